@@ -1,0 +1,51 @@
+#include "support/TestSupport.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "orvex/core/X3DOfstream.h"
+
+namespace OrvexTest {
+
+std::vector<std::string> logLines() {
+    Orvex::cx3d.flush();
+    std::ifstream in("orvex.log");
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void clearLog() {
+    // Reopening in the same directory truncates the file.
+    Orvex::cx3d.setPath(".");
+}
+
+std::string readFile(std::string const& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(std::string const& path, std::string const& text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool fileExists(std::string const& path) {
+    struct stat st;
+    return stat(path.c_str(), &st) == 0;
+}
+
+std::string makeTempDir(std::string const& stem) {
+    std::string pattern = stem + ".XXXXXX";
+    std::vector<char> buf(pattern.begin(), pattern.end());
+    buf.push_back('\0');
+    char* dir = mkdtemp(buf.data());
+    return dir ? std::string(dir) : std::string();
+}
+
+}  // namespace OrvexTest
