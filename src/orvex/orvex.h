@@ -11,6 +11,60 @@
 #include "orvex/core/X3DOfstream.h"
 
 // Node model and processing framework
+#include "orvex/core/SFType.h"
+#include "orvex/core/X3DAbstractNode.h"
+#include "orvex/core/X3DActor.h"
+#include "orvex/core/X3DComponent.h"
+#include "orvex/kernel/AbstractVisitor.h"
+#include "orvex/kernel/Cloner.h"
+#include "orvex/kernel/GraphTester.h"
+#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/Progress.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/Visitor.h"
+#include "orvex/kernel/Walker.h"
+#include "orvex/kernel/X3DComponentVisitor.h"
+#include "orvex/kernel/X3DFunction.h"
+#include "orvex/kernel/X3DProcessor.h"
 // (end node model and processing framework)
+
+// X3D node bases, core and grouping nodes
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/X3DFileElement.h"
+#include "orvex/x3d/X3DNode.h"
+// (end X3D node bases, core and grouping nodes)
+
+// X3D geometry, rendering, shape and texturing nodes
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/Texturing.h"
+// (end X3D geometry, rendering, shape and texturing nodes)
+
+// X3D interpolation, lighting, navigation, networking and NURBS nodes
+#include "orvex/x3d/Interpolation.h"
+#include "orvex/x3d/Lighting.h"
+#include "orvex/x3d/NURBS.h"
+#include "orvex/x3d/Navigation.h"
+#include "orvex/x3d/Networking.h"
+#include "orvex/x3d/X3DSensorNode.h"
+// (end X3D interpolation, lighting, navigation, networking and NURBS nodes)
+
+// X3D file input
+#include "orvex/x3d/io/Creator.h"
+#include "orvex/x3d/io/FileValidator.h"
+#include "orvex/x3d/io/InlineLoader.h"
+#include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/io/XercesFileElement.h"
+#include "orvex/x3d/io/XercesLoader.h"
+// (end X3D file input)
+
+// Scene saver
+// (end scene saver)
+
+// X3D scene processors
+// (end X3D scene processors)
 
 #endif

@@ -7,6 +7,9 @@
 #include <sstream>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Loader.h"
 
 namespace OrvexTest {
 
@@ -46,6 +49,18 @@ std::string makeTempDir(std::string const& stem) {
     buf.push_back('\0');
     char* dir = mkdtemp(buf.data());
     return dir ? std::string(dir) : std::string();
+}
+
+Orvex::X3D::Scene* loadString(std::string const& xml, bool validate, std::string const& file) {
+    writeFile(file, xml);
+    Orvex::X3D::Loader loader;
+    return loader.load(file.c_str(), validate);
+}
+
+void release(Orvex::X3DAbstractNode* root) {
+    if (!root) return;
+    Orvex::MemReleaser releaser;
+    releaser.release(root);
 }
 
 }  // namespace OrvexTest

@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+namespace Orvex {
+class X3DAbstractNode;
+}
+
 namespace OrvexTest {
 
 /// Lines of "orvex.log" in the working directory (where the library opened it).
@@ -18,6 +22,22 @@ void writeFile(std::string const& path, std::string const& text);
 bool fileExists(std::string const& path);
 /// A fresh, empty directory below the working directory.
 std::string makeTempDir(std::string const& stem);
+
+}  // namespace OrvexTest
+
+namespace Orvex {
+namespace X3D {
+class Scene;
+}
+}  // namespace Orvex
+
+namespace OrvexTest {
+
+/// Writes `xml` to `file` in the working directory and loads it with a fresh loader.
+Orvex::X3D::Scene* loadString(std::string const& xml, bool validate = false,
+                              std::string const& file = "scene.x3d");
+/// Releases a loaded graph (null is fine).
+void release(Orvex::X3DAbstractNode* root);
 
 }  // namespace OrvexTest
 

@@ -1,0 +1,316 @@
+#include "orvex/core/SFType.h"
+
+#include <algorithm>
+#include <functional>
+#include <iostream>
+#include <string_view>
+#include <unordered_map>
+
+#include "orvex/core/X3DActor.h"
+
+namespace Orvex {
+
+SFSceneGraphMap SFSceneGraph::_sceneGraphList;
+SFComponentMap SFComponent::_componentList;
+int SFType::count = 0;
+bool SFType::_functionDefinition = false;
+SFTypeMap SFType::_typeList;
+std::vector<X3DActor*> SFType::_actorList;
+
+namespace {
+
+// Living types by id, so that visitors re-resolving their tables need no walk of the
+// whole registry per entry. Several types share an id only when they were made during
+// a function definition.
+std::unordered_multimap<int, SFType*> typesById;
+
+// Living types by (parent type, type name): every node constructor level declares its
+// type, and this finds it without building the encoded key. The name views the type's
+// own name, which lives as long as the entry.
+struct Declaration {
+    SFType const* parent;
+    std::string_view name;
+    bool operator==(Declaration const& other) const {
+        return parent == other.parent && name == other.name;
+    }
+};
+struct DeclarationHash {
+    std::size_t operator()(Declaration const& d) const {
+        return std::hash<std::string_view>()(d.name) ^
+               (std::hash<void const*>()(d.parent) * 0x9e3779b97f4a7c15ULL);
+    }
+};
+std::unordered_multimap<Declaration, SFType*, DeclarationHash> typesByDeclaration;
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+// SFSceneGraph
+
+SFSceneGraph::SFSceneGraph(SFString const& name) : name_(name), referenceCount_(0) {
+    _sceneGraphList[name_] = this;
+}
+
+SFSceneGraph::~SFSceneGraph() = default;
+
+SFSceneGraph* SFSceneGraph::getSceneGraph(SFString const& name) {
+    auto it = _sceneGraphList.find(name);
+    return it == _sceneGraphList.end() ? nullptr : it->second;
+}
+
+SFString SFSceneGraph::getName() const { return name_; }
+
+SFComponentMap SFSceneGraph::getComponentList() const { return componentList_; }
+
+void SFSceneGraph::addComponent(SFComponent* component) {
+    if (component) componentList_[component->getName()] = component;
+}
+
+void SFSceneGraph::removeComponent(SFComponent* component) {
+    auto it = componentList_.find(component->getName());
+    if (it != componentList_.end() && it->second == component) componentList_.erase(it);
+}
+
+void SFSceneGraph::addOneReference() { ++referenceCount_; }
+
+void SFSceneGraph::removeOneReference(SFSceneGraph* sceneGraph) {
+    if (!sceneGraph) return;
+    if (--sceneGraph->referenceCount_ > 0) return;
+    auto it = _sceneGraphList.find(sceneGraph->name_);
+    if (it != _sceneGraphList.end() && it->second == sceneGraph) _sceneGraphList.erase(it);
+    delete sceneGraph;
+}
+
+// ---------------------------------------------------------------------------------------
+// SFComponent
+
+SFComponent::SFComponent(SFString const& componentName, SFString const& sceneGraphName)
+    : name_(componentName),
+      referenceCount_(0),
+      sceneGraph_(SFSceneGraph::getSceneGraph(sceneGraphName)),
+      encodedName_(encodeKey(sceneGraphName, componentName)) {
+    if (!sceneGraph_) sceneGraph_ = new SFSceneGraph(sceneGraphName);
+    sceneGraph_->addOneReference();
+    _componentList[encodedName_] = this;
+    sceneGraph_->addComponent(this);
+}
+
+SFComponent::~SFComponent() {
+    sceneGraph_->removeComponent(this);
+    SFSceneGraph::removeOneReference(sceneGraph_);
+}
+
+SFComponent* SFComponent::getComponent(SFString const& sceneGraphName,
+                                       SFString const& componentName) {
+    auto it = _componentList.find(encodeKey(sceneGraphName, componentName));
+    return it == _componentList.end() ? nullptr : it->second;
+}
+
+SFComponent* SFComponent::findOrCreate(SFString const& componentName,
+                                       SFString const& sceneGraphName) {
+    SFComponent* component = getComponent(sceneGraphName, componentName);
+    return component ? component : new SFComponent(componentName, sceneGraphName);
+}
+
+SFString SFComponent::getName() const { return name_; }
+
+SFString SFComponent::getSceneGraphName() const { return sceneGraph_->getName(); }
+
+SFTypeMap SFComponent::getTypeList() const { return typeList_; }
+
+SFString SFComponent::encodeKey(SFString const& sceneGraphName, SFString const& componentName) {
+    SFString key;
+    key.reserve(sceneGraphName.size() + componentName.size() + 1);
+    key += sceneGraphName;
+    key += '_';
+    key += componentName;
+    return key;
+}
+
+void SFComponent::addType(SFType* type) {
+    if (type) typeList_[type->getName()] = type;
+}
+
+void SFComponent::removeType(SFType* type) {
+    auto it = typeList_.find(type->getName());
+    if (it != typeList_.end() && it->second == type) typeList_.erase(it);
+}
+
+void SFComponent::addOneReference() { ++referenceCount_; }
+
+void SFComponent::removeOneReference(SFComponent* component) {
+    if (!component) return;
+    if (--component->referenceCount_ > 0) return;
+    auto it = _componentList.find(component->encodedName_);
+    if (it != _componentList.end() && it->second == component) _componentList.erase(it);
+    delete component;  // releases its scene graph
+}
+
+// ---------------------------------------------------------------------------------------
+// SFType
+
+SFType::SFType(SFString const& name, SFString const& componentName,
+               SFString const& sceneGraphName)
+    : name_(name),
+      id_(0),
+      referenceCount_(0),
+      parent_(nullptr),
+      component_(SFComponent::findOrCreate(componentName, sceneGraphName)),
+      encodedName_(encodeKey(sceneGraphName, componentName, name)) {
+    component_->addOneReference();
+    component_->addType(this);
+}
+
+SFType::~SFType() {
+    component_->removeType(this);
+    SFComponent::removeOneReference(component_);
+}
+
+SFString SFType::getName() const { return name_; }
+
+SFString SFType::getComponentName() const { return component_->getName(); }
+
+SFString SFType::getSceneGraphName() const { return component_->getSceneGraphName(); }
+
+SFTypeMap SFType::getChildren() const { return children_; }
+
+SFSceneGraph* SFType::getSceneGraph() const { return component_->getSceneGraph(); }
+
+SFString SFType::encodeKey(SFString const& sceneGraphName, SFString const& componentName,
+                           SFString const& typeName) {
+    SFString key = SFComponent::encodeKey(sceneGraphName, componentName);
+    key += '_';
+    key += typeName;
+    return key;
+}
+
+SFType* SFType::getTypeOfName(SFString const& sceneGraphName, SFString const& componentName,
+                              SFString const& typeName) {
+    auto it = _typeList.find(encodeKey(sceneGraphName, componentName, typeName));
+    return it == _typeList.end() ? nullptr : it->second;
+}
+
+SFType* SFType::getTypeOfId(int id) {
+    auto range = typesById.equal_range(id);
+    SFType* first = nullptr;
+    for (auto it = range.first; it != range.second; ++it) {
+        if (!first || ltSFString()(it->second->encodedName_, first->encodedName_))
+            first = it->second;
+    }
+    return first;
+}
+
+void SFType::defineTypeName(SFType** type, SFString const& name, SFString const& componentName,
+                            SFString const& sceneGraphName) {
+    SFType* current = *type;
+    SFString const& component = componentName.empty() && current
+                                    ? current->component_->name_
+                                    : componentName;
+    SFString const& sceneGraph = sceneGraphName.empty() && current
+                                     ? current->component_->sceneGraph_->name_
+                                     : sceneGraphName;
+
+    SFType* declared = findDeclared(current, name, component, sceneGraph);
+    if (!declared) declared = getTypeOfName(sceneGraph, component, name);
+    if (!declared) {
+        declared = new SFType(name, component, sceneGraph);
+        declared->id_ = count;
+        declared->setParent(current);
+        _typeList[declared->encodedName_] = declared;
+        typesById.emplace(declared->id_, declared);
+        typesByDeclaration.emplace(Declaration{current, declared->name_}, declared);
+        if (!_functionDefinition) {
+            ++count;
+            // By index: an actor may register another actor while it is told.
+            for (std::size_t i = 0; i < _actorList.size(); ++i) _actorList[i]->addType(declared);
+        }
+    }
+    declared->addOneReference();
+    *type = declared;
+}
+
+SFType* SFType::findDeclared(SFType const* parent, SFString const& name,
+                             SFString const& componentName, SFString const& sceneGraphName) {
+    auto range = typesByDeclaration.equal_range(Declaration{parent, name});
+    for (auto i = range.first; i != range.second; ++i) {
+        SFComponent const* component = i->second->component_;
+        if (component->name_ == componentName && component->sceneGraph_->name_ == sceneGraphName)
+            return i->second;
+    }
+    return nullptr;
+}
+
+void SFType::setParent(SFType* parent) {
+    parent_ = parent;
+    if (parent_) parent_->children_[encodedName_] = this;
+}
+
+void SFType::addOneReference() { ++referenceCount_; }
+
+void SFType::addOneReferenceRecursive() {
+    for (SFType* t = this; t; t = t->parent_) ++t->referenceCount_;
+}
+
+void SFType::removeOneReference(SFType* type) {
+    if (!type) return;
+    --type->referenceCount_;
+    if (type->parent_) {
+        if (type->referenceCount_ == 0) type->parent_->children_.erase(type->encodedName_);
+        // The node held one reference on every ancestor too.
+        removeOneReference(type->parent_);
+    }
+    if (type->referenceCount_ > 0) return;
+
+    auto it = _typeList.find(type->encodedName_);
+    if (it != _typeList.end() && it->second == type) _typeList.erase(it);
+    auto range = typesById.equal_range(type->id_);
+    for (auto i = range.first; i != range.second; ++i) {
+        if (i->second == type) {
+            typesById.erase(i);
+            break;
+        }
+    }
+    // The parent may be gone already; its address still names the entry.
+    auto declarations = typesByDeclaration.equal_range(Declaration{type->parent_, type->name_});
+    for (auto i = declarations.first; i != declarations.second; ++i) {
+        if (i->second == type) {
+            typesByDeclaration.erase(i);
+            break;
+        }
+    }
+    delete type;
+}
+
+void SFType::addActor(X3DActor* actor) {
+    if (!actor) return;
+    _actorList.push_back(actor);
+    for (auto const& entry : _typeList) actor->addType(entry.second);
+}
+
+void SFType::removeActor(X3DActor* actor) {
+    _actorList.erase(std::remove(_actorList.begin(), _actorList.end(), actor), _actorList.end());
+}
+
+void SFType::beginFunctionDefinition() { _functionDefinition = true; }
+
+void SFType::endFunctionDefinition() { _functionDefinition = false; }
+
+void SFType::recomputeIds() {}
+
+void SFType::printInheritanceTree() {
+    std::cout << "Inheritance tree:" << std::endl;
+    for (auto const& entry : _typeList) {
+        if (!entry.second->parent_) entry.second->printInheritanceTree(SFString());
+    }
+    std::cout << "Inheritance tree finished" << std::endl;
+}
+
+void SFType::printInheritanceTree(SFString indent) const {
+    std::cout << indent << getSceneGraphName() << "::" << name_ << ": " << referenceCount_ << ", "
+              << component_->getName() << ": " << static_cast<void const*>(component_) << ", "
+              << ": " << component_->getReferenceCount() << std::endl;
+    SFString const childIndent = indent + "  ";
+    for (auto const& entry : children_) entry.second->printInheritanceTree(childIndent);
+}
+
+}  // namespace Orvex

@@ -1,0 +1,102 @@
+#include "orvex/core/X3DAbstractNode.h"
+
+#include <algorithm>
+
+#include "orvex/core/SFType.h"
+#include "orvex/core/X3DOfstream.h"
+
+namespace Orvex {
+
+X3DAbstractNode::X3DAbstractNode() : type_(nullptr) {
+    defineTypeName("X3DAbstractNode", "Abstract", "Abstract");
+}
+
+X3DAbstractNode::X3DAbstractNode(X3DAbstractNode const& other)
+    : type_(other.type_), name_(other.name_) {
+    addOneReference();
+}
+
+X3DAbstractNode& X3DAbstractNode::operator=(X3DAbstractNode const& other) {
+    name_ = other.name_;
+    return *this;
+}
+
+X3DAbstractNode::~X3DAbstractNode() {
+    // Each parent's removeChild shortens parents_, so walk a copy.
+    MFAbstractNode const parents = parents_.toList();
+    for (X3DAbstractNode* parent : parents) parent->removeChild(this);
+    SFType::removeOneReference(type_);
+}
+
+X3DAbstractNode* X3DAbstractNode::clone() const { return nullptr; }
+
+MFAbstractNode X3DAbstractNode::getChildList() { return MFAbstractNode(); }
+
+bool X3DAbstractNode::addChild(X3DAbstractNode* const&) {
+    cx3d << "warning : X3DAbstractNode::addChild must not be called, check that "
+         << getTypeName() << " defines addChild!" << std::endl;
+    return false;
+}
+
+bool X3DAbstractNode::setChild(X3DAbstractNode* const&) {
+    cx3d << "warning : X3DAbstractNode::setChild must not be called, check that "
+         << getTypeName() << " defines setChild!" << std::endl;
+    return false;
+}
+
+bool X3DAbstractNode::removeChild(X3DAbstractNode* const&) {
+    cx3d << "warning : X3DAbstractNode::removeChild must not be called, check that "
+         << getTypeName() << " defines removeChild!" << std::endl;
+    return false;
+}
+
+SFString X3DAbstractNode::getTypeName() const { return type_ ? type_->getName() : SFString(); }
+
+void X3DAbstractNode::defineTypeName(SFString const& name, SFString const& componentName,
+                                     SFString const& sceneGraphName) {
+    SFType::defineTypeName(&type_, name, componentName, sceneGraphName);
+}
+
+void X3DAbstractNode::addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child) {
+    if (child) child->addParent(parent);
+}
+
+void X3DAbstractNode::removeParentFromChild(X3DAbstractNode* parent, X3DAbstractNode* child) {
+    if (child) child->removeParent(parent);
+}
+
+void X3DAbstractNode::addParent(X3DAbstractNode* const& parent) {
+    if (parent) parents_.push_back(parent);
+}
+
+bool X3DAbstractNode::removeParent(X3DAbstractNode* const& parent) {
+    return parent && parents_.eraseFirst(parent);
+}
+
+void X3DAbstractNode::ParentList::push_back(X3DAbstractNode* parent) {
+    if (size_ == capacity_) {
+        unsigned int const capacity = capacity_ * 2;
+        auto** grown = new X3DAbstractNode*[capacity];
+        std::copy(begin(), end(), grown);
+        if (capacity_ > 1) delete[] many_;
+        many_ = grown;
+        capacity_ = capacity;
+    }
+    data()[size_++] = parent;
+}
+
+bool X3DAbstractNode::ParentList::eraseFirst(X3DAbstractNode* parent) {
+    X3DAbstractNode** first = data();
+    X3DAbstractNode** last = first + size_;
+    X3DAbstractNode** found = std::find(first, last, parent);
+    if (found == last) return false;
+    std::copy(found + 1, last, found);
+    --size_;
+    return true;
+}
+
+void X3DAbstractNode::addOneReference() {
+    if (type_) type_->addOneReferenceRecursive();
+}
+
+}  // namespace Orvex

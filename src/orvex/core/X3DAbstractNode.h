@@ -1,0 +1,118 @@
+#ifndef ORVEX_CORE_X3DABSTRACTNODE_H
+#define ORVEX_CORE_X3DABSTRACTNODE_H
+
+#include <cstddef>
+#include <vector>
+
+#include "orvex/core/SFString.h"
+
+namespace Orvex {
+
+class SFType;
+class X3DAbstractNode;
+
+/// A list of nodes: child lists and parent lists.
+using MFAbstractNode = std::vector<X3DAbstractNode*>;
+
+/// Root class of every node of every scene graph: a DEF name, the run-time type and the
+/// list of parents (one entry per link, in linking order). Parents never own their
+/// children; a node removes itself from its parents when destroyed and deletes nothing.
+///
+/// Contract for derived classes:
+/// - Every constructor calls `defineTypeName` once, after its base constructor; an empty
+///   component or scene graph name keeps the base level's. Copy constructors call
+///   nothing: they take the type and name of the source.
+/// - A class holding children overrides the four child operations. A successful
+///   `addChild`/`setChild` stores one link and calls `addParentToChild` once; a
+///   successful `removeChild` drops one link (the first, for lists) and calls
+///   `removeParentFromChild` once. `removeChild` must find the child by address: it is
+///   also called by a child that is being destroyed, whose dynamic class is then only
+///   X3DAbstractNode. The destructor calls `removeParentFromChild` for every child held.
+/// - `getChildList` returns a new list of the non-null children in the class's order.
+class X3DAbstractNode {
+public:
+    X3DAbstractNode();
+
+    /// A new node copying this one (fields and child links), or null when the class
+    /// cannot be copied (the default).
+    virtual X3DAbstractNode* clone() const;
+    virtual ~X3DAbstractNode();
+    /// The current non-null children, in the class's order; empty by default.
+    virtual MFAbstractNode getChildList();
+    /// Appends to a multiple-valued children field. The default warns and returns false.
+    virtual bool addChild(X3DAbstractNode* const& child);
+    /// Fills the single-valued field chosen by the child's class. The default warns and
+    /// returns false.
+    virtual bool setChild(X3DAbstractNode* const& child);
+    /// Unlinks one link to the child. The default warns and returns false.
+    virtual bool removeChild(X3DAbstractNode* const& child);
+
+    void setName(SFString const& name) { name_ = name; }
+    SFString const& getName() const { return name_; }
+    SFType* getType() const { return type_; }
+    SFString getTypeName() const;
+    /// Copy of the parent list.
+    MFAbstractNode getParentList() const { return parents_.toList(); }
+    /// Length of the parent list, without copying it.
+    std::size_t getParentNumber() const { return parents_.size(); }
+
+protected:
+    /// Copies the name and the type (one more reference on each type of its chain);
+    /// the copy has no parents.
+    X3DAbstractNode(X3DAbstractNode const& other);
+    /// Copies the name; the type and the parent list stay this node's own.
+    X3DAbstractNode& operator=(X3DAbstractNode const& other);
+
+    /// Declares the type of the calling constructor level.
+    void defineTypeName(SFString const& name, SFString const& componentName = SFString(),
+                        SFString const& sceneGraphName = SFString());
+
+    /// Records `parent` in the child's parent list; nothing when either is null.
+    static void addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child);
+    /// Drops the first occurrence of `parent` from the child's parent list, if any.
+    static void removeParentFromChild(X3DAbstractNode* parent, X3DAbstractNode* child);
+
+private:
+    /// The parent list, with room for one parent inside the node: nearly every node has
+    /// exactly one, and a graph of a million nodes then saves a million allocations.
+    class ParentList {
+    public:
+        ParentList() = default;
+        ParentList(ParentList const&) = delete;
+        ParentList& operator=(ParentList const&) = delete;
+        ~ParentList() {
+            if (capacity_ > 1) delete[] many_;
+        }
+
+        std::size_t size() const { return size_; }
+        X3DAbstractNode* const* begin() const { return capacity_ > 1 ? many_ : &one_; }
+        X3DAbstractNode* const* end() const { return begin() + size_; }
+        MFAbstractNode toList() const { return MFAbstractNode(begin(), end()); }
+        void push_back(X3DAbstractNode* parent);
+        /// Erases the first occurrence; false if absent.
+        bool eraseFirst(X3DAbstractNode* parent);
+
+    private:
+        X3DAbstractNode** data() { return capacity_ > 1 ? many_ : &one_; }
+
+        union {
+            X3DAbstractNode* one_ = nullptr;  // while capacity_ is 1
+            X3DAbstractNode** many_;
+        };
+        unsigned int size_ = 0;
+        unsigned int capacity_ = 1;
+    };
+
+    void addParent(X3DAbstractNode* const& parent);
+    bool removeParent(X3DAbstractNode* const& parent);
+    void addOneReference();
+
+    // The type first: a walk reads it for every node, so keep it on the vtable's line.
+    SFType* type_;
+    SFString name_;
+    ParentList parents_;
+};
+
+}  // namespace Orvex
+
+#endif

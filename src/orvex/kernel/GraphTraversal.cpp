@@ -1,0 +1,79 @@
+#include "orvex/kernel/GraphTraversal.h"
+
+#include <algorithm>
+
+#include "orvex/kernel/Visitor.h"
+#include "orvex/kernel/Walker.h"
+
+namespace Orvex {
+
+std::vector<StateVariables*> GraphTraversal::_stateVariablesList;
+
+StateVariables::~StateVariables() {
+    auto& list = GraphTraversal::_stateVariablesList;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+GraphTraversal::GraphTraversal(GraphTraversal const& other)
+    : visitor_(other.visitor_ ? new Visitor(*other.visitor_) : nullptr) {}
+
+GraphTraversal& GraphTraversal::operator=(GraphTraversal const& other) {
+    if (this == &other) return *this;
+    if (visitor_ && other.visitor_)
+        *visitor_ = *other.visitor_;
+    else
+        setVisitor(other.visitor_ ? new Visitor(*other.visitor_) : nullptr);
+    return *this;
+}
+
+GraphTraversal::~GraphTraversal() {
+    delete walker_;
+    delete visitor_;
+}
+
+void GraphTraversal::setWalker(Walker* walker) {
+    walker_ = walker;
+    if (walker_) walker_->setVisitor(visitor_);
+}
+
+void GraphTraversal::setVisitor(Visitor* visitor) {
+    if (visitor == visitor_) return;
+    delete visitor_;
+    visitor_ = visitor;
+    if (walker_) walker_->setVisitor(visitor_);
+}
+
+void GraphTraversal::setComponentVisitor(X3DComponentVisitor* componentVisitor) {
+    if (visitor_) visitor_->setComponentVisitor(componentVisitor);
+}
+
+void GraphTraversal::setAutoDeleteComponents(bool autoDelete) {
+    if (visitor_) visitor_->setAutoDeleteComponents(autoDelete);
+}
+
+void GraphTraversal::traverse(X3DAbstractNode* root) const {
+    if (walker_ && visitor_ && root) walker_->walk(root);
+}
+
+DFSGraphTraversal::DFSGraphTraversal() : ownWalker_(new DFSWalker()) {
+    setVisitor(new Visitor());
+    setWalker(ownWalker_);
+}
+
+DFSGraphTraversal::DFSGraphTraversal(DFSGraphTraversal const& other)
+    : GraphTraversal(other), ownWalker_(new DFSWalker()) {
+    if (!getVisitor()) setVisitor(new Visitor());
+    setWalker(ownWalker_);
+}
+
+DFSGraphTraversal& DFSGraphTraversal::operator=(DFSGraphTraversal const& other) {
+    GraphTraversal::operator=(other);
+    return *this;
+}
+
+DFSGraphTraversal::~DFSGraphTraversal() {
+    // The base deletes the walker it holds; ours too if it was replaced.
+    if (getWalker() != ownWalker_) delete ownWalker_;
+}
+
+}  // namespace Orvex

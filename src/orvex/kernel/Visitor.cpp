@@ -1,0 +1,156 @@
+#include "orvex/kernel/Visitor.h"
+
+#include "orvex/core/SFType.h"
+#include "orvex/kernel/AbstractVisitor.h"
+#include "orvex/kernel/X3DComponentVisitor.h"
+
+namespace Orvex {
+
+namespace {
+
+bool sameComponent(X3DComponentVisitor const* a, X3DComponentVisitor const* b) {
+    // A component descriptor is unique per encoded name while it is referenced.
+    return a->getComponent() == b->getComponent();
+}
+
+}  // namespace
+
+Visitor::Visitor() {
+    addActor(this);
+    setComponentVisitor(new AbstractVisitor());
+}
+
+Visitor::Visitor(Visitor const& other) : X3DActor(other) {
+    addActor(this);
+    for (X3DComponentVisitor* componentVisitor : other.componentVisitors_) {
+        componentVisitor->addOneActor();
+        componentVisitors_.push_back(componentVisitor);
+    }
+    resolveAll();
+}
+
+Visitor& Visitor::operator=(Visitor const& other) {
+    if (this == &other) return *this;
+    // Take the new holds first: both lists may share component visitors.
+    for (X3DComponentVisitor* componentVisitor : other.componentVisitors_)
+        componentVisitor->addOneActor();
+    std::vector<X3DComponentVisitor*> const taken = other.componentVisitors_;
+    releaseComponentVisitors();
+    X3DActor::operator=(other);
+    componentVisitors_ = taken;
+    resolveAll();
+    return *this;
+}
+
+Visitor::~Visitor() {
+    releaseComponentVisitors();
+    removeActor(this);
+    for (VisitingFunctions* functions : table_) delete functions;
+}
+
+void Visitor::reset() { releaseComponentVisitors(); }
+
+void Visitor::releaseComponentVisitors() {
+    // The actor number is kept true whatever the flag; only deletion depends on it.
+    for (X3DComponentVisitor* componentVisitor : componentVisitors_) {
+        componentVisitor->removeOneActor();
+        if (getAutoDeleteComponents() && componentVisitor->getActorNumber() == 0)
+            delete componentVisitor;
+    }
+    componentVisitors_.clear();
+}
+
+void Visitor::setComponentVisitor(X3DComponentVisitor* componentVisitor) {
+    if (!componentVisitor) return;
+    X3DComponentVisitor* replaced = nullptr;
+    for (X3DComponentVisitor*& entry : componentVisitors_) {
+        if (!sameComponent(entry, componentVisitor)) continue;
+        if (entry == componentVisitor) return;  // already held: nothing changes
+        replaced = entry;
+        entry = componentVisitor;
+        replaced->removeOneActor();
+        componentVisitor->addOneActor();
+        break;
+    }
+    if (!replaced) {
+        componentVisitors_.push_back(componentVisitor);
+        componentVisitor->addOneActor();
+    }
+    if (replaced && getAutoDeleteComponents() && replaced->getActorNumber() == 0) delete replaced;
+    resolveAll();
+}
+
+void Visitor::addType(SFType const* type) {
+    std::size_t const id = static_cast<std::size_t>(type->getId());
+    if (id >= table_.size()) table_.resize(id + 1, nullptr);
+    if (!table_[id]) table_[id] = new VisitingFunctions();
+    resolve(*table_[id], type);
+}
+
+void Visitor::resolveAll() {
+    for (std::size_t id = 0; id < table_.size(); ++id) {
+        if (!table_[id]) continue;
+        // A type gone since keeps its entry, emptied.
+        resolve(*table_[id], SFType::getTypeOfId(static_cast<int>(id)));
+    }
+}
+
+void Visitor::resolve(VisitingFunctions& functions, SFType const* type) const {
+    // The defaults of AbstractVisitor do nothing: resolve them to no call at all, which
+    // halves the calls per node of a walk where most types keep them.
+    EnterFunction const* enter = getEnterFunctionOf(type);
+    if (enter && enter->wraps(&AbstractVisitor::enterX3DAbstractNode)) enter = nullptr;
+    WalkOnFunction const* walkOn = getWalkOnFunctionOf(type);
+    if (walkOn && walkOn->wraps(&AbstractVisitor::walkOnX3DAbstractNode)) walkOn = nullptr;
+    LeaveFunction const* leave = getLeaveFunctionOf(type);
+    if (leave && leave->wraps(&AbstractVisitor::leaveX3DAbstractNode)) leave = nullptr;
+    functions.setEnterFunction(enter);
+    functions.setWalkOnFunction(walkOn);
+    functions.setLeaveFunction(leave);
+}
+
+// A component visitor only holds functions for types of its own component, so only the
+// one of the type's component can answer at each level of the chain.
+EnterFunction const* Visitor::getEnterFunctionOf(SFType const* type) const {
+    for (SFType const* t = type; t; t = t->getParent()) {
+        for (X3DComponentVisitor const* componentVisitor : componentVisitors_) {
+            if (componentVisitor->getComponent() != t->getComponent()) continue;
+            if (EnterFunction const* f = componentVisitor->getEnterFunctionOf(t)) return f;
+        }
+    }
+    return nullptr;
+}
+
+WalkOnFunction const* Visitor::getWalkOnFunctionOf(SFType const* type) const {
+    for (SFType const* t = type; t; t = t->getParent()) {
+        for (X3DComponentVisitor const* componentVisitor : componentVisitors_) {
+            if (componentVisitor->getComponent() != t->getComponent()) continue;
+            if (WalkOnFunction const* f = componentVisitor->getWalkOnFunctionOf(t)) return f;
+        }
+    }
+    return nullptr;
+}
+
+LeaveFunction const* Visitor::getLeaveFunctionOf(SFType const* type) const {
+    for (SFType const* t = type; t; t = t->getParent()) {
+        for (X3DComponentVisitor const* componentVisitor : componentVisitors_) {
+            if (componentVisitor->getComponent() != t->getComponent()) continue;
+            if (LeaveFunction const* f = componentVisitor->getLeaveFunctionOf(t)) return f;
+        }
+    }
+    return nullptr;
+}
+
+Visitor* joinVisitors(Visitor* first, Visitor* second) {
+    Visitor* joined = new Visitor();
+    if (first) {
+        for (X3DComponentVisitor* c : first->getComponentVisitorList()) joined->setComponentVisitor(c);
+    }
+    if (second) {
+        for (X3DComponentVisitor* c : second->getComponentVisitorList())
+            joined->setComponentVisitor(c);
+    }
+    return joined;
+}
+
+}  // namespace Orvex

@@ -1,0 +1,365 @@
+#ifndef ORVEX_X3D_NURBS_H
+#define ORVEX_X3D_NURBS_H
+
+#include "orvex/kernel/X3DComponentVisitor.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Interpolation.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Texturing.h"
+#include "orvex/x3d/X3DNode.h"
+
+namespace Orvex {
+namespace X3D {
+
+// The NURBS nodes store curves and surfaces as the file gives them; no value is checked
+// against another (orders, dimensions and knot counts are kept as read), and no point of
+// a curve or surface is ever computed. Arrays are written when not empty, numbers when
+// they differ from their defaults, flags only as "FALSE".
+
+/// Base of the curves and surfaces given by parameters.
+class X3DParametricGeometryNode : public X3DGeometryNode {
+  public:
+    X3DParametricGeometryNode();
+    ~X3DParametricGeometryNode() override;
+
+  protected:
+    X3DParametricGeometryNode(X3DParametricGeometryNode const&) = default;
+};
+
+/// A 3D curve: controlPoint, tesselation, weight, knot, order (default 3).
+class NurbsCurve : public X3DParametricGeometryNode {
+  public:
+    NurbsCurve();
+    NurbsCurve(MFVec3f const& controlPoint, int const& tesselation, MFDouble const& weight,
+               MFDouble const& knot, int const& order);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFVec3f const& getControlPoint() const { return controlPoint_; }
+    int const& getTesselation() const { return tesselation_; }
+    MFDouble const& getWeight() const { return weight_; }
+    MFDouble const& getKnot() const { return knot_; }
+    int const& getOrder() const { return order_; }
+    void setControlPoint(MFVec3f const& v) { controlPoint_ = v; }
+    void setTesselation(int const& v) { tesselation_ = v; }
+    void setWeight(MFDouble const& v) { weight_ = v; }
+    void setKnot(MFDouble const& v) { knot_ = v; }
+    void setOrder(int const& v) { order_ = v; }
+
+  protected:
+    NurbsCurve(NurbsCurve const&) = default;
+
+  private:
+    MFVec3f controlPoint_;
+    int tesselation_;
+    MFDouble weight_;
+    MFDouble knot_;
+    int order_;
+};
+
+/// A curve in the parameter plane, a piece of a trimming contour; fields as NurbsCurve
+/// with 2D control points.
+class NurbsCurve2D : public X3DParametricGeometryNode {
+  public:
+    NurbsCurve2D();
+    NurbsCurve2D(MFVec2f const& controlPoint, int const& tesselation, MFDouble const& weight,
+                 MFDouble const& knot, int const& order);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFVec2f const& getControlPoint() const { return controlPoint_; }
+    int const& getTesselation() const { return tesselation_; }
+    MFDouble const& getWeight() const { return weight_; }
+    MFDouble const& getKnot() const { return knot_; }
+    int const& getOrder() const { return order_; }
+    void setControlPoint(MFVec2f const& v) { controlPoint_ = v; }
+    void setTesselation(int const& v) { tesselation_ = v; }
+    void setWeight(MFDouble const& v) { weight_ = v; }
+    void setKnot(MFDouble const& v) { knot_ = v; }
+    void setOrder(int const& v) { order_ = v; }
+
+  protected:
+    NurbsCurve2D(NurbsCurve2D const&) = default;
+
+  private:
+    MFVec2f controlPoint_;
+    int tesselation_;
+    MFDouble weight_;
+    MFDouble knot_;
+    int order_;
+};
+
+/// A polyline in the parameter plane ("point"), a piece of a trimming contour.
+class ContourPolyline2D : public X3DParametricGeometryNode {
+  public:
+    ContourPolyline2D();
+    explicit ContourPolyline2D(MFVec2f const& point);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFVec2f const& getPoint() const { return point_; }
+    void setPoint(MFVec2f const& v) { point_ = v; }
+
+  protected:
+    ContourPolyline2D(ContourPolyline2D const&) = default;
+
+  private:
+    MFVec2f point_;
+};
+
+/// A surface over a uDimension x vDimension grid of control points, with one slot
+/// texCoord (any X3DTextureCoordinateNode) and the single-slot child rules.
+class NurbsSurface : public X3DParametricGeometryNode {
+  public:
+    NurbsSurface();
+    NurbsSurface(MFVec3f const& controlPoint, X3DTextureCoordinateNode* texCoord,
+                 int const& uTesselation, int const& vTesselation, MFDouble const& weight,
+                 bool const& ccw, bool const& solid, int const& uDimension, int const& vDimension,
+                 MFDouble const& uKnot, MFDouble const& vKnot, int const& uOrder,
+                 int const& vOrder);
+    ~NurbsSurface() override;
+    NurbsSurface& operator=(NurbsSurface const&) = default;
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFAbstractNode getChildList() override;
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    bool removeChild(X3DAbstractNode* const& child) override;
+
+    X3DNode* const& getTexCoord() const { return texCoord_; }
+    void setTexCoord(X3DTextureCoordinateNode* texCoord) { setSlot(texCoord_, texCoord); }
+
+    MFVec3f const& getControlPoint() const { return controlPoint_; }
+    int const& getUTesselation() const { return uTesselation_; }
+    int const& getVTesselation() const { return vTesselation_; }
+    MFDouble const& getWeight() const { return weight_; }
+    bool const& getCcw() const { return ccw_; }
+    bool const& getSolid() const { return solid_; }
+    int const& getUDimension() const { return uDimension_; }
+    int const& getVDimension() const { return vDimension_; }
+    MFDouble const& getUKnot() const { return uKnot_; }
+    MFDouble const& getVKnot() const { return vKnot_; }
+    int const& getUOrder() const { return uOrder_; }
+    int const& getVOrder() const { return vOrder_; }
+    void setControlPoint(MFVec3f const& v) { controlPoint_ = v; }
+    void setUTesselation(int const& v) { uTesselation_ = v; }
+    void setVTesselation(int const& v) { vTesselation_ = v; }
+    void setWeight(MFDouble const& v) { weight_ = v; }
+    void setCcw(bool const& v) { ccw_ = v; }
+    void setSolid(bool const& v) { solid_ = v; }
+    void setUDimension(int const& v) { uDimension_ = v; }
+    void setVDimension(int const& v) { vDimension_ = v; }
+    void setUKnot(MFDouble const& v) { uKnot_ = v; }
+    void setVKnot(MFDouble const& v) { vKnot_ = v; }
+    void setUOrder(int const& v) { uOrder_ = v; }
+    void setVOrder(int const& v) { vOrder_ = v; }
+
+  protected:
+    NurbsSurface(NurbsSurface const& other);
+
+  private:
+    Slots<1> slots() { return {{{&texCoord_, accepts<X3DTextureCoordinateNode>}}}; }
+
+    X3DNode* texCoord_ = nullptr;
+    MFVec3f controlPoint_;
+    int uTesselation_;
+    int vTesselation_;
+    MFDouble weight_;
+    bool ccw_;
+    bool solid_;
+    int uDimension_;
+    int vDimension_;
+    MFDouble uKnot_;
+    MFDouble vKnot_;
+    int uOrder_;
+    int vOrder_;
+};
+
+/// Texture coordinates given as a NURBS surface: the "point" of its base, then its own
+/// fields. Fills any texCoord slot.
+class NurbsTextureSurface : public X3DTextureCoordinateNode {
+  public:
+    NurbsTextureSurface();
+    NurbsTextureSurface(MFVec2f const& point, MFVec2f const& controlPoint, MFFloat const& weight,
+                        int const& uDimension, int const& vDimension, MFDouble const& uKnot,
+                        MFDouble const& vKnot, int const& uOrder, int const& vOrder);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFVec2f const& getControlPoint() const { return controlPoint_; }
+    MFFloat const& getWeight() const { return weight_; }
+    int const& getUDimension() const { return uDimension_; }
+    int const& getVDimension() const { return vDimension_; }
+    MFDouble const& getUKnot() const { return uKnot_; }
+    MFDouble const& getVKnot() const { return vKnot_; }
+    int const& getUOrder() const { return uOrder_; }
+    int const& getVOrder() const { return vOrder_; }
+    void setControlPoint(MFVec2f const& v) { controlPoint_ = v; }
+    void setWeight(MFFloat const& v) { weight_ = v; }
+    void setUDimension(int const& v) { uDimension_ = v; }
+    void setVDimension(int const& v) { vDimension_ = v; }
+    void setUKnot(MFDouble const& v) { uKnot_ = v; }
+    void setVKnot(MFDouble const& v) { vKnot_ = v; }
+    void setUOrder(int const& v) { uOrder_ = v; }
+    void setVOrder(int const& v) { vOrder_ = v; }
+
+  protected:
+    NurbsTextureSurface(NurbsTextureSurface const&) = default;
+
+  private:
+    MFVec2f controlPoint_;
+    MFFloat weight_;
+    int uDimension_;
+    int vDimension_;
+    MFDouble uKnot_;
+    MFDouble vKnot_;
+    int uOrder_;
+    int vOrder_;
+};
+
+/// Interpolates positions along a NURBS curve: the "key" of its base, then
+/// fractionAbsolute, dimension, keyValue, keyWeight, knot, order.
+class NurbsPositionInterpolator : public X3DInterpolatorNode {
+  public:
+    NurbsPositionInterpolator();
+    NurbsPositionInterpolator(bool const& fractionAbsolute, int const& dimension,
+                              MFFloat const& key, MFVec3f const& keyValue,
+                              MFDouble const& keyWeight, MFDouble const& knot, int const& order);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    bool const& getFractionAbsolute() const { return fractionAbsolute_; }
+    int const& getDimenstion() const { return dimension_; }
+    MFVec3f const& getKeyValue() const { return keyValue_; }
+    MFDouble const& getKeyWeight() const { return keyWeight_; }
+    MFDouble const& getKnot() const { return knot_; }
+    int const& getOrder() const { return order_; }
+    void setFractionAbsolute(bool const& v) { fractionAbsolute_ = v; }
+    void setDimension(int const& v) { dimension_ = v; }
+    void setKeyValue(MFVec3f const& v) { keyValue_ = v; }
+    void setKeyWeight(MFDouble const& v) { keyWeight_ = v; }
+    void setKnot(MFDouble const& v) { knot_ = v; }
+    void setOrder(int const& v) { order_ = v; }
+
+  protected:
+    NurbsPositionInterpolator(NurbsPositionInterpolator const&) = default;
+
+  private:
+    bool fractionAbsolute_;
+    int dimension_;
+    MFVec3f keyValue_;
+    MFDouble keyWeight_;
+    MFDouble knot_;
+    int order_;
+};
+
+/// A group of NURBS surfaces sharing a tessellation scale. Its children list accepts
+/// NurbsSurface nodes only (duplicates allowed); it is kept here, not in the grouping
+/// base, whose list takes child nodes only. Reads and writes the bounding box, then
+/// "tesselationScale".
+class NurbsGroup : public X3DGroupingNode, public X3DBoundedObject {
+  public:
+    NurbsGroup();
+    NurbsGroup(SFVec3f const& bboxCenter, SFVec3f const& bboxSize, float const& tesselationScale);
+    ~NurbsGroup() override;
+    NurbsGroup& operator=(NurbsGroup const&) = default;
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFAbstractNode getChildList() override;
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    bool removeChild(X3DAbstractNode* const& child) override;
+    /// A copy of the surfaces, in order.
+    MFNode getChildren() const { return children_; }
+
+    float const& getTesselation() const { return tesselationScale_; }
+    void setTesselationScale(float const& v) { tesselationScale_ = v; }
+
+  protected:
+    NurbsGroup(NurbsGroup const& other);
+
+  private:
+    MFNode children_;
+    float tesselationScale_;
+};
+
+/// A closed trimming contour: an ordered list of ContourPolyline2D and NurbsCurve2D
+/// pieces (duplicates allowed), kept here as in NurbsGroup. No attributes, not even the
+/// bounding box.
+class Contour2D : public X3DGroupingNode, public X3DBoundedObject {
+  public:
+    Contour2D();
+    ~Contour2D() override;
+    Contour2D& operator=(Contour2D const&) = default;
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFAbstractNode getChildList() override;
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    bool removeChild(X3DAbstractNode* const& child) override;
+    /// A copy of the pieces, in order.
+    MFNode getChildren() const { return children_; }
+
+  protected:
+    Contour2D(Contour2D const& other);
+
+  private:
+    static bool acceptsPiece(X3DAbstractNode const* node);
+
+    MFNode children_;
+};
+
+/// A NurbsSurface (slot surface) cut by trimming contours (a list of Contour2D, each at
+/// most once). A second surface is refused by addChild and replaces the first with
+/// setChild. getChildList: the contours in order, then the surface. No attributes.
+class TrimmedSurface : public X3DParametricGeometryNode {
+  public:
+    TrimmedSurface();
+    explicit TrimmedSurface(NurbsSurface* surface);
+    ~TrimmedSurface() override;
+    TrimmedSurface& operator=(TrimmedSurface const&) = default;
+    X3DAbstractNode* clone() const override;
+
+    MFAbstractNode getChildList() override;
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    bool removeChild(X3DAbstractNode* const& child) override;
+
+    /// A copy of the contours, in order.
+    MFNode getTrimmingContour() const { return trimmingContour_; }
+    X3DNode* getSurface() const { return surface_; }
+    void setSurface(NurbsSurface* surface) { setSlot(surface_, surface); }
+
+  protected:
+    TrimmedSurface(TrimmedSurface const& other);
+
+  private:
+    Slots<1> slots() { return {{{&surface_, accepts<NurbsSurface>}}}; }
+    /// addChild (replace false) and setChild (replace true).
+    bool store(X3DAbstractNode* child, bool replace, char const* who);
+
+    MFNode trimmingContour_;
+    X3DNode* surface_ = nullptr;
+};
+
+/// Names the "NURBS" component of the X3D scene graph; processors derive from it.
+class NURBSVisitor : public X3DComponentVisitor {
+  public:
+    NURBSVisitor();
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,31 @@
+#include "orvex/x3d/Networking.h"
+
+#include "orvex/x3d/detail/Fields.h"
+
+namespace Orvex {
+namespace X3D {
+
+using namespace detail;
+
+Inline::Inline() : load_(true) { defineTypeName("Inline", "Networking"); }
+
+Inline::Inline(bool const& load) : load_(load) { defineTypeName("Inline", "Networking"); }
+
+X3DAbstractNode* Inline::clone() const { return new Inline(*this); }
+
+void Inline::load(X3DFileElement const* e) {
+    X3DUrlObject::load(e);
+    X3DBoundedObject::load(e);
+    readAttribute(e, "load", load_);
+}
+
+SFString& Inline::write(SFString& s) const {
+    X3DUrlObject::write(s);
+    writeFalse(s, "load", load_);
+    return s;
+}
+
+NetworkingVisitor::NetworkingVisitor() { defineComponentName("Networking", "X3D"); }
+
+}  // namespace X3D
+}  // namespace Orvex

@@ -1,0 +1,362 @@
+#include "orvex/x3d/Rendering.h"
+
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/x3d/Texturing.h"
+#include "orvex/x3d/detail/Fields.h"
+
+namespace Orvex {
+namespace X3D {
+
+using namespace detail;
+
+// Abstract bases
+
+X3DGeometryNode::X3DGeometryNode() { defineTypeName("X3DGeometryNode", "Rendering"); }
+X3DGeometryNode::~X3DGeometryNode() = default;
+
+X3DGeometry3DNode::X3DGeometry3DNode() { defineTypeName("X3DGeometry3DNode", "Rendering"); }
+X3DGeometry3DNode::~X3DGeometry3DNode() = default;
+
+X3DGeometricPropertyNode::X3DGeometricPropertyNode() {
+    defineTypeName("X3DGeometricPropertyNode", "Rendering");
+}
+X3DGeometricPropertyNode::~X3DGeometricPropertyNode() = default;
+
+X3DColorNode::X3DColorNode() { defineTypeName("X3DColorNode", "Rendering"); }
+X3DColorNode::~X3DColorNode() = default;
+
+X3DCoordinateNode::X3DCoordinateNode() { defineTypeName("X3DCoordinateNode", "Rendering"); }
+X3DCoordinateNode::~X3DCoordinateNode() = default;
+
+X3DNormalNode::X3DNormalNode() { defineTypeName("X3DNormalNode", "Rendering"); }
+X3DNormalNode::~X3DNormalNode() = default;
+
+// Property nodes
+
+Color::Color() { defineTypeName("Color", "Rendering"); }
+Color::Color(MFColor const& color) : color_(color) { defineTypeName("Color", "Rendering"); }
+X3DAbstractNode* Color::clone() const { return new Color(*this); }
+void Color::load(X3DFileElement const* e) { readAttribute(e, "color", color_); }
+SFString& Color::write(SFString& s) const {
+    writeList(s, "color", color_);
+    return s;
+}
+
+ColorRGBA::ColorRGBA() { defineTypeName("ColorRGBA", "Rendering"); }
+ColorRGBA::ColorRGBA(MFColorRGBA const& color) : color_(color) {
+    defineTypeName("ColorRGBA", "Rendering");
+}
+X3DAbstractNode* ColorRGBA::clone() const { return new ColorRGBA(*this); }
+void ColorRGBA::load(X3DFileElement const* e) { readAttribute(e, "color", color_); }
+SFString& ColorRGBA::write(SFString& s) const {
+    writeList(s, "color", color_);
+    return s;
+}
+
+Coordinate::Coordinate() { defineTypeName("Coordinate", "Rendering"); }
+Coordinate::Coordinate(MFVec3f const& point) : point_(point) {
+    defineTypeName("Coordinate", "Rendering");
+}
+X3DAbstractNode* Coordinate::clone() const { return new Coordinate(*this); }
+void Coordinate::load(X3DFileElement const* e) { readAttribute(e, "point", point_); }
+SFString& Coordinate::write(SFString& s) const {
+    writeList(s, "point", point_);
+    return s;
+}
+
+Normal::Normal() { defineTypeName("Normal", "Rendering"); }
+Normal::Normal(MFVec3f const& vector) : vector_(vector) { defineTypeName("Normal", "Rendering"); }
+X3DAbstractNode* Normal::clone() const { return new Normal(*this); }
+void Normal::load(X3DFileElement const* e) { readAttribute(e, "vector", vector_); }
+SFString& Normal::write(SFString& s) const {
+    writeList(s, "vector", vector_);
+    return s;
+}
+
+// X3DComposedGeometryNode
+
+X3DComposedGeometryNode::X3DComposedGeometryNode()
+    : ccw_(true), colorPerVertex_(true), normalPerVertex_(true), solid_(true) {
+    defineTypeName("X3DComposedGeometryNode");
+}
+
+X3DComposedGeometryNode::X3DComposedGeometryNode(X3DColorNode* color, X3DCoordinateNode* coord,
+                                                 X3DNormalNode* normal,
+                                                 X3DTextureCoordinateNode* texCoord,
+                                                 bool const& ccw, bool const& colorPerVertex,
+                                                 bool const& normalPerVertex, bool const& solid)
+    : ccw_(ccw), colorPerVertex_(colorPerVertex), normalPerVertex_(normalPerVertex), solid_(solid) {
+    defineTypeName("X3DComposedGeometryNode");
+    setColor(color);
+    setCoord(coord);
+    setNormal(normal);
+    setTexCoord(texCoord);
+}
+
+X3DComposedGeometryNode::X3DComposedGeometryNode(X3DComposedGeometryNode const& other)
+    : X3DGeometry3DNode(other),
+      ccw_(other.ccw_),
+      colorPerVertex_(other.colorPerVertex_),
+      normalPerVertex_(other.normalPerVertex_),
+      solid_(other.solid_) {
+    copySlots(slots(), const_cast<X3DComposedGeometryNode&>(other).slots());
+}
+
+X3DComposedGeometryNode::~X3DComposedGeometryNode() { unlinkSlots(slots()); }
+
+X3DNode::Slots<4> X3DComposedGeometryNode::slots() {
+    return {{{&color_, accepts<X3DColorNode>},
+             {&coord_, accepts<X3DCoordinateNode>},
+             {&normal_, accepts<X3DNormalNode>},
+             {&texCoord_, accepts<X3DTextureCoordinateNode>}}};
+}
+
+void X3DComposedGeometryNode::setColor(X3DColorNode* color) { setSlot(color_, color); }
+void X3DComposedGeometryNode::setCoord(X3DCoordinateNode* coord) { setSlot(coord_, coord); }
+void X3DComposedGeometryNode::setNormal(X3DNormalNode* normal) { setSlot(normal_, normal); }
+void X3DComposedGeometryNode::setTexCoord(X3DTextureCoordinateNode* texCoord) {
+    setSlot(texCoord_, texCoord);
+}
+
+void X3DComposedGeometryNode::load(X3DFileElement const* e) {
+    readAttribute(e, "ccw", ccw_);
+    readAttribute(e, "colorPerVertex", colorPerVertex_);
+    readAttribute(e, "normalPerVertex", normalPerVertex_);
+    readAttribute(e, "solid", solid_);
+}
+
+SFString& X3DComposedGeometryNode::write(SFString& s) const {
+    writeFalse(s, "ccw", ccw_);
+    writeFalse(s, "colorPerVertex", colorPerVertex_);
+    writeFalse(s, "normalPerVertex", normalPerVertex_);
+    writeFalse(s, "solid", solid_);
+    return s;
+}
+
+MFAbstractNode X3DComposedGeometryNode::getChildList() { return slotChildren(slots()); }
+
+bool X3DComposedGeometryNode::addChild(X3DAbstractNode* const& child) {
+    return addToSlots(slots(), child, "X3D::X3DComposedGeometryNode::addChild");
+}
+
+bool X3DComposedGeometryNode::setChild(X3DAbstractNode* const& child) {
+    return setInSlots(slots(), child, "X3D::X3DComposedGeometryNode::setChild");
+}
+
+bool X3DComposedGeometryNode::removeChild(X3DAbstractNode* const& child) {
+    if (removeFromSlots(slots(), child)) return true;
+    // A null node has no type to name.
+    if (child) refuseType("X3DComposedGeometryNode::removeChild", child);
+    return false;
+}
+
+// Triangle sets
+
+TriangleSet::TriangleSet() : convex_(true), creaseAngle_(0) {
+    defineTypeName("TriangleSet", "Rendering");
+}
+
+TriangleSet::TriangleSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
+                         X3DTextureCoordinateNode* texCoord, bool const& ccw,
+                         bool const& colorPerVertex, bool const& convex, float const& creaseAngle,
+                         bool const& normalPerVertex, bool const& solid)
+    : X3DComposedGeometryNode(color, coord, normal, texCoord, ccw, colorPerVertex, normalPerVertex,
+                              solid),
+      convex_(convex),
+      creaseAngle_(creaseAngle) {
+    defineTypeName("TriangleSet", "Rendering");
+}
+
+X3DAbstractNode* TriangleSet::clone() const { return new TriangleSet(*this); }
+
+void TriangleSet::load(X3DFileElement const* e) {
+    X3DComposedGeometryNode::load(e);
+    readAttribute(e, "convex", convex_);
+    readAttribute(e, "creaseAngle", creaseAngle_);
+}
+
+SFString& TriangleSet::write(SFString& s) const {
+    X3DComposedGeometryNode::write(s);
+    writeFalse(s, "convex", convex_);
+    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    return s;
+}
+
+TriangleFanSet::TriangleFanSet() : convex_(true), creaseAngle_(0) {
+    defineTypeName("TriangleFanSet", "Rendering");
+}
+
+TriangleFanSet::TriangleFanSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
+                               X3DTextureCoordinateNode* texCoord, bool const& ccw,
+                               bool const& colorPerVertex, bool const& convex,
+                               float const& creaseAngle, MFInt32 const& fanCount,
+                               bool const& normalPerVertex, bool const& solid)
+    : X3DComposedGeometryNode(color, coord, normal, texCoord, ccw, colorPerVertex, normalPerVertex,
+                              solid),
+      convex_(convex),
+      creaseAngle_(creaseAngle),
+      fanCount_(fanCount) {
+    defineTypeName("TriangleFanSet", "Rendering");
+}
+
+X3DAbstractNode* TriangleFanSet::clone() const { return new TriangleFanSet(*this); }
+
+void TriangleFanSet::load(X3DFileElement const* e) {
+    X3DComposedGeometryNode::load(e);
+    readAttribute(e, "convex", convex_);
+    readAttribute(e, "creaseAngle", creaseAngle_);
+    readAttribute(e, "fanCount", fanCount_);
+}
+
+SFString& TriangleFanSet::write(SFString& s) const {
+    X3DComposedGeometryNode::write(s);
+    writeFalse(s, "convex", convex_);
+    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeList(s, "fanCount", fanCount_);
+    return s;
+}
+
+TriangleStripSet::TriangleStripSet() : convex_(true), creaseAngle_(0) {
+    defineTypeName("TriangleStripSet", "Rendering");
+}
+
+TriangleStripSet::TriangleStripSet(X3DColorNode* color, X3DCoordinateNode* coord,
+                                   X3DNormalNode* normal, X3DTextureCoordinateNode* texCoord,
+                                   bool const& ccw, bool const& colorPerVertex, bool const& convex,
+                                   float const& creaseAngle, bool const& normalPerVertex,
+                                   bool const& solid, MFInt32 const& stripCount)
+    : X3DComposedGeometryNode(color, coord, normal, texCoord, ccw, colorPerVertex, normalPerVertex,
+                              solid),
+      convex_(convex),
+      creaseAngle_(creaseAngle),
+      stripCount_(stripCount) {
+    defineTypeName("TriangleStripSet", "Rendering");
+}
+
+X3DAbstractNode* TriangleStripSet::clone() const { return new TriangleStripSet(*this); }
+
+void TriangleStripSet::load(X3DFileElement const* e) {
+    X3DComposedGeometryNode::load(e);
+    readAttribute(e, "convex", convex_);
+    readAttribute(e, "creaseAngle", creaseAngle_);
+    readAttribute(e, "stripCount", stripCount_);
+}
+
+SFString& TriangleStripSet::write(SFString& s) const {
+    X3DComposedGeometryNode::write(s);
+    writeFalse(s, "convex", convex_);
+    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeList(s, "stripCount", stripCount_);
+    return s;
+}
+
+// IndexedLineSet
+
+namespace {
+
+/// Ends an index array with -1: every face or polyline, the last included, is closed.
+void terminate(MFInt32& index) {
+    if (index.empty() || index.back() != -1) index.push_back(-1);
+}
+
+}  // namespace
+
+IndexedLineSet::IndexedLineSet() : colorPerVertex_(true), lineWidth_(1) {
+    defineTypeName("IndexedLineSet", "Rendering");
+}
+
+IndexedLineSet::IndexedLineSet(X3DColorNode* color, X3DCoordinateNode* coord,
+                               MFInt32 const& colorIndex, bool const& colorPerVertex,
+                               MFInt32 const& coordIndex, float const& lineWidth)
+    : colorIndex_(colorIndex),
+      colorPerVertex_(colorPerVertex),
+      coordIndex_(coordIndex),
+      lineWidth_(lineWidth) {
+    defineTypeName("IndexedLineSet", "Rendering");
+    setColor(color);
+    setCoord(coord);
+}
+
+IndexedLineSet::IndexedLineSet(IndexedLineSet const& other)
+    : X3DGeometryNode(other),
+      colorIndex_(other.colorIndex_),
+      colorPerVertex_(other.colorPerVertex_),
+      coordIndex_(other.coordIndex_),
+      lineWidth_(other.lineWidth_) {
+    copySlots(slots(), const_cast<IndexedLineSet&>(other).slots());
+}
+
+IndexedLineSet::~IndexedLineSet() { unlinkSlots(slots()); }
+
+X3DAbstractNode* IndexedLineSet::clone() const { return new IndexedLineSet(*this); }
+
+void IndexedLineSet::setCoordIndex(MFInt32 const& v) {
+    coordIndex_ = v;
+    if (!coordIndex_.empty() && coordIndex_.back() != -1) coordIndex_.push_back(-1);
+}
+
+void IndexedLineSet::load(X3DFileElement const* e) {
+    if (readAttribute(e, "colorIndex", colorIndex_)) terminate(colorIndex_);
+    readAttribute(e, "colorPerVertex", colorPerVertex_);
+    if (readAttribute(e, "coordIndex", coordIndex_)) terminate(coordIndex_);
+    readAttribute(e, "lineWidth", lineWidth_);
+}
+
+SFString& IndexedLineSet::write(SFString& s) const {
+    writeList(s, "colorIndex", colorIndex_);
+    writeFalse(s, "colorPerVertex", colorPerVertex_);
+    writeList(s, "coordIndex", coordIndex_);
+    writeAttribute(s, "lineWidth", lineWidth_, 1.0f);
+    return s;
+}
+
+MFAbstractNode IndexedLineSet::getChildList() { return slotChildren(slots()); }
+
+bool IndexedLineSet::addChild(X3DAbstractNode* const& child) {
+    return addToSlots(slots(), child, "X3D::IndexedLineSet::addChild");
+}
+
+bool IndexedLineSet::setChild(X3DAbstractNode* const& child) {
+    return setInSlots(slots(), child, "X3D::IndexedLineSet::setChild");
+}
+
+bool IndexedLineSet::removeChild(X3DAbstractNode* const& child) {
+    return removeFromSlots(slots(), child);
+}
+
+// PointSet
+
+PointSet::PointSet() { defineTypeName("PointSet", "Rendering"); }
+
+PointSet::PointSet(X3DColorNode* color, X3DCoordinateNode* coord) {
+    defineTypeName("PointSet", "Rendering");
+    setColor(color);
+    setCoord(coord);
+}
+
+PointSet::PointSet(PointSet const& other) : X3DGeometryNode(other) {
+    copySlots(slots(), const_cast<PointSet&>(other).slots());
+}
+
+PointSet::~PointSet() { unlinkSlots(slots()); }
+
+X3DAbstractNode* PointSet::clone() const { return new PointSet(*this); }
+
+MFAbstractNode PointSet::getChildList() { return slotChildren(slots()); }
+
+bool PointSet::addChild(X3DAbstractNode* const& child) {
+    return addToSlots(slots(), child, "X3D::PointSet::addChild");
+}
+
+bool PointSet::setChild(X3DAbstractNode* const& child) {
+    return setInSlots(slots(), child, "X3D::PointSet::setChild");
+}
+
+bool PointSet::removeChild(X3DAbstractNode* const& child) {
+    return removeFromSlots(slots(), child);
+}
+
+RenderingVisitor::RenderingVisitor() { defineComponentName("Rendering", "X3D"); }
+
+}  // namespace X3D
+}  // namespace Orvex

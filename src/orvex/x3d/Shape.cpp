@@ -1,0 +1,218 @@
+#include "orvex/x3d/Shape.h"
+
+#include "orvex/x3d/Texturing.h"
+#include "orvex/x3d/detail/Fields.h"
+
+namespace Orvex {
+namespace X3D {
+
+using namespace detail;
+
+X3DAppearanceNode::X3DAppearanceNode() { defineTypeName("X3DAppearanceNode", "Shape"); }
+X3DAppearanceNode::~X3DAppearanceNode() = default;
+
+X3DAppearanceChildNode::X3DAppearanceChildNode() {
+    defineTypeName("X3DAppearanceChildNode", "Shape");
+}
+X3DAppearanceChildNode::~X3DAppearanceChildNode() = default;
+
+X3DMaterialNode::X3DMaterialNode() { defineTypeName("X3DMaterialNode", "Shape"); }
+X3DMaterialNode::~X3DMaterialNode() = default;
+
+// Material
+
+Material::Material()
+    : ambientIntensity_(0.2f),
+      diffuseColor_(0.8f, 0.8f, 0.8f),
+      emissiveColor_(0, 0, 0),
+      shininess_(0.2f),
+      specularColor_(0, 0, 0),
+      transparency_(0) {
+    defineTypeName("Material", "Shape");
+}
+
+Material::Material(float const& ambientIntensity, SFColor const& diffuseColor,
+                   SFColor const& emissiveColor, float const& shininess,
+                   SFColor const& specularColor, float const& transparency)
+    : ambientIntensity_(ambientIntensity),
+      diffuseColor_(diffuseColor),
+      emissiveColor_(emissiveColor),
+      shininess_(shininess),
+      specularColor_(specularColor),
+      transparency_(transparency) {
+    defineTypeName("Material", "Shape");
+}
+
+X3DAbstractNode* Material::clone() const { return new Material(*this); }
+
+void Material::load(X3DFileElement const* e) {
+    readAttribute(e, "ambientIntensity", ambientIntensity_);
+    readAttribute(e, "diffuseColor", diffuseColor_);
+    readAttribute(e, "emissiveColor", emissiveColor_);
+    readAttribute(e, "shininess", shininess_);
+    readAttribute(e, "specularColor", specularColor_);
+    readAttribute(e, "transparency", transparency_);
+}
+
+SFString& Material::write(SFString& s) const {
+    writeAttribute(s, "ambientIntensity", ambientIntensity_, 0.2f);
+    writeAttribute(s, "diffuseColor", diffuseColor_, SFColor(0.8f, 0.8f, 0.8f));
+    writeAttribute(s, "emissiveColor", emissiveColor_, SFColor(0, 0, 0));
+    writeAttribute(s, "shininess", shininess_, 0.2f);
+    writeAttribute(s, "specularColor", specularColor_, SFColor(0, 0, 0));
+    writeAttribute(s, "transparency", transparency_, 0.0f);
+    return s;
+}
+
+// FillProperties
+
+FillProperties::FillProperties() : hatchStyle_(1), hatchColor_(1, 1, 1) {
+    defineTypeName("FillProperties", "Shape");
+}
+
+FillProperties::FillProperties(SFString const& fillStyle, int const& hatchStyle,
+                               SFColor const& hatchColor)
+    : fillStyle_(fillStyle), hatchStyle_(hatchStyle), hatchColor_(hatchColor) {
+    defineTypeName("FillProperties", "Shape");
+}
+
+X3DAbstractNode* FillProperties::clone() const { return new FillProperties(*this); }
+
+void FillProperties::load(X3DFileElement const* e) {
+    readAttribute(e, "fillStyle", fillStyle_);
+    readAttribute(e, "hatchStyle", hatchStyle_);
+    readAttribute(e, "hatchColor", hatchColor_);
+}
+
+SFString& FillProperties::write(SFString& s) const {
+    writeSpacedAttribute(s, "fillStyle", fillStyle_, SFString("NONE"));
+    writeSpacedAttribute(s, "hatchStyle", hatchStyle_, 1);
+    writeSpacedAttribute(s, "hatchColor", hatchColor_, SFColor(1, 1, 1));
+    return s;
+}
+
+// LineProperties
+
+LineProperties::LineProperties() : lineStyle_(0), width_(0) {
+    defineTypeName("LineProperties", "Shape");
+}
+
+LineProperties::LineProperties(int const& lineStyle, float const& width)
+    : lineStyle_(lineStyle), width_(width) {
+    defineTypeName("LineProperties", "Shape");
+}
+
+X3DAbstractNode* LineProperties::clone() const { return new LineProperties(*this); }
+
+void LineProperties::load(X3DFileElement const* e) {
+    readAttribute(e, "lineStyle", lineStyle_);
+    readAttribute(e, "width", width_);
+}
+
+SFString& LineProperties::write(SFString& s) const {
+    writeSpacedAttribute(s, "lineStyle", lineStyle_, 0);
+    writeSpacedAttribute(s, "width", width_, 0.0f);
+    return s;
+}
+
+// Appearance
+
+Appearance::Appearance() { defineTypeName("Appearance", "Shape"); }
+
+Appearance::Appearance(X3DMaterialNode* material, X3DTextureNode* texture,
+                       X3DTextureTransformNode* textureTransform, LineProperties* lineProperties,
+                       FillProperties* fillProperties) {
+    defineTypeName("Appearance", "Shape");
+    setMaterial(material);
+    setTexture(texture);
+    setTextureTransform(textureTransform);
+    setLineProperties(lineProperties);
+    setFillProperties(fillProperties);
+}
+
+Appearance::Appearance(Appearance const& other) : X3DAppearanceNode(other) {
+    copySlots(slots(), const_cast<Appearance&>(other).slots());
+}
+
+Appearance::~Appearance() { unlinkSlots(slots()); }
+
+X3DAbstractNode* Appearance::clone() const { return new Appearance(*this); }
+
+X3DNode::Slots<5> Appearance::slots() {
+    return {{{&material_, accepts<X3DMaterialNode>},
+             {&texture_, accepts<X3DTextureNode>},
+             {&textureTransform_, accepts<X3DTextureTransformNode>},
+             {&lineProperties_, accepts<LineProperties>},
+             {&fillProperties_, accepts<FillProperties>}}};
+}
+
+void Appearance::setTexture(X3DTextureNode* texture) { setSlot(texture_, texture); }
+
+void Appearance::setTextureTransform(X3DTextureTransformNode* textureTransform) {
+    setSlot(textureTransform_, textureTransform);
+}
+
+MFAbstractNode Appearance::getChildList() { return slotChildren(slots()); }
+
+bool Appearance::addChild(X3DAbstractNode* const& child) {
+    return addToSlots(slots(), child, "X3D::Appearance::addChild");
+}
+
+bool Appearance::setChild(X3DAbstractNode* const& child) {
+    return setInSlots(slots(), child, "X3D::Appearance::setChild");
+}
+
+bool Appearance::removeChild(X3DAbstractNode* const& child) {
+    return removeFromSlots(slots(), child);
+}
+
+// X3DShapeNode
+
+X3DShapeNode::X3DShapeNode() { defineTypeName("X3DShapeNode", "Shape"); }
+
+X3DShapeNode::X3DShapeNode(X3DGeometryNode* geometry, X3DAppearanceNode* appearance) {
+    defineTypeName("X3DShapeNode", "Shape");
+    setGeometry(geometry);
+    setAppearance(appearance);
+}
+
+X3DShapeNode::X3DShapeNode(X3DShapeNode const& other) : X3DChildNode(other) {
+    copySlots(slots(), const_cast<X3DShapeNode&>(other).slots());
+}
+
+X3DShapeNode::~X3DShapeNode() { unlinkSlots(slots()); }
+
+MFAbstractNode X3DShapeNode::getChildList() { return slotChildren(slots()); }
+
+bool X3DShapeNode::addChild(X3DAbstractNode* const& child) {
+    return addToSlots(slots(), child, "X3D::X3DShapeNode::addChild");
+}
+
+bool X3DShapeNode::setChild(X3DAbstractNode* const& child) {
+    return setInSlots(slots(), child, "X3D::X3DShapeNode::setChild");
+}
+
+bool X3DShapeNode::removeChild(X3DAbstractNode* const& child) {
+    return removeFromSlots(slots(), child);
+}
+
+// Shape
+
+Shape::Shape() { defineTypeName("Shape", "Shape"); }
+
+Shape::Shape(X3DGeometryNode* geometry, X3DAppearanceNode* appearance, SFVec3f const& bboxCenter,
+             SFVec3f const& bboxSize)
+    : X3DShapeNode(geometry, appearance), X3DBoundedObject(bboxCenter, bboxSize) {
+    defineTypeName("Shape", "Shape");
+}
+
+X3DAbstractNode* Shape::clone() const { return new Shape(*this); }
+
+void Shape::load(X3DFileElement const* e) { X3DBoundedObject::load(e); }
+
+SFString& Shape::write(SFString& s) const { return X3DBoundedObject::write(s); }
+
+ShapeVisitor::ShapeVisitor() { defineComponentName("Shape", "X3D"); }
+
+}  // namespace X3D
+}  // namespace Orvex

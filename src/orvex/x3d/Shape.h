@@ -1,0 +1,226 @@
+#ifndef ORVEX_X3D_SHAPE_H
+#define ORVEX_X3D_SHAPE_H
+
+#include "orvex/kernel/X3DComponentVisitor.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/X3DNode.h"
+
+namespace Orvex {
+namespace X3D {
+
+class X3DTextureNode;
+class X3DTextureTransformNode;
+
+/// The classes accepted in a shape's appearance slot.
+class X3DAppearanceNode : public X3DNode {
+  public:
+    X3DAppearanceNode();
+    ~X3DAppearanceNode() override;
+
+  protected:
+    X3DAppearanceNode(X3DAppearanceNode const&) = default;
+};
+
+/// Base of the property nodes an appearance holds.
+class X3DAppearanceChildNode : public X3DNode {
+  public:
+    X3DAppearanceChildNode();
+    ~X3DAppearanceChildNode() override;
+
+  protected:
+    X3DAppearanceChildNode(X3DAppearanceChildNode const&) = default;
+};
+
+/// The classes accepted in an appearance's material slot.
+class X3DMaterialNode : public X3DAppearanceChildNode {
+  public:
+    X3DMaterialNode();
+    ~X3DMaterialNode() override;
+
+  protected:
+    X3DMaterialNode(X3DMaterialNode const&) = default;
+};
+
+/// Surface colours and intensities, stored as given (no range test).
+class Material : public X3DMaterialNode {
+  public:
+    Material();
+    Material(float const& ambientIntensity, SFColor const& diffuseColor,
+             SFColor const& emissiveColor, float const& shininess, SFColor const& specularColor,
+             float const& transparency);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    float const& getAmbientIntensity() const { return ambientIntensity_; }
+    SFColor const& getDiffuseColor() const { return diffuseColor_; }
+    SFColor const& getEmissiveColor() const { return emissiveColor_; }
+    float const& getShininess() const { return shininess_; }
+    SFColor const& getSpecularColor() const { return specularColor_; }
+    float const& getTransparency() const { return transparency_; }
+    void setAmbientIntensity(float const& v) { ambientIntensity_ = v; }
+    void setDiffuseColor(SFColor const& v) { diffuseColor_ = v; }
+    void setEmissiveColor(SFColor const& v) { emissiveColor_ = v; }
+    void setShininess(float const& v) { shininess_ = v; }
+    void setSpecularColor(SFColor const& v) { specularColor_ = v; }
+    void setTransparency(float const& v) { transparency_ = v; }
+
+  protected:
+    Material(Material const&) = default;
+
+  private:
+    float ambientIntensity_;
+    SFColor diffuseColor_;
+    SFColor emissiveColor_;
+    float shininess_;
+    SFColor specularColor_;
+    float transparency_;
+};
+
+/// Fill style of faces. Written in the spaced form ` name = "value"`; fillStyle is
+/// written whenever it is not "NONE", so the empty default is written too.
+class FillProperties : public X3DAppearanceChildNode {
+  public:
+    FillProperties();
+    FillProperties(SFString const& fillStyle, int const& hatchStyle, SFColor const& hatchColor);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    SFString const& getFillStyle() const { return fillStyle_; }
+    int const& getHatchStyle() const { return hatchStyle_; }
+    SFColor const& getHatchColor() const { return hatchColor_; }
+    void setFillStyle(SFString const& v) { fillStyle_ = v; }
+    void setHatchStyle(int const& v) { hatchStyle_ = v; }
+    void setHatchColor(SFColor const& v) { hatchColor_ = v; }
+
+  protected:
+    FillProperties(FillProperties const&) = default;
+
+  private:
+    SFString fillStyle_;
+    int hatchStyle_;
+    SFColor hatchColor_;
+};
+
+/// Line style and width. Written in the spaced form ` name = "value"`.
+class LineProperties : public X3DAppearanceChildNode {
+  public:
+    LineProperties();
+    LineProperties(int const& lineStyle, float const& width);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    int const& getLineStyle() const { return lineStyle_; }
+    float const& getWidth() const { return width_; }
+    void setLineStyle(int const& v) { lineStyle_ = v; }
+    void setWidth(float const& v) { width_ = v; }
+
+  protected:
+    LineProperties(LineProperties const&) = default;
+
+  private:
+    int lineStyle_;
+    float width_;
+};
+
+/// Up to five property nodes in slots material, texture, textureTransform,
+/// lineProperties, fillProperties (slot order). Has no attributes.
+class Appearance : public X3DAppearanceNode {
+  public:
+    Appearance();
+    Appearance(X3DMaterialNode* material, X3DTextureNode* texture,
+               X3DTextureTransformNode* textureTransform, LineProperties* lineProperties,
+               FillProperties* fillProperties);
+    ~Appearance() override;
+    Appearance& operator=(Appearance const&) = default;
+    X3DAbstractNode* clone() const override;
+
+    MFAbstractNode getChildList() override;
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    bool removeChild(X3DAbstractNode* const& child) override;
+
+    X3DNode* getMaterial() const { return material_; }
+    X3DNode* getTexture() const { return texture_; }
+    X3DNode* getTextureTransform() const { return textureTransform_; }
+    X3DNode* getLineProperties() const { return lineProperties_; }
+    X3DNode* getFillProperties() const { return fillProperties_; }
+    void setMaterial(X3DMaterialNode* material) { setSlot(material_, material); }
+    void setTexture(X3DTextureNode* texture);
+    void setTextureTransform(X3DTextureTransformNode* textureTransform);
+    void setLineProperties(LineProperties* p) { setSlot(lineProperties_, p); }
+    void setFillProperties(FillProperties* p) { setSlot(fillProperties_, p); }
+
+  protected:
+    Appearance(Appearance const& other);
+
+  private:
+    // Defined in the source: the texture tests need the complete texturing classes.
+    Slots<5> slots();
+
+    X3DNode* material_ = nullptr;
+    X3DNode* texture_ = nullptr;
+    X3DNode* textureTransform_ = nullptr;
+    X3DNode* lineProperties_ = nullptr;
+    X3DNode* fillProperties_ = nullptr;
+};
+
+/// A child of grouping nodes joining one geometry and one appearance (slots in that
+/// order). Implements the child operations of its subclasses.
+class X3DShapeNode : public X3DChildNode {
+  public:
+    X3DShapeNode();
+    X3DShapeNode(X3DGeometryNode* geometry, X3DAppearanceNode* appearance);
+    ~X3DShapeNode() override;
+    X3DShapeNode& operator=(X3DShapeNode const&) = default;
+
+    MFAbstractNode getChildList() override;
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    bool removeChild(X3DAbstractNode* const& child) override;
+
+    X3DNode* getGeometry() const { return geometry_; }
+    X3DNode* getAppearance() const { return appearance_; }
+    void setGeometry(X3DGeometryNode* geometry) { setSlot(geometry_, geometry); }
+    void setAppearance(X3DAppearanceNode* appearance) { setSlot(appearance_, appearance); }
+
+  protected:
+    X3DShapeNode(X3DShapeNode const& other);
+
+  private:
+    Slots<2> slots() {
+        return {
+            {{&geometry_, accepts<X3DGeometryNode>}, {&appearance_, accepts<X3DAppearanceNode>}}};
+    }
+
+    X3DNode* geometry_ = nullptr;
+    X3DNode* appearance_ = nullptr;
+};
+
+/// A shape with a bounding box; reads and writes only the bounding-box attributes.
+class Shape : public X3DShapeNode, public X3DBoundedObject {
+  public:
+    Shape();
+    Shape(X3DGeometryNode* geometry, X3DAppearanceNode* appearance, SFVec3f const& bboxCenter,
+          SFVec3f const& bboxSize);
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+  protected:
+    Shape(Shape const&) = default;
+};
+
+/// Names the "Shape" component of the X3D scene graph; processors derive from it.
+class ShapeVisitor : public X3DComponentVisitor {
+  public:
+    ShapeVisitor();
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

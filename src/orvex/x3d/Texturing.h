@@ -1,0 +1,148 @@
+#ifndef ORVEX_X3D_TEXTURING_H
+#define ORVEX_X3D_TEXTURING_H
+
+#include "orvex/kernel/X3DComponentVisitor.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/X3DNode.h"
+
+namespace Orvex {
+namespace X3D {
+
+/// The classes accepted in an appearance's texture slot.
+class X3DTextureNode : public X3DAppearanceChildNode {
+  public:
+    X3DTextureNode();
+    ~X3DTextureNode() override;
+
+  protected:
+    X3DTextureNode(X3DTextureNode const&) = default;
+};
+
+/// A 2D texture with its wrapping flags, written only when false.
+class X3DTexture2DNode : public X3DTextureNode {
+  public:
+    X3DTexture2DNode();
+    ~X3DTexture2DNode() override;
+
+    /// Reads "repeatS", "repeatT".
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    bool const& getRepeatS() { return repeatS_; }
+    bool const& getRepeatT() { return repeatT_; }
+    void setRepeatS(bool const& v) { repeatS_ = v; }
+    void setRepeatT(bool const& v) { repeatT_ = v; }
+
+  protected:
+    X3DTexture2DNode(X3DTexture2DNode const&) = default;
+
+  private:
+    bool repeatS_;
+    bool repeatT_;
+};
+
+/// A texture read from the files of its url list. Reads and writes only "url": the
+/// wrapping flags keep their values in files.
+class ImageTexture : public X3DTexture2DNode, public X3DUrlObject {
+  public:
+    ImageTexture();
+    X3DAbstractNode* clone() const override;
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+  protected:
+    ImageTexture(ImageTexture const&) = default;
+};
+
+/// The classes accepted in an appearance's textureTransform slot.
+class X3DTextureTransformNode : public X3DAppearanceChildNode {
+  public:
+    X3DTextureTransformNode();
+    ~X3DTextureTransformNode() override;
+
+  protected:
+    X3DTextureTransformNode(X3DTextureTransformNode const&) = default;
+};
+
+/// A 2D transform of texture coordinates: center, rotation (radians), scale, translation.
+class X3DTextureTransform2DNode : public X3DTextureTransformNode {
+  public:
+    X3DTextureTransform2DNode();
+    X3DTextureTransform2DNode(SFVec2f const& center, float rotation, SFVec2f const& scale,
+                              SFVec2f const& translation);
+    ~X3DTextureTransform2DNode() override;
+
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    SFVec2f const& getCenter() const { return center_; }
+    float const& getRotation() const { return rotation_; }
+    SFVec2f const& getScale() const { return scale_; }
+    SFVec2f const& getTranslation() const { return translation_; }
+    void setCenter(SFVec2f const& v) { center_ = v; }
+    void setRotation(float const& v) { rotation_ = v; }
+    void setScale(SFVec2f const& v) { scale_ = v; }
+    void setTranslation(SFVec2f const& v) { translation_ = v; }
+
+  protected:
+    X3DTextureTransform2DNode(X3DTextureTransform2DNode const&) = default;
+
+  private:
+    SFVec2f center_;
+    float rotation_;
+    SFVec2f scale_;
+    SFVec2f translation_;
+};
+
+class TextureTransform : public X3DTextureTransform2DNode {
+  public:
+    TextureTransform();
+    TextureTransform(SFVec2f const& center, float const& rotation, SFVec2f const& scale,
+                     SFVec2f const& translation);
+    X3DAbstractNode* clone() const override;
+
+  protected:
+    TextureTransform(TextureTransform const&) = default;
+};
+
+/// Texture coordinates ("point"): the classes accepted in composed geometry's texCoord slot.
+class X3DTextureCoordinateNode : public X3DGeometricPropertyNode {
+  public:
+    X3DTextureCoordinateNode();
+    explicit X3DTextureCoordinateNode(MFVec2f const& point);
+    ~X3DTextureCoordinateNode() override;
+
+    void load(X3DFileElement const* element) override;
+    SFString& write(SFString& s) const override;
+
+    MFVec2f const& getPoint() const { return point_; }
+    void setPoint(MFVec2f const& v) { point_ = v; }
+
+  protected:
+    X3DTextureCoordinateNode(X3DTextureCoordinateNode const&) = default;
+
+  private:
+    MFVec2f point_;
+};
+
+class TextureCoordinate : public X3DTextureCoordinateNode {
+  public:
+    TextureCoordinate();
+    explicit TextureCoordinate(MFVec2f const& point);
+    X3DAbstractNode* clone() const override;
+
+  protected:
+    TextureCoordinate(TextureCoordinate const&) = default;
+};
+
+/// Names the "Texturing" component of the X3D scene graph; processors derive from it.
+class TexturingVisitor : public X3DComponentVisitor {
+  public:
+    TexturingVisitor();
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

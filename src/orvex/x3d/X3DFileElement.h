@@ -1,0 +1,29 @@
+#ifndef ORVEX_X3D_X3DFILEELEMENT_H
+#define ORVEX_X3D_X3DFILEELEMENT_H
+
+#include "orvex/core/SFString.h"
+
+namespace Orvex {
+
+/// Parser-independent view of one XML element: its name and its attributes
+/// by name and by index. Node classes read their fields through it.
+class X3DFileElement {
+  public:
+    /// The element name as written in the file.
+    virtual SFString getName() const = 0;
+    /// The value of the attribute at `index`.
+    virtual SFString getAttribute(int index) const = 0;
+    /// The index of the attribute called `name` (compared exactly), or -1.
+    virtual int getIndexAttribute(SFString const& name) const = 0;
+
+    X3DFileElement(X3DFileElement const&) = default;
+    X3DFileElement& operator=(X3DFileElement const&) = default;
+
+  protected:
+    X3DFileElement() = default;
+    virtual ~X3DFileElement() = default;
+};
+
+}  // namespace Orvex
+
+#endif

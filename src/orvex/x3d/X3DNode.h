@@ -1,0 +1,187 @@
+#ifndef ORVEX_X3D_X3DNODE_H
+#define ORVEX_X3D_X3DNODE_H
+
+#include <array>
+#include <cstddef>
+#include <vector>
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/core/SFString.h"
+#include "orvex/core/SFTypes.h"
+#include "orvex/core/X3DAbstractNode.h"
+#include "orvex/x3d/X3DFileElement.h"
+
+namespace Orvex {
+namespace X3D {
+
+class X3DNode;
+
+/// A list of X3D nodes (children fields).
+using MFNode = std::vector<X3DNode*>;
+
+/// Base of every X3D node class: reads its fields from a file element and
+/// appends the non-default ones as attribute text. Also holds the shared
+/// machinery of child slots, so that each class only lists its slots.
+class X3DNode : public X3DAbstractNode {
+  public:
+    X3DNode();
+    ~X3DNode() override;
+    X3DNode& operator=(X3DNode const&) = default;
+
+    /// Reads the node's attributes; absent ones keep their values.
+    virtual void load(X3DFileElement const* element);
+    /// Appends ` name="value"` for every field that differs from its default; returns `s`.
+    virtual SFString& write(SFString& s) const;
+
+  protected:
+    X3DNode(X3DNode const&) = default;
+
+    /// Whether a node may fill a slot: its dynamic class derives from the accepted one.
+    using Accepts = bool (*)(X3DAbstractNode const*);
+    template <class T>
+    static bool accepts(X3DAbstractNode const* node) {
+        return dynamic_cast<T const*>(node) != nullptr;
+    }
+
+    /// One single-valued child field and the class it accepts.
+    struct Slot {
+        X3DNode** node;
+        Accepts accepts;
+    };
+    template <std::size_t N>
+    using Slots = std::array<Slot, N>;
+
+    /// The refusal lines: `who` is the implementing operation ("X3D::Shape::addChild").
+    static void refuseNull(char const* who);
+    static void refuseType(char const* who, X3DAbstractNode const* child);
+
+    /// Replaces the slot's occupant, moving this node's parent record.
+    void setSlot(X3DNode*& slot, X3DNode* node);
+
+    /// addChild over single slots: the first empty slot that accepts the node; a node
+    /// whose slots are all filled is refused without a message.
+    template <std::size_t N>
+    bool addToSlots(Slots<N> const& slots, X3DAbstractNode* child, char const* who) {
+        if (!child) return refuseNull(who), false;
+        bool accepted = false;
+        for (Slot const& s : slots) {
+            if (!s.accepts(child)) continue;
+            accepted = true;
+            if (*s.node == nullptr) {
+                setSlot(*s.node, dynamic_cast<X3DNode*>(child));
+                return true;
+            }
+        }
+        if (!accepted) refuseType(who, child);
+        return false;
+    }
+
+    /// setChild over single slots: the first slot that accepts the node, replacing its occupant.
+    template <std::size_t N>
+    bool setInSlots(Slots<N> const& slots, X3DAbstractNode* child, char const* who) {
+        if (!child) return refuseNull(who), false;
+        for (Slot const& s : slots) {
+            if (s.accepts(child)) {
+                setSlot(*s.node, dynamic_cast<X3DNode*>(child));
+                return true;
+            }
+        }
+        refuseType(who, child);
+        return false;
+    }
+
+    /// Empties the slot holding `child` (compared by address); false when none does.
+    template <std::size_t N>
+    bool removeFromSlots(Slots<N> const& slots, X3DAbstractNode* child) {
+        if (!child) return false;
+        for (Slot const& s : slots) {
+            if (*s.node != nullptr && static_cast<X3DAbstractNode*>(*s.node) == child) {
+                setSlot(*s.node, nullptr);
+                return true;
+            }
+        }
+        return false;
+    }
+
+    /// The filled slots, in slot order.
+    template <std::size_t N>
+    static MFAbstractNode slotChildren(Slots<N> const& slots) {
+        MFAbstractNode list;
+        list.reserve(N);
+        for (Slot const& s : slots)
+            if (*s.node) list.push_back(*s.node);
+        return list;
+    }
+
+    /// Copy construction: link the source's slot occupants into this node's slots.
+    /// (Not through the virtual child list: a subclass may list more than these slots.)
+    template <std::size_t N>
+    void copySlots(Slots<N> const& mine, Slots<N> const& theirs) {
+        for (std::size_t i = 0; i < N; ++i) setSlot(*mine[i].node, *theirs[i].node);
+    }
+
+    /// Destruction: drop this node from the parent records of every filled slot.
+    template <std::size_t N>
+    void unlinkSlots(Slots<N> const& slots) {
+        for (Slot const& s : slots) removeParentFromChild(this, *s.node);
+    }
+
+    /// List fields: append when accepted (duplicates allowed), else the refusal line.
+    bool addToList(MFNode& list, X3DAbstractNode* child, Accepts ok, char const* who);
+    /// Removes the first entry that is `child`; false when absent.
+    bool removeFromList(MFNode& list, X3DAbstractNode* child);
+    /// Destruction: drop this node from the parent records of every entry.
+    void unlinkList(MFNode const& list);
+    static MFAbstractNode listChildren(MFNode const& list);
+};
+
+/// Root of the non-node mix-ins.
+class X3DObject {
+  public:
+    virtual ~X3DObject();
+};
+
+/// Mix-in of nodes with a bounding box: bboxCenter and bboxSize (-1 -1 -1: no box known).
+class X3DBoundedObject : public X3DObject {
+  public:
+    X3DBoundedObject();
+    X3DBoundedObject(SFVec3f const& bboxCenter, SFVec3f const& bboxSize);
+    ~X3DBoundedObject() override;
+
+    SFVec3f const& getBBoxCenter() const { return bboxCenter_; }
+    SFVec3f const& getBBoxSize() const { return bboxSize_; }
+    void setBBoxCenter(SFVec3f const& c) { bboxCenter_ = c; }
+    void setBBoxSize(SFVec3f const& s) { bboxSize_ = s; }
+
+    /// Reads "bboxCenter" then "bboxSize".
+    virtual void load(X3DFileElement const* element);
+    /// Appends the bounding-box items that differ from their defaults.
+    virtual SFString& write(SFString& s) const;
+
+  private:
+    SFVec3f bboxCenter_;
+    SFVec3f bboxSize_;
+};
+
+/// Mix-in of nodes that name files: the "url" list, written in single quotes.
+class X3DUrlObject : public X3DObject {
+  public:
+    X3DUrlObject();
+    ~X3DUrlObject() override;
+
+    MFString const& getUrl() const { return url_; }
+    void setUrl(MFString const& url) { url_ = url; }
+
+    /// Reads "url".
+    virtual void load(X3DFileElement const* element);
+    /// Appends ` url='"a", "b"'` when the list is not empty.
+    virtual SFString& write(SFString& s) const;
+
+  private:
+    MFString url_;
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,150 @@
+#ifndef ORVEX_X3D_DETAIL_FIELDS_H
+#define ORVEX_X3D_DETAIL_FIELDS_H
+
+// Typed helpers that read node fields from file elements and append them as
+// attribute text, so that every node class states each of its fields once.
+
+#include <cstddef>
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/core/SFString.h"
+#include "orvex/core/SFTypes.h"
+#include "orvex/x3d/X3DFileElement.h"
+
+namespace Orvex {
+namespace X3D {
+namespace detail {
+
+// Conversions of attribute text into field values.
+inline void fromText(SFString const& t, bool& v) { v = t.upper() == "TRUE"; }
+inline void fromText(SFString const& t, int& v) { v = t.toInt(); }
+inline void fromText(SFString const& t, float& v) { v = t.toFloat(); }
+inline void fromText(SFString const& t, SFString& v) { v = t; }
+template <typename T>
+void fromText(SFString const& t, T& v) {
+    v = T(t);
+}
+
+/// Reads attribute `name` into `value`; returns false and keeps the value when absent.
+template <typename T>
+bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
+    int index = e->getIndexAttribute(name);
+    if (index == -1) return false;
+    fromText(e->getAttribute(index), value);
+    return true;
+}
+
+/// Reads attribute `name` and hands the value to `store` (a setter with side effects).
+template <typename T, typename Store>
+bool readAttribute(X3DFileElement const* e, char const* name, Store store) {
+    T value{};
+    if (!readAttribute(e, name, value)) return false;
+    store(value);
+    return true;
+}
+
+// Text forms of field values in attributes.
+inline SFString textOf(bool v) { return toSFString(v); }
+inline SFString textOf(SFString const& v) { return v; }
+template <typename T>
+SFString textOf(T const& v) {
+    return toSFString(v);
+}
+
+/// Appends `text` as attribute content that an XML parser reads back unchanged: the
+/// markup characters and both quotes as entities; tab, line feed and carriage return
+/// as character references, since a parser turns literal ones into blanks.
+inline void appendEscaped(SFString& s, SFString const& text) {
+    for (char c : text) {
+        switch (c) {
+            case '&':
+                s += "&amp;";
+                break;
+            case '<':
+                s += "&lt;";
+                break;
+            case '>':
+                s += "&gt;";
+                break;
+            case '"':
+                s += "&quot;";
+                break;
+            case '\'':
+                s += "&apos;";
+                break;
+            case '\t':
+                s += "&#9;";
+                break;
+            case '\n':
+                s += "&#10;";
+                break;
+            case '\r':
+                s += "&#13;";
+                break;
+            default:
+                s += c;
+        }
+    }
+}
+
+/// Appends ` name="text"`, the text escaped.
+inline void writeItem(SFString& s, char const* name, SFString const& text) {
+    s += ' ';
+    s += name;
+    s += "=\"";
+    appendEscaped(s, text);
+    s += '"';
+}
+
+/// Appends ` name="value"` when the value differs from its default.
+template <typename T>
+void writeAttribute(SFString& s, char const* name, T const& value, T const& def) {
+    if (value != def) writeItem(s, name, textOf(value));
+}
+
+/// Appends ` name="value"` for a list that is not empty.
+template <typename T>
+void writeList(SFString& s, char const* name, T const& value) {
+    if (!value.empty()) writeItem(s, name, textOf(value));
+}
+
+/// A boolean that defaults to true: appends ` name="FALSE"` only when false.
+inline void writeFalse(SFString& s, char const* name, bool value) {
+    if (!value) writeItem(s, name, "FALSE");
+}
+
+/// The spaced form ` name = "value"` when the value differs from its default.
+template <typename T>
+void writeSpacedAttribute(SFString& s, char const* name, T const& value, T const& def) {
+    if (value != def) {
+        s += ' ';
+        s += name;
+        s += " = \"";
+        appendEscaped(s, textOf(value));
+        s += '"';
+    }
+}
+
+/// A url list in single quotes: ` url='"a", "b"'`, when not empty. The quotes of the
+/// list stay literal and each element is escaped. An element holding a double quote, a
+/// tab or a line feed still cannot be read back whole: the list reader ends an element
+/// at each of them.
+inline void writeUrl(SFString& s, char const* name, MFString const& urls) {
+    if (urls.empty()) return;
+    s += ' ';
+    s += name;
+    s += "='";
+    for (std::size_t i = 0; i < urls.size(); ++i) {
+        if (i != 0) s += ", ";
+        s += '"';
+        appendEscaped(s, urls[i]);
+        s += '"';
+    }
+    s += '\'';
+}
+
+}  // namespace detail
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,286 @@
+#include "orvex/x3d/io/Creator.h"
+
+#include <algorithm>
+
+#include "orvex/core/SFType.h"
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Interpolation.h"
+#include "orvex/x3d/Lighting.h"
+#include "orvex/x3d/NURBS.h"
+#include "orvex/x3d/Navigation.h"
+#include "orvex/x3d/Networking.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/Texturing.h"
+
+namespace Orvex {
+namespace X3D {
+
+// CreationFunction
+
+CreationFunction::CreationFunction(Method method, X3DComponentCreator const* creator)
+    : method_(method), creator_(creator) {}
+
+CreationFunction::~CreationFunction() = default;
+
+X3DNode* CreationFunction::create() const { return (creator_->*method_)(); }
+
+// X3DComponentCreator
+
+X3DComponentCreator::X3DComponentCreator() = default;
+
+X3DComponentCreator::X3DComponentCreator(X3DComponentCreator const& other) : X3DComponent(other) {
+    copyDict(other);
+}
+
+X3DComponentCreator& X3DComponentCreator::operator=(X3DComponentCreator const& other) {
+    if (this != &other) {
+        X3DComponent::operator=(other);
+        clearDict();
+        copyDict(other);
+    }
+    return *this;
+}
+
+X3DComponentCreator::~X3DComponentCreator() { clearDict(); }
+
+void X3DComponentCreator::copyDict(X3DComponentCreator const& other) {
+    // Bound to this creator, so that no function outlives the creator it calls.
+    for (auto const& entry : other.dict_)
+        dict_[entry.first] = new CreationFunction(entry.second->getMethod(), this);
+}
+
+void X3DComponentCreator::clearDict() {
+    for (auto& entry : dict_) delete entry.second;
+    dict_.clear();
+}
+
+bool X3DComponentCreator::contains(SFString const& name) const {
+    return dict_.find(name) != dict_.end();
+}
+
+CreationFunction* X3DComponentCreator::getCreationFunctionOf(SFString const& name) const {
+    auto it = dict_.find(name);
+    return it == dict_.end() ? nullptr : it->second;
+}
+
+void X3DComponentCreator::storeNode(CreationFunction::Method method, X3DNode const* probe) {
+    SFType const* type = probe->getType();
+    SFString typeName = type->getName();
+    if (type->getComponent() == getComponent()) {
+        if (!contains(typeName)) dict_[typeName] = new CreationFunction(method, this);
+        return;
+    }
+    SFString mine = getComponent() ? getComponent()->getSceneGraphName() : SFString();
+    SFString theirs = type->getSceneGraphName();
+    cx3d << "warning: defineNode for " << typeName << " which doesn't belong to the " << getName()
+         << " component" << (mine.empty() ? SFString() : " of the " + mine + " scene graph") << ","
+         << std::endl;
+    cx3d << "         but to the " << type->getComponentName() << " component"
+         << (theirs.empty() ? SFString() : " of the " + theirs + " scene graph") << std::endl;
+}
+
+// Creator
+
+Creator::Creator() {
+    addActor(this);
+    installStandardCreators();
+}
+
+Creator::Creator(Creator const& other) : X3DActor(other) {
+    addActor(this);
+    for (X3DComponentCreator* c : other.creators_) setComponentCreator(c);
+}
+
+Creator& Creator::operator=(Creator const& other) {
+    if (this != &other) {
+        // Take the new creators before releasing the old ones, which may be the same.
+        std::vector<X3DComponentCreator*> incoming = other.creators_;
+        for (X3DComponentCreator* c : incoming) c->addOneActor();
+        releaseComponents();
+        setAutoDeleteComponents(other.getAutoDeleteComponents());
+        for (X3DComponentCreator* c : incoming) {
+            setComponentCreator(c);
+            c->removeOneActor();
+        }
+    }
+    return *this;
+}
+
+Creator::~Creator() {
+    releaseComponents();
+    removeActor(this);
+}
+
+void Creator::installStandardCreators() {
+    setComponentCreator(new CoreCreator());
+    setComponentCreator(new Geometry3DCreator());
+    setComponentCreator(new GroupingCreator());
+    setComponentCreator(new RenderingCreator());
+    setComponentCreator(new ShapeCreator());
+    setComponentCreator(new TexturingCreator());
+    setComponentCreator(new InterpolationCreator());
+    setComponentCreator(new LightingCreator());
+    setComponentCreator(new NURBSCreator());
+    setComponentCreator(new NetworkingCreator());
+    setComponentCreator(new NavigationCreator());
+}
+
+void Creator::setComponentCreator(X3DComponentCreator* creator) {
+    if (!creator) return;
+    X3DComponentCreator* replaced = nullptr;
+    for (X3DComponentCreator*& entry : creators_) {
+        if (entry->getName() != creator->getName()) continue;
+        if (entry == creator) continue;  // already installed: nothing to replace
+        entry->removeOneActor();
+        creator->addOneActor();
+        for (auto const& name : entry->getCreationDict()) names_.erase(name.first);
+        replaced = entry;
+        entry = creator;
+    }
+    bool installed = std::find(creators_.begin(), creators_.end(), creator) != creators_.end();
+    if (!installed) {
+        creators_.push_back(creator);
+        creator->addOneActor();
+    }
+    if (replaced && getAutoDeleteComponents() && replaced->getActorNumber() == 0) delete replaced;
+    for (auto const& name : creator->getCreationDict()) names_[name.first] = name.second;
+}
+
+X3DNode* Creator::createFromName(SFString const& name) const {
+    auto it = names_.find(name);
+    if (it == names_.end() || it->second == nullptr) {
+        cx3d << "warning: " << name << " node not implemented!" << std::endl;
+        return nullptr;
+    }
+    return it->second->create();
+}
+
+SFString Creator::getComponentNameOf(SFString const& name) {
+    for (X3DComponentCreator* c : creators_)
+        if (c->contains(name)) return c->getName();
+    return SFString();
+}
+
+CreationFunction* Creator::getCreationFunctionOf(SFString const& name) const {
+    for (X3DComponentCreator* c : creators_)
+        if (CreationFunction* f = c->getCreationFunctionOf(name)) return f;
+    return nullptr;
+}
+
+void Creator::addType(SFType const* type) {
+    SFString name = type->getName();
+    names_[name] = getCreationFunctionOf(name);
+}
+
+void Creator::releaseComponents() {
+    for (X3DComponentCreator* c : creators_) {
+        c->removeOneActor();
+        if (getAutoDeleteComponents() && c->getActorNumber() == 0) delete c;
+    }
+    creators_.clear();
+    names_.clear();
+}
+
+void Creator::reset() { releaseComponents(); }
+
+// Standard component creators
+
+CoreCreator::CoreCreator() {
+    defineComponentName("Core", "X3D");
+    defineNode<Scene>();
+}
+
+Geometry3DCreator::Geometry3DCreator() {
+    defineComponentName("Geometry3D", "X3D");
+    defineNode<Box>();
+    defineNode<Cone>();
+    defineNode<Cylinder>();
+    defineNode<IndexedFaceSet>();
+    defineNode<Sphere>();
+}
+
+GroupingCreator::GroupingCreator() {
+    defineComponentName("Grouping", "X3D");
+    defineNode<Group>();
+    defineNode<StaticGroup>();
+    defineNode<Transform>();
+    defineNode<Switch>();
+}
+
+RenderingCreator::RenderingCreator() {
+    defineComponentName("Rendering", "X3D");
+    defineNode<Color>();
+    defineNode<ColorRGBA>();
+    defineNode<Coordinate>();
+    defineNode<IndexedLineSet>();
+    defineNode<Normal>();
+    defineNode<PointSet>();
+    defineNode<TriangleFanSet>();
+    defineNode<TriangleSet>();
+    defineNode<TriangleStripSet>();
+}
+
+ShapeCreator::ShapeCreator() {
+    defineComponentName("Shape", "X3D");
+    defineNode<Appearance>();
+    defineNode<FillProperties>();
+    defineNode<LineProperties>();
+    defineNode<Material>();
+    defineNode<Shape>();
+}
+
+TexturingCreator::TexturingCreator() {
+    defineComponentName("Texturing", "X3D");
+    defineNode<ImageTexture>();
+    defineNode<TextureCoordinate>();
+    defineNode<TextureTransform>();
+}
+
+InterpolationCreator::InterpolationCreator() {
+    defineComponentName("Interpolation", "X3D");
+    defineNode<ColorInterpolator>();
+    defineNode<CoordinateInterpolator>();
+    defineNode<CoordinateInterpolator2D>();
+    defineNode<NormalInterpolator>();
+    defineNode<OrientationInterpolator>();
+    defineNode<PositionInterpolator>();
+    defineNode<PositionInterpolator2D>();
+    defineNode<ScalarInterpolator>();
+}
+
+LightingCreator::LightingCreator() {
+    defineComponentName("Lighting", "X3D");
+    defineNode<DirectionalLight>();
+    defineNode<PointLight>();
+    defineNode<SpotLight>();
+}
+
+NURBSCreator::NURBSCreator() {
+    defineComponentName("NURBS", "X3D");
+    defineNode<Contour2D>();
+    defineNode<ContourPolyline2D>();
+    defineNode<NurbsCurve>();
+    defineNode<NurbsCurve2D>();
+    defineNode<NurbsGroup>();
+    defineNode<NurbsPositionInterpolator>();
+    defineNode<NurbsSurface>();
+    defineNode<NurbsTextureSurface>();
+    defineNode<TrimmedSurface>();
+}
+
+NetworkingCreator::NetworkingCreator() {
+    defineComponentName("Networking", "X3D");
+    defineNode<Inline>();
+}
+
+NavigationCreator::NavigationCreator() {
+    defineComponentName("Navigation", "X3D");
+    defineNode<Collision>();
+}
+
+}  // namespace X3D
+}  // namespace Orvex

@@ -1,0 +1,159 @@
+#ifndef ORVEX_X3D_IO_CREATOR_H
+#define ORVEX_X3D_IO_CREATOR_H
+
+#include <map>
+#include <vector>
+
+#include "orvex/core/SFString.h"
+#include "orvex/core/X3DActor.h"
+#include "orvex/core/X3DComponent.h"
+#include "orvex/kernel/X3DFunction.h"
+#include "orvex/x3d/X3DNode.h"
+
+namespace Orvex {
+namespace X3D {
+
+class X3DComponentCreator;
+
+/// A creation member function of a component creator, bound to that creator.
+class CreationFunction : public X3DFunction {
+  public:
+    using Method = X3DNode* (X3DComponentCreator::*)() const;
+
+    CreationFunction(Method method, X3DComponentCreator const* creator);
+    CreationFunction(CreationFunction const&) = default;
+    CreationFunction& operator=(CreationFunction const&) = default;
+    ~CreationFunction() override;
+
+    /// A new node, owned by the caller.
+    X3DNode* create() const;
+    X3DComponentCreator const* getComponent() const { return creator_; }
+    Method getMethod() const { return method_; }
+
+  private:
+    Method method_;
+    X3DComponentCreator const* creator_;
+};
+
+/// The node classes of one component by element name; owns its creation functions.
+class X3DComponentCreator : public X3DComponent {
+  public:
+    using CreationDict = std::map<SFString, CreationFunction*, ltSFString>;
+
+    X3DComponentCreator();
+    /// The copy has its own functions, bound to itself.
+    X3DComponentCreator(X3DComponentCreator const& other);
+    X3DComponentCreator& operator=(X3DComponentCreator const& other);
+    ~X3DComponentCreator() override;
+
+    bool contains(SFString const& name) const;
+    CreationFunction* getCreationFunctionOf(SFString const& name) const;
+    /// A copy of the dictionary; the functions stay owned by this creator.
+    CreationDict getCreationDict() const { return dict_; }
+
+  protected:
+    /// Makes class T creatable under its type name, if T belongs to this component;
+    /// otherwise writes two warning lines.
+    template <class T>
+    void defineNode(CreationFunction::Method method = &X3DComponentCreator::makeNode<T>) {
+        beginFunctionDefinition();
+        X3DNode* probe = new T();
+        storeNode(method, probe);
+        delete probe;
+        endFunctionDefinition();
+    }
+
+    template <class T>
+    X3DNode* makeNode() const {
+        return new T();
+    }
+
+  private:
+    void storeNode(CreationFunction::Method method, X3DNode const* probe);
+    void copyDict(X3DComponentCreator const& other);
+    void clearDict();
+
+    CreationDict dict_;
+};
+
+/// The creation registry: element names to creation functions, filled by the
+/// installed component creators (the last installed wins for a shared name).
+class Creator : public X3DActor {
+  public:
+    Creator();
+    /// The copy installs the same component creators (shared, counted by their actors).
+    Creator(Creator const& other);
+    Creator& operator=(Creator const& other);
+    ~Creator() override;
+
+    /// Installs `creator`, replacing any installed creator of the same component.
+    void setComponentCreator(X3DComponentCreator* creator);
+    /// A new node for the element name, or null with "warning: NAME node not implemented!".
+    X3DNode* createFromName(SFString const& name) const;
+    /// The first installed component that defines the name, or the empty text.
+    SFString getComponentNameOf(SFString const& name);
+    /// Releases the component creators; every name is then "not implemented".
+    void reset() override;
+
+  private:
+    using NameMap = std::map<SFString, CreationFunction*, ltSFString>;
+
+    void addType(SFType const* type) override;
+    CreationFunction* getCreationFunctionOf(SFString const& name) const;
+    void releaseComponents();
+    void installStandardCreators();
+
+    std::vector<X3DComponentCreator*> creators_;
+    NameMap names_;
+};
+
+// The standard component creators: the element names the loader turns into nodes.
+class CoreCreator : public X3DComponentCreator {
+  public:
+    CoreCreator();
+};
+class Geometry3DCreator : public X3DComponentCreator {
+  public:
+    Geometry3DCreator();
+};
+class GroupingCreator : public X3DComponentCreator {
+  public:
+    GroupingCreator();
+};
+class RenderingCreator : public X3DComponentCreator {
+  public:
+    RenderingCreator();
+};
+class ShapeCreator : public X3DComponentCreator {
+  public:
+    ShapeCreator();
+};
+class TexturingCreator : public X3DComponentCreator {
+  public:
+    TexturingCreator();
+};
+class InterpolationCreator : public X3DComponentCreator {
+  public:
+    InterpolationCreator();
+};
+class LightingCreator : public X3DComponentCreator {
+  public:
+    LightingCreator();
+};
+class NURBSCreator : public X3DComponentCreator {
+  public:
+    NURBSCreator();
+};
+class NetworkingCreator : public X3DComponentCreator {
+  public:
+    NetworkingCreator();
+};
+class NavigationCreator : public X3DComponentCreator {
+  public:
+    NavigationCreator();
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

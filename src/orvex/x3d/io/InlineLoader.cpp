@@ -1,0 +1,173 @@
+#include "orvex/x3d/io/InlineLoader.h"
+
+#include <unistd.h>
+
+#include <climits>
+#include <cstdlib>
+
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/x3d/io/Loader.h"
+
+namespace Orvex {
+namespace X3D {
+
+namespace {
+
+InlineLoaderStateVariables* state() {
+    return GraphTraversal::getStateVariablesOf<InlineLoaderStateVariables>();
+}
+
+SFString canonical(SFString const& path) {
+    char buf[PATH_MAX];
+    return realpath(path.c_str(), buf) ? SFString(buf) : path;
+}
+
+// The local file a URL names, or the empty text for a URL of another scheme.
+SFString localPath(SFString url) {
+    SFString::size_type hash = url.find('#');
+    if (hash != SFString::npos) url = url.substr(0, hash);
+    if (url.compare(0, 7, "file://") == 0) return url.substr(7);
+    if (url.find("://") != SFString::npos) return SFString();
+    return url;
+}
+
+// A relative URL is looked up beside the file that names it, then in the working directory.
+SFString resolve(SFString const& path, SFString const& namingFile) {
+    if (path.empty() || path[0] == '/' || namingFile.empty()) return path;
+    SFString beside = namingFile.getPath() + path;
+    if (access(beside.c_str(), R_OK) == 0) return beside;
+    return path;
+}
+
+}  // namespace
+
+// State
+
+InlineLoaderStateVariables::InlineLoaderStateVariables() : loader_(new Loader()) {}
+
+InlineLoaderStateVariables::~InlineLoaderStateVariables() { delete loader_; }
+
+void InlineLoaderStateVariables::init() {
+    stack_.clear();
+    stack_.push_back(nullptr);
+}
+
+void InlineLoaderStateVariables::finish() {
+    stack_.clear();
+    hasInline_ = !visited_.empty();
+    visited_.clear();
+}
+
+std::vector<SFString> InlineLoaderStateVariables::fileChain() const {
+    std::vector<SFString> chain;
+    if (!rootFile_.empty()) chain.push_back(rootFile_);
+    for (X3DNode* n : stack_) {
+        auto it = origins_.find(n);
+        if (it != origins_.end()) chain.push_back(it->second);
+    }
+    return chain;
+}
+
+// Visitors
+
+InlineLoaderCoreVisitor::InlineLoaderCoreVisitor() {
+    defineEnterFunction(&enterX3DNode);
+    defineLeaveFunction(&leaveX3DNode);
+}
+
+void InlineLoaderCoreVisitor::enterX3DNode(X3DNode* node) { state()->pushNode(node); }
+
+void InlineLoaderCoreVisitor::leaveX3DNode(X3DNode*) { state()->popNode(); }
+
+InlineLoaderNetworkingVisitor::InlineLoaderNetworkingVisitor() {
+    defineEnterFunction(&enterInline);
+    defineLeaveFunction(&leaveInline);
+}
+
+void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
+    InlineLoaderStateVariables* s = state();
+    X3DNode* parent = s->getTop();
+    if (parent && (s->isForced() || node->getLoad())) {
+        std::vector<SFString> chain = s->fileChain();
+        SFString namingFile = chain.empty() ? SFString() : chain.back();
+        Scene* scene = nullptr;
+        SFString file;
+        for (SFString const& url : node->getUrl()) {
+            SFString path = localPath(url);
+            if (path.empty()) {
+                cx3d << "warning: Inline url " << url << " is not a local file!" << std::endl;
+                continue;
+            }
+            file = resolve(path, namingFile);
+            SFString id = canonical(file);
+            bool looping = false;
+            for (SFString const& open : chain) looping = looping || canonical(open) == id;
+            if (looping) {
+                cx3d << "warning: Inline " << file << " includes itself and is not expanded!"
+                     << std::endl;
+                continue;
+            }
+            scene = s->getLoader()->load(file.c_str(), true);
+            if (scene) break;
+        }
+        if (scene) {
+            MFNode children = scene->getChildren();
+            delete scene;
+            X3DAbstractNode* self = node;
+            parent->removeChild(self);
+            for (X3DNode* child : children) {
+                X3DAbstractNode* c = child;
+                if (parent->addChild(c)) {
+                    s->setOrigin(child, file);
+                } else if (child->getParentList().empty()) {
+                    // Refused by the parent: nothing holds it any more.
+                    MemReleaser().release(child);
+                }
+            }
+            s->addVisitedNode(node);
+        }
+    }
+    s->pushNode(node);
+}
+
+void InlineLoaderNetworkingVisitor::leaveInline(Inline* node) {
+    InlineLoaderStateVariables* s = state();
+    s->popNode();
+    if (node->getParentList().empty()) {
+        s->forgetNode(node);
+        delete node;
+    }
+}
+
+// Processor
+
+InlineLoader::InlineLoader() {
+    auto* traversal = new DFSGraphTraversal();
+    traversal->setComponentVisitor(new InlineLoaderCoreVisitor());
+    traversal->setComponentVisitor(new InlineLoaderNetworkingVisitor());
+    setGraphTraversal(traversal);
+    state();
+}
+
+InlineLoader::~InlineLoader() {
+    GraphTraversal::removeStateVariablesOf<InlineLoaderStateVariables>();
+}
+
+void InlineLoader::load(X3DNode* root, bool force) {
+    if (!root || !getGraphTraversal()) return;
+    InlineLoaderStateVariables* s = state();
+    s->setForce(force);
+    Scene* scene = dynamic_cast<Scene*>(root);
+    s->setRootFile(scene ? scene->getFileName() : SFString());
+    s->forgetOrigins();
+    do {
+        s->init();
+        getGraphTraversal()->traverse(root);
+        s->finish();
+    } while (s->hasInline());
+}
+
+}  // namespace X3D
+}  // namespace Orvex

@@ -1,0 +1,94 @@
+#ifndef ORVEX_X3D_IO_INLINELOADER_H
+#define ORVEX_X3D_IO_INLINELOADER_H
+
+#include <map>
+#include <vector>
+
+#include "orvex/core/SFString.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/X3DProcessor.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Networking.h"
+
+namespace Orvex {
+
+class X3DLoader;
+
+namespace X3D {
+
+/// Working data of the inline loader: the path of nodes from the root, the inlines
+/// expanded in the current pass, and the loader that reads the inlined files.
+class InlineLoaderStateVariables : public StateVariables {
+  public:
+    InlineLoaderStateVariables();
+    InlineLoaderStateVariables(InlineLoaderStateVariables const&) = delete;
+    InlineLoaderStateVariables& operator=(InlineLoaderStateVariables const&) = delete;
+    ~InlineLoaderStateVariables() override;
+
+    /// Starts a pass: the null parent of the root on the stack.
+    virtual void init();
+    /// Ends a pass: whether it expanded an inline.
+    virtual void finish();
+
+    bool hasInline() const { return hasInline_; }
+    bool isForced() const { return force_; }
+    void setForce(bool force) { force_ = force; }
+    X3DNode* getTop() const { return stack_.empty() ? nullptr : stack_.back(); }
+    void pushNode(X3DNode* node) { stack_.push_back(node); }
+    void popNode() {
+        if (!stack_.empty()) stack_.pop_back();
+    }
+    void addVisitedNode(X3DNode* node) { visited_.push_back(node); }
+    X3DLoader* getLoader() const { return loader_; }
+
+    /// The directory that relative URLs of the root's own file are resolved against.
+    void setRootFile(SFString const& file) { rootFile_ = file; }
+    /// Remembers the file that an inlined node came from.
+    void setOrigin(X3DNode* node, SFString const& file) { origins_[node] = file; }
+    void forgetNode(X3DNode* node) { origins_.erase(node); }
+    void forgetOrigins() { origins_.clear(); }
+    /// The files being expanded on the current path, outermost first.
+    std::vector<SFString> fileChain() const;
+
+  private:
+    bool hasInline_ = false;
+    bool force_ = false;
+    std::vector<X3DNode*> stack_;
+    std::vector<X3DNode*> visited_;
+    X3DLoader* loader_;
+    SFString rootFile_;
+    std::map<X3DNode*, SFString> origins_;
+};
+
+class InlineLoaderCoreVisitor : public CoreVisitor {
+  public:
+    InlineLoaderCoreVisitor();
+    static void enterX3DNode(X3DNode* node);
+    static void leaveX3DNode(X3DNode* node);
+};
+
+class InlineLoaderNetworkingVisitor : public NetworkingVisitor {
+  public:
+    InlineLoaderNetworkingVisitor();
+    /// Replaces the inline, under the parent on the current path, by the top-level
+    /// nodes of the first of its URLs that loads.
+    static void enterInline(Inline* node);
+    /// Deletes an inline that no parent holds any more.
+    static void leaveInline(Inline* node);
+};
+
+/// Replaces every Inline of a graph by the scene of its file, pass after pass,
+/// until no inline is left to expand. Only local files are read; a file already
+/// being expanded on the current path is not expanded again.
+class InlineLoader : public X3DOnePassProcessor {
+  public:
+    InlineLoader();
+    ~InlineLoader() override;
+    /// `force` also expands inlines whose load field is false.
+    virtual void load(X3DNode* root, bool force);
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

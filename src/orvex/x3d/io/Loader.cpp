@@ -1,0 +1,71 @@
+#include "orvex/x3d/io/Loader.h"
+
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Creator.h"
+#include "orvex/x3d/io/FileValidator.h"
+#include "orvex/x3d/io/XercesLoader.h"
+
+namespace Orvex {
+
+std::vector<X3DLoader*> X3DLoader::_X3DLoaderList;
+
+X3DLoader::X3DLoader() : creator_(nullptr), validator_(nullptr), xmlLoader_(nullptr) {}
+
+X3DLoader::~X3DLoader() {
+    // A loader deleted by its owner must not stay listed.
+    for (auto it = _X3DLoaderList.begin(); it != _X3DLoaderList.end(); ++it) {
+        if (*it == this) {
+            _X3DLoaderList.erase(it);
+            break;
+        }
+    }
+}
+
+X3D::Scene* X3DLoader::load(char const* fileName, bool fileValidation) const {
+    if (!xmlLoader_) return nullptr;
+    X3D::Scene* scene = xmlLoader_->load(fileName, fileValidation);
+    if (scene && fileValidation && validator_ && !validator_->validate(scene)) {
+        MemReleaser releaser;
+        releaser.release(scene);
+        return nullptr;
+    }
+    return scene;
+}
+
+void X3DLoader::setComponentCreator(X3D::X3DComponentCreator* creator) {
+    if (creator_) creator_->setComponentCreator(creator);
+}
+
+void X3DLoader::setFileValidator(X3D::X3DFileValidator* validator) { validator_ = validator; }
+
+void X3DLoader::setWalkerForFileValidator(Walker* walker) {
+    if (validator_) validator_->setWalker(walker);
+}
+
+void X3DLoader::setComponentVisitorForFileValidator(X3DComponentVisitor* visitor) {
+    if (validator_) validator_->setComponentVisitor(visitor);
+}
+
+void X3DLoader::removeAllInstances() {
+    std::vector<X3DLoader*> all;
+    all.swap(_X3DLoaderList);
+    for (X3DLoader* l : all) delete l;
+}
+
+namespace X3D {
+
+Loader::Loader() {
+    creator_ = new Creator();
+    validator_ = new FileValidator();
+    xmlLoader_ = new XercesLoader(creator_);
+}
+
+Loader::~Loader() {
+    delete creator_;
+    delete validator_;
+    delete xmlLoader_;
+}
+
+}  // namespace X3D
+}  // namespace Orvex

@@ -1,0 +1,73 @@
+#ifndef ORVEX_X3D_IO_LOADER_H
+#define ORVEX_X3D_IO_LOADER_H
+
+#include <typeinfo>
+#include <vector>
+
+namespace Orvex {
+
+class Walker;
+class X3DComponentVisitor;
+
+namespace X3D {
+class Creator;
+class Scene;
+class X3DComponentCreator;
+class X3DFileValidator;
+class X3DXmlLoader;
+}  // namespace X3D
+
+/// Loads scene files: a creation registry, an optional validator and an XML
+/// reader, set by subclasses. Shared loaders, one per exact class, live in a
+/// library-wide list until `removeAllInstances`.
+class X3DLoader {
+  public:
+    X3DLoader();
+    X3DLoader(X3DLoader const&) = delete;
+    X3DLoader& operator=(X3DLoader const&) = delete;
+    virtual ~X3DLoader();
+
+    /// The scene of the file, or null. With `fileValidation` the XML is validated and
+    /// a scene the validator rejects is released and not returned.
+    X3D::Scene* load(char const* fileName, bool fileValidation) const;
+
+    void setComponentCreator(X3D::X3DComponentCreator* creator);
+    /// Replaces the validator; the previous one is neither deleted nor returned.
+    void setFileValidator(X3D::X3DFileValidator* validator);
+    void setWalkerForFileValidator(Walker* walker);
+    void setComponentVisitorForFileValidator(X3DComponentVisitor* visitor);
+
+    /// The shared loader of exact class T, created on first request.
+    template <class T>
+    static T* getInstanceOf() {
+        for (X3DLoader* l : _X3DLoaderList)
+            if (typeid(*l) == typeid(T)) return dynamic_cast<T*>(l);
+        T* created = new T();
+        _X3DLoaderList.push_back(created);
+        return created;
+    }
+    /// Deletes every shared loader.
+    static void removeAllInstances();
+
+  protected:
+    X3D::Creator* creator_;
+    X3D::X3DFileValidator* validator_;
+    X3D::X3DXmlLoader* xmlLoader_;
+
+  private:
+    static std::vector<X3DLoader*> _X3DLoaderList;  // NOLINT(bugprone-reserved-identifier)
+};
+
+namespace X3D {
+
+/// The standard loader: a Creator, a FileValidator and a XercesLoader.
+class Loader : public X3DLoader {
+  public:
+    Loader();
+    ~Loader() override;
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

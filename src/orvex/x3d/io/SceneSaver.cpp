@@ -1,0 +1,227 @@
+#include "orvex/x3d/io/SceneSaver.h"
+
+#include <algorithm>
+#include <fstream>
+
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/x3d/detail/Fields.h"
+
+namespace Orvex {
+namespace X3D {
+
+namespace {
+
+// Looked up on each use: another saver's destruction removes the shared object.
+SceneSaverStateVariables* state() {
+    return GraphTraversal::getStateVariablesOf<SceneSaverStateVariables>();
+}
+
+SFString const indent = "  ";
+
+// ` DEF="name"` or ` USE="name"`: names may hold any character, so they are escaped too.
+void appendReference(SFString& line, char const* kind, SFString const& name) {
+    line += ' ';
+    line += kind;
+    line += "=\"";
+    detail::appendEscaped(line, name);
+    line += '"';
+}
+
+}  // namespace
+
+X3DSceneSaver::~X3DSceneSaver() = default;
+
+// State
+
+SceneSaverStateVariables::SceneSaverStateVariables() : tab_(indent) {}
+
+SceneSaverStateVariables::~SceneSaverStateVariables() = default;
+
+void SceneSaverStateVariables::init() {
+    currentLine_ = -1;
+    tab_ = indent;
+}
+
+void SceneSaverStateVariables::initNodes() { visited_.clear(); }
+
+void SceneSaverStateVariables::finish() {
+    output_.clear();
+    lineStack_.clear();
+    useStack_.clear();
+    visited_.clear();
+    names_.clear();
+}
+
+void SceneSaverStateVariables::newLine() {
+    ++currentLine_;
+    output_.push_back(tab_);
+}
+
+SFString& SceneSaverStateVariables::getCurrentLine() {
+    return output_[static_cast<std::size_t>(currentLine_)];
+}
+
+SFString& SceneSaverStateVariables::getOpeningLine() {
+    return output_[static_cast<std::size_t>(lineStack_.back())];
+}
+
+void SceneSaverStateVariables::pushCurrentLine() { lineStack_.push_back(currentLine_); }
+
+void SceneSaverStateVariables::popLine() {
+    if (!lineStack_.empty()) lineStack_.pop_back();
+}
+
+bool SceneSaverStateVariables::hasChild() const {
+    return !lineStack_.empty() && currentLine_ == lineStack_.back();
+}
+
+void SceneSaverStateVariables::pushHasUSE(bool use) { useStack_.push_back(use); }
+
+void SceneSaverStateVariables::popHasUSE() {
+    if (!useStack_.empty()) useStack_.pop_back();
+}
+
+bool SceneSaverStateVariables::getHasUSE() const { return !useStack_.empty() && useStack_.back(); }
+
+void SceneSaverStateVariables::addTab() { tab_ += indent; }
+
+void SceneSaverStateVariables::removeTab() { tab_.erase(0, indent.size()); }
+
+SFString SceneSaverStateVariables::getTab() const { return tab_; }
+
+void SceneSaverStateVariables::addNode(X3DNode* node) { visited_.insert(node); }
+
+bool SceneSaverStateVariables::findNode(X3DNode* node) const { return visited_.count(node) != 0; }
+
+void SceneSaverStateVariables::addName(SFString const& name) { names_.push_back(name); }
+
+SFString SceneSaverStateVariables::generateName() {
+    SFString candidate;
+    for (;;) {
+        candidate = "_orvexN" + SFString::number(nameCounter_);
+        auto taken = std::count(names_.begin(), names_.end(), candidate);
+        if (taken == 0) break;
+        nameCounter_ += static_cast<unsigned int>(taken);
+    }
+    // The counter stays: the next call meets this name among the taken ones.
+    names_.push_back(candidate);
+    return candidate;
+}
+
+// Visitors
+
+SceneSaverGetCoreVisitor::SceneSaverGetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
+
+void SceneSaverGetCoreVisitor::enterX3DNode(X3DNode* node) {
+    if (!node->getName().empty()) state()->addName(node->getName());
+}
+
+SceneSaverSetCoreVisitor::SceneSaverSetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
+
+void SceneSaverSetCoreVisitor::enterX3DNode(X3DNode* node) {
+    SceneSaverStateVariables* s = state();
+    if (s->findNode(node)) return;
+    if (node->getParentNumber() >= 2 && node->getName().empty()) node->setName(s->generateName());
+    s->addNode(node);
+}
+
+SceneSaverWriteCoreVisitor::SceneSaverWriteCoreVisitor() {
+    defineEnterFunction(&enterX3DNode);
+    defineWalkOnFunction(&walkOnX3DNode);
+    defineLeaveFunction(&leaveX3DNode);
+}
+
+void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
+    SceneSaverStateVariables* s = state();
+    s->newLine();
+    s->pushCurrentLine();
+    SFString& line = s->getCurrentLine();
+    line += '<';
+    line += node->getTypeName();
+    if (s->findNode(node)) {
+        s->pushHasUSE(true);
+        appendReference(line, "USE", node->getName());
+    } else {
+        s->pushHasUSE(false);
+        if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
+        node->write(line);
+        s->addNode(node);
+    }
+    s->addTab();
+}
+
+bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) {
+    return !state()->getHasUSE();
+}
+
+void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
+    SceneSaverStateVariables* s = state();
+    s->removeTab();
+    if (s->hasChild()) {
+        s->getOpeningLine() += "/>";
+    } else {
+        // Before newLine: a new line may move the lines and void the reference.
+        s->getOpeningLine() += '>';
+        s->newLine();
+        s->getCurrentLine() += "</" + node->getTypeName() + ">";
+    }
+    s->popLine();
+    s->popHasUSE();
+}
+
+// Processor
+
+SceneSaver::SceneSaver() {
+    auto* get = new DFSGraphTraversal();
+    get->setComponentVisitor(new SceneSaverGetCoreVisitor());
+    setGraphTraversalOf("Get", get);
+    auto* set = new DFSGraphTraversal();
+    set->setComponentVisitor(new SceneSaverSetCoreVisitor());
+    setGraphTraversalOf("Set", set);
+    auto* write = new DFSGraphTraversal();
+    write->setComponentVisitor(new SceneSaverWriteCoreVisitor());
+    setGraphTraversalOf("Write", write);
+    state();
+}
+
+SceneSaver::~SceneSaver() { GraphTraversal::removeStateVariablesOf<SceneSaverStateVariables>(); }
+
+void SceneSaver::traverse(char const* pass, Scene* scene) const {
+    if (GraphTraversal* traversal = getGraphTraversalOf(pass)) traversal->traverse(scene);
+}
+
+bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
+    if (!scene) {
+        cx3d << "unable to write to file, because the Scene is NULL!" << std::endl;
+        return false;
+    }
+    // Opened first, so that a save that cannot happen leaves the scene unnamed.
+    std::ofstream out(fileName.c_str(), std::ios::out | std::ios::trunc);
+    if (!out.is_open()) {
+        cx3d << "X3D::SceneSaver::saveAs : unable to open the file " << fileName
+             << " for writing!" << std::endl;
+        return false;
+    }
+    state()->init();
+    traverse("Get", scene);
+    traverse("Set", scene);
+    state()->initNodes();
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n";
+    traverse("Write", scene);
+    for (SFString const& line : state()->getOutput()) out << line << '\n';
+    out << "</X3D>\n";
+    state()->finish();
+    out.close();
+    if (out.fail()) {
+        cx3d << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!"
+             << std::endl;
+        return false;
+    }
+    return true;
+}
+
+bool SceneSaver::save(Scene* scene) { return saveAs(scene, scene ? scene->getFileName() : ""); }
+
+}  // namespace X3D
+}  // namespace Orvex

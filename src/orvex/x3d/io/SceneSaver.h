@@ -1,0 +1,139 @@
+#ifndef ORVEX_X3D_IO_SCENESAVER_H
+#define ORVEX_X3D_IO_SCENESAVER_H
+
+#include <unordered_set>
+#include <vector>
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/core/SFString.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/X3DProcessor.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/X3DNode.h"
+
+namespace Orvex {
+namespace X3D {
+
+/// Writes X3D graphs to X3D files. Both operations return true when the whole file
+/// was written and closed without error.
+class X3DSceneSaver : public X3DMultiPassProcessor {
+  public:
+    ~X3DSceneSaver() override;
+    /// Writes the scene to `fileName`, replacing its contents.
+    virtual bool saveAs(Scene* scene, SFString const& fileName) = 0;
+    /// Writes the scene back to the file it was loaded from.
+    virtual bool save(Scene* scene) = 0;
+
+  protected:
+    X3DSceneSaver() = default;
+    X3DSceneSaver(X3DSceneSaver const&) = default;
+    X3DSceneSaver& operator=(X3DSceneSaver const&) = default;
+};
+
+/// Working data of the scene saver: the output lines, the indentation, one entry per
+/// open element on the line and USE stacks, the nodes already handled in the current
+/// pass and the taken node names. `init` and `finish` bracket each save; only the name
+/// counter carries over from one save to the next. The line references are valid until
+/// the next `newLine`.
+class SceneSaverStateVariables : public StateVariables {
+  public:
+    SceneSaverStateVariables();
+    ~SceneSaverStateVariables() override;
+
+    /// No line yet; indentation back to two blanks.
+    void init();
+    /// Forgets the handled nodes.
+    void initNodes();
+    /// Empties the output, both stacks, the handled nodes and the taken names.
+    void finish();
+
+    /// Appends a line holding the indentation and makes it the current line.
+    void newLine();
+    SFString& getCurrentLine();
+    /// The opening line of the innermost open element.
+    SFString& getOpeningLine();
+    void pushCurrentLine();
+    void popLine();
+    /// True when no line was added since the opening line of the innermost open
+    /// element, that is when that element has no child lines.
+    bool hasChild() const;
+
+    void pushHasUSE(bool use);
+    void popHasUSE();
+    /// Whether the innermost open element was written as a USE.
+    bool getHasUSE() const;
+
+    void addTab();
+    void removeTab();
+    SFString getTab() const;
+
+    void addNode(X3DNode* node);
+    bool findNode(X3DNode* node) const;
+
+    void addName(SFString const& name);
+    /// "_orvexN" and the counter, moved past every taken name; the result is taken too.
+    SFString generateName();
+
+    MFString const& getOutput() const { return output_; }
+
+  private:
+    int currentLine_ = -1;
+    MFString output_;
+    SFString tab_;
+    std::vector<int> lineStack_;
+    std::vector<bool> useStack_;
+    // Looked up for every element, so a set rather than a list.
+    std::unordered_set<X3DNode const*> visited_;
+    MFString names_;
+    unsigned int nameCounter_ = 0;
+};
+
+/// "Get" pass: collects the names already used in the scene.
+class SceneSaverGetCoreVisitor : public CoreVisitor {
+  public:
+    SceneSaverGetCoreVisitor();
+    static void enterX3DNode(X3DNode* node);
+};
+
+/// "Set" pass: names every unnamed node with two or more parents, once.
+class SceneSaverSetCoreVisitor : public CoreVisitor {
+  public:
+    SceneSaverSetCoreVisitor();
+    static void enterX3DNode(X3DNode* node);
+};
+
+/// "Write" pass: one element per node, in full with DEF on its first occurrence and as
+/// a childless USE element afterwards.
+class SceneSaverWriteCoreVisitor : public CoreVisitor {
+  public:
+    SceneSaverWriteCoreVisitor();
+    static void enterX3DNode(X3DNode* node);
+    static bool walkOnX3DNode(X3DNode* node, X3DAbstractNode* child);
+    static void leaveX3DNode(X3DNode* node);
+};
+
+/// Writes an X3D graph as an X3D file in its XML encoding, in the passes "Get", "Set"
+/// and "Write". Attribute values and names are XML-escaped so that the loader reads
+/// back exactly what was written. Shared nodes without a name receive a generated one,
+/// which stays on them; nothing else in the scene changes. A file that cannot be
+/// opened or written is reported with one line and makes the operation return false.
+class SceneSaver : public X3DSceneSaver {
+  public:
+    SceneSaver();
+    SceneSaver(SceneSaver const& other) = default;
+    SceneSaver& operator=(SceneSaver const& other) = default;
+    /// Deletes the shared state variables, for every saver.
+    ~SceneSaver() override;
+
+    bool saveAs(Scene* scene, SFString const& fileName) override;
+    /// Writes to the scene's file name; a scene without one is reported as unopenable.
+    bool save(Scene* scene) override;
+
+  private:
+    void traverse(char const* pass, Scene* scene) const;
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

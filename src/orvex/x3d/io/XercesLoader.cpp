@@ -1,0 +1,301 @@
+#include "orvex/x3d/io/XercesLoader.h"
+
+#include <unistd.h>
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <unordered_map>
+#include <xercesc/framework/MemBufInputSource.hpp>
+#include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/SAXParseException.hpp>
+#include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/OutOfMemoryException.hpp>
+#include <xercesc/util/PlatformUtils.hpp>
+#include <xercesc/util/XMLResourceIdentifier.hpp>
+#include <xercesc/util/XMLString.hpp>
+#include <xercesc/util/XMLUni.hpp>
+
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Creator.h"
+#include "orvex/x3d/io/XercesFileElement.h"
+
+namespace Orvex {
+namespace X3D {
+
+namespace {
+
+using xercesc::XMLString;
+
+SFString local(XMLCh const* text) {
+    if (!text) return SFString();
+    char* c = XMLString::transcode(text);
+    SFString s(c ? c : "");
+    XMLString::release(&c);
+    return s;
+}
+
+// Recognises the attribute names once, without transcoding every attribute.
+struct AttributeNames {
+    XMLCh* use = XMLString::transcode("USE");
+    XMLCh* def = XMLString::transcode("DEF");
+    ~AttributeNames() {
+        XMLString::release(&use);
+        XMLString::release(&def);
+    }
+};
+
+bool isLocalFile(SFString const& id) {
+    if (id.find("://") != SFString::npos) return id.compare(0, 7, "file://") == 0;
+    return access(id.c_str(), R_OK) == 0;
+}
+
+// Entity expansions a file may make before the parse stops with a fatal error.
+constexpr XMLSize_t entityExpansionLimit = 50000;
+
+}  // namespace
+
+X3DXmlLoader::~X3DXmlLoader() = default;
+
+// SAX2X3DHandler
+
+SAX2X3DHandler::SAX2X3DHandler(Creator* creator)
+    : root_(nullptr), creator_(creator), started_(false), skipDepth_(0), depthWarned_(false) {}
+
+SAX2X3DHandler::~SAX2X3DHandler() = default;
+
+void SAX2X3DHandler::startDocument() {
+    root_ = nullptr;
+    started_ = false;
+    skipDepth_ = 0;
+    stack_.clear();
+    defs_.clear();
+    created_.clear();
+    open_.clear();
+    depthWarned_ = false;
+    stack_.push_back(nullptr);
+}
+
+void SAX2X3DHandler::endDocument() {
+    stack_.clear();
+    defs_.clear();
+    open_.clear();
+}
+
+X3DNode* SAX2X3DHandler::lookupUse(SFString const& use) {
+    auto it = defs_.find(use);
+    return it == defs_.end() ? nullptr : it->second;
+}
+
+void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname,
+                                  xercesc::Attributes const& attributes) {
+    static AttributeNames const names;
+    if (skipDepth_ != 0) {
+        ++skipDepth_;
+        return;
+    }
+    SFString name = local(qname);
+    XercesFileElement element(name, attributes);
+    if (!started_) {
+        started_ = true;
+        return;
+    }
+    if (stack_.size() > maxDepth) {
+        if (!depthWarned_)
+            cx3d << "warning: elements nested deeper than " << maxDepth << " levels are skipped!"
+                 << std::endl;
+        depthWarned_ = true;
+        skipDepth_ = 1;
+        return;
+    }
+    X3DNode* parent = stack_.back();
+    X3DNode* current = nullptr;
+    int useIndex = attributes.getIndex(names.use);
+    if (useIndex != -1) {
+        SFString use = element.getAttribute(useIndex);
+        current = lookupUse(use);
+        if (current && open_.count(current) != 0) {
+            // The node is still being defined: linking it would make a cycle.
+            cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
+                 << std::endl;
+            stack_.push_back(nullptr);
+            return;
+        }
+    } else {
+        current = creator_->createFromName(name);
+        if (!current) {
+            skipDepth_ = 1;
+            return;
+        }
+        created_.push_back(current);
+        current->load(&element);
+    }
+    int defIndex = attributes.getIndex(names.def);
+    if (defIndex != -1 && current) {
+        SFString def = element.getAttribute(defIndex);
+        current->setName(def);
+        defs_[def] = current;
+    }
+    if (stack_.size() == 1) {
+        if (current) root_ = current;
+    } else if (parent != nullptr) {
+        // A refused child stays outside the graph and is released at the end. Inside an
+        // element that gave no node there is nothing to attach to.
+        X3DAbstractNode* child = current;
+        parent->setChild(child);
+    }
+    stack_.push_back(current);
+    if (current) open_.insert(current);
+}
+
+void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) {
+    if (!started_) return;
+    if (skipDepth_ != 0) {
+        --skipDepth_;
+        return;
+    }
+    if (stack_.empty()) return;
+    X3DNode* node = stack_.back();
+    stack_.pop_back();
+    if (node) {
+        auto it = open_.find(node);
+        if (it != open_.end()) open_.erase(it);
+    }
+}
+
+void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
+    cx3d << "XercesLoader::error: " << local(e.getMessage()) << " at line: " << e.getLineNumber()
+         << std::endl;
+}
+
+void SAX2X3DHandler::fatalError(xercesc::SAXParseException const& e) {
+    cx3d << "XercesLoader::fatalError: " << local(e.getMessage())
+         << " at line: " << e.getLineNumber() << std::endl;
+}
+
+xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
+    if (!resource) return nullptr;
+    SFString id = local(resource->getSystemId());
+    if (id.empty() || isLocalFile(id)) return nullptr;  // the parser opens local files itself
+    if (refusedUrls_.insert(id).second)
+        cx3d << "warning: " << id << " is not a local file and is not loaded!" << std::endl;
+    // What stands in must parse: a DTD that declares nothing, or such a schema.
+    static char const emptyDtd[] = "<!-- not loaded -->";
+    static char const emptySchema[] = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
+    using Id = xercesc::XMLResourceIdentifier;
+    Id::ResourceIdentifierType type = resource->getResourceIdentifierType();
+    bool schema = type == Id::SchemaGrammar || type == Id::SchemaImport ||
+                  type == Id::SchemaInclude || type == Id::SchemaRedefine;
+    char const* text = schema ? emptySchema : emptyDtd;
+    return new xercesc::MemBufInputSource(reinterpret_cast<XMLByte const*>(text), std::strlen(text),
+                                          resource->getSystemId(), false);
+}
+
+void SAX2X3DHandler::releaseUnreturned(X3DAbstractNode* keep) {
+    // Every node of the graph was created by this parse, and the graph has no cycles, so
+    // the nodes to release are those without parents (slot occupants replaced, refused
+    // children, the root when it is not kept) and, once those are gone, their children
+    // that are left without parents.
+    std::vector<X3DAbstractNode*> todo;
+    std::unordered_set<X3DAbstractNode*> queued;
+    for (X3DNode* n : created_)
+        if (n != keep && n->getParentNumber() == 0 && queued.insert(n).second) todo.push_back(n);
+    while (!todo.empty()) {
+        X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        MFAbstractNode children = n->getChildList();
+        if (n == root_) root_ = nullptr;
+        delete n;
+        for (X3DAbstractNode* c : children)
+            if (c != keep && c->getParentNumber() == 0 && queued.insert(c).second)
+                todo.push_back(c);
+    }
+    created_.clear();
+}
+
+// XercesLoader
+
+XercesLoader::XercesLoader(Creator* creator)
+    : X3DXmlLoader(creator), parser_(nullptr), handler_(nullptr), security_(nullptr) {
+    try {
+        xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale);
+    } catch (xercesc::XMLException const& e) {
+        cx3d << "XercesLoader::Error during initialization: " << local(e.getMessage()) << std::endl;
+    }
+    try {
+        parser_ =
+            xercesc::XMLReaderFactory::createXMLReader(xercesc::XMLPlatformUtils::fgMemoryManager);
+        parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
+        parser_->setFeature(xercesc::XMLUni::fgXercesSchemaFullChecking, false);
+        parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+        security_ = new xercesc::SecurityManager();
+        security_->setEntityExpansionLimit(entityExpansionLimit);
+        parser_->setProperty(xercesc::XMLUni::fgXercesSecurityManager, security_);
+        handler_ = new SAX2X3DHandler(creator);
+        parser_->setContentHandler(handler_);
+        parser_->setErrorHandler(handler_);
+        parser_->setDTDHandler(handler_);
+        // The resource-identifier form tells DTDs from schemas.
+        if (auto* impl = dynamic_cast<xercesc::SAX2XMLReaderImpl*>(parser_))
+            impl->setXMLEntityResolver(handler_);
+        else
+            throw std::bad_alloc();
+    } catch (...) {
+        cx3d << "XercesLoader::Error during initialization: the parser cannot be created"
+             << std::endl;
+        delete parser_;
+        parser_ = nullptr;
+    }
+}
+
+XercesLoader::~XercesLoader() {
+    delete parser_;
+    delete handler_;
+    delete security_;
+}
+
+Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
+    if (!parser_ || !handler_ || !fileName) return nullptr;
+    SFString name(fileName);
+    try {
+        parser_->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, fileValidation);
+        parser_->setFeature(xercesc::XMLUni::fgXercesSchema, fileValidation);
+        parser_->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, fileValidation);
+    } catch (...) {
+    }
+    std::unique_ptr<char[]> saved(new char[65535]);
+    if (getcwd(saved.get(), 65535) == nullptr) {
+        cx3d << "XercesLoader::load: unable to get current working directory!" << std::endl;
+        return nullptr;
+    }
+    SFString directory = name.getPath();
+    if (chdir(directory.c_str()) != 0) {
+        cx3d << "XercesLoader::load: unable to set the current working directory to " << directory
+             << "!" << std::endl;
+        return nullptr;
+    }
+    // A parse that fails before the document starts must not report the previous root.
+    handler_->startDocument();
+    bool parsed = false;
+    try {
+        parser_->parse(name.getFile().c_str());
+        parsed = true;
+    } catch (...) {
+        // XMLException, SAXException, OutOfMemoryException, std::bad_alloc, ...
+    }
+    if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
+    if (chdir(saved.get()) != 0) {
+        cx3d << "XercesLoader::load: unable to set the current working directory to !"
+             << saved.get() << std::endl;
+        handler_->releaseUnreturned(nullptr);
+        return nullptr;
+    }
+    Scene* scene = dynamic_cast<Scene*>(handler_->getRoot());
+    handler_->releaseUnreturned(scene);
+    if (scene) scene->setFileName(name);
+    return scene;
+}
+
+}  // namespace X3D
+}  // namespace Orvex

@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Networking.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/io/InlineLoader.h"
+#include "orvex/x3d/io/Loader.h"
+#include "support/TestSupport.h"
+
+using namespace Orvex;
+using namespace Orvex::X3D;
+
+namespace {
+
+std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+
+std::vector<std::string> typesOf(X3DAbstractNode* node) {
+    std::vector<std::string> names;
+    for (X3DAbstractNode* c : node->getChildList()) names.push_back(c->getTypeName());
+    return names;
+}
+
+bool logHas(std::string const& prefix) {
+    for (std::string const& line : OrvexTest::logLines())
+        if (line.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(InlineLoader, ReplacesInlinesPassAfterPass) {
+    std::string dir = OrvexTest::makeTempDir("inl");
+    OrvexTest::writeFile(dir + "/inner.x3d", scene("<Transform/><Inline url='\"deepest.x3d\"'/>"));
+    OrvexTest::writeFile(dir + "/deepest.x3d", scene("<Shape/>"));
+    OrvexTest::writeFile(
+        dir + "/main.x3d",
+        scene("<Group><Box/></Group><Group><Switch/><Inline url='\"inner.x3d\"'/></Group>"));
+    Loader loader;
+    Scene* root = loader.load((dir + "/main.x3d").c_str(), false);
+    ASSERT_NE(root, nullptr);
+    InlineLoader inliner;
+    inliner.load(root, false);
+    X3DAbstractNode* group = root->getChildList()[1];
+    EXPECT_EQ(typesOf(group), (std::vector<std::string>{"Switch", "Transform", "Shape"}));
+    OrvexTest::release(root);
+}
+
+TEST(InlineLoader, LoadFalseNeedsForceAndFailuresStay) {
+    OrvexTest::writeFile("part.x3d", scene("<Group/>"));
+    OrvexTest::writeFile("notscene.x3d", "<X3D><Group/></X3D>");
+    Scene* root = OrvexTest::loadString(
+        scene("<Inline load='false' url='\"part.x3d\"'/><Inline url='\"notscene.x3d\"'/>"
+              "<Inline url='\"missing.x3d\"'/><Inline/>"));
+    ASSERT_NE(root, nullptr);
+    InlineLoader inliner;
+    inliner.load(root, false);
+    EXPECT_EQ(typesOf(root), (std::vector<std::string>{"Inline", "Inline", "Inline", "Inline"}));
+    inliner.load(root, true);
+    EXPECT_EQ(typesOf(root), (std::vector<std::string>{"Inline", "Inline", "Inline", "Group"}));
+    OrvexTest::release(root);
+}
+
+TEST(InlineLoader, SelfInclusionStops) {
+    OrvexTest::writeFile("self.x3d", scene("<Group/><Inline url='\"self.x3d\"'/>"));
+    OrvexTest::writeFile("ping.x3d", scene("<Inline url='\"pong.x3d\"'/>"));
+    OrvexTest::writeFile("pong.x3d", scene("<Transform/><Inline url='\"ping.x3d\"'/>"));
+    Loader loader;
+    for (char const* file : {"self.x3d", "ping.x3d"}) {
+        OrvexTest::clearLog();
+        Scene* root = loader.load(file, false);
+        ASSERT_NE(root, nullptr);
+        InlineLoader inliner;
+        inliner.load(root, false);
+        EXPECT_TRUE(logHas("warning: Inline ")) << file;
+        OrvexTest::release(root);
+    }
+}
+
+TEST(InlineLoader, RemoteUrlsAreNotFetched) {
+    OrvexTest::clearLog();
+    Scene* root = OrvexTest::loadString(scene("<Inline url='\"http://127.0.0.1:9/a.x3d\"'/>"));
+    ASSERT_NE(root, nullptr);
+    InlineLoader inliner;
+    inliner.load(root, false);
+    EXPECT_EQ(typesOf(root), std::vector<std::string>{"Inline"});
+    EXPECT_TRUE(logHas("warning: Inline url http://127.0.0.1:9/a.x3d is not a local file!"));
+    OrvexTest::release(root);
+}
+
+TEST(InlineLoader, ExpandsTheChopperOfTheCorpus) {
+    Loader loader;
+    std::string file = ORVEX_CORPUS_DIR "/xj3d/parsetest/exporter/Chopper.x3d";
+    Scene* root = loader.load(file.c_str(), false);
+    ASSERT_NE(root, nullptr);
+    InlineLoader inliner;
+    inliner.load(root, false);
+    // No Inline is left anywhere in the graph.
+    std::vector<X3DAbstractNode*> todo{root};
+    int inlines = 0, nodes = 0;
+    while (!todo.empty()) {
+        X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        ++nodes;
+        if (dynamic_cast<Inline*>(n)) ++inlines;
+        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    EXPECT_EQ(inlines, 0);
+    EXPECT_GE(nodes, 1);  // its inlines sit inside prototype declarations, which are skipped
+    OrvexTest::release(root);
+}

@@ -1,0 +1,276 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/io/Loader.h"
+#include "support/TestSupport.h"
+
+using namespace Orvex;
+using namespace Orvex::X3D;
+using OrvexTest::loadString;
+using OrvexTest::logLines;
+using OrvexTest::release;
+
+namespace {
+
+std::string cwd() {
+    char buf[4096];
+    return getcwd(buf, sizeof buf) ? buf : "";
+}
+
+template <class T>
+T* childAs(X3DAbstractNode* node, std::size_t i) {
+    MFAbstractNode children = node->getChildList();
+    return i < children.size() ? dynamic_cast<T*>(children[i]) : nullptr;
+}
+
+bool logHas(std::string const& prefix) {
+    for (std::string const& line : logLines())
+        if (line.compare(0, prefix.size(), prefix) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(Loader, UsualFileWithHeadGivesTheScene) {
+    OrvexTest::clearLog();
+    Scene* scene = loadString(R"(<?xml version="1.0" encoding="UTF-8"?>
+<X3D profile="Immersive" version="3.2">
+  <head><meta name="title" content="t"/><meta name="x" content="y"/></head>
+  <Scene bboxSize="1 1 1">
+    <Transform DEF="T" translation="1 2 3"><Shape><Box size="1 2 3"/></Shape></Transform>
+  </Scene>
+</X3D>)");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(logLines(), std::vector<std::string>{"warning: head node not implemented!"});
+    EXPECT_EQ(scene->getFileName(), "scene.x3d");
+    EXPECT_EQ(scene->getBBoxSize(), SFVec3f(1, 1, 1));
+    auto* t = childAs<Transform>(scene, 0);
+    ASSERT_NE(t, nullptr);
+    EXPECT_EQ(t->getName(), "T");
+    EXPECT_EQ(t->getTranslation(), SFVec3f(1, 2, 3));
+    auto* shape = childAs<Shape>(t, 0);
+    ASSERT_NE(shape, nullptr);
+    auto* box = childAs<Box>(shape, 0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getSize(), SFVec3f(1, 2, 3));
+    release(scene);
+}
+
+TEST(Loader, DefUseSharesOneNode) {
+    OrvexTest::clearLog();
+    Scene* scene = loadString(R"(<X3D><Scene>
+  <Group><Transform DEF="T" translation="1 0 0"/></Group>
+  <Group><Transform USE="T" translation="9 9 9"/></Group>
+  <Group><Transform USE="nothing"/></Group>
+</Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    auto* a = childAs<Transform>(childAs<Group>(scene, 0), 0);
+    auto* b = childAs<Transform>(childAs<Group>(scene, 1), 0);
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(a->getParentList().size(), 2u);
+    EXPECT_EQ(a->getName(), "T");
+    EXPECT_EQ(a->getTranslation(), SFVec3f(1, 0, 0));  // USE loads no attributes
+    EXPECT_TRUE(childAs<Group>(scene, 2)->getChildList().empty());
+    EXPECT_EQ(logLines(),
+              std::vector<std::string>{"X3D::X3DGroupingNode::setChild : cannot add a NULL node!"});
+    release(scene);
+}
+
+TEST(Loader, UnknownElementsAreSkippedWithTheirContent) {
+    OrvexTest::clearLog();
+    Scene* scene = loadString(R"(<X3D><Scene>
+  <Unknown><Group><Transform><Shape><Box/></Shape></Transform></Group></Unknown>
+  <Group DEF="after"/>
+</Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    ASSERT_EQ(scene->getChildList().size(), 1u);
+    EXPECT_EQ(childAs<Group>(scene, 0)->getName(), "after");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"warning: Unknown node not implemented!"});
+    release(scene);
+}
+
+TEST(Loader, SingleSlotKeepsTheLastChild) {
+    Scene* scene = loadString(R"(<X3D><Scene><Shape>
+  <Box size="1 1 1"/><Box size="2 2 2"/>
+</Shape></Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    auto* box = childAs<Box>(childAs<Shape>(scene, 0), 0);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getSize(), SFVec3f(2, 2, 2));
+    release(scene);  // the first box is released by the loader itself
+}
+
+TEST(Loader, RootThatIsNoSceneGivesNull) {
+    OrvexTest::clearLog();
+    EXPECT_EQ(loadString("<Scene><Group/><Transform/></Scene>"), nullptr);
+    EXPECT_EQ(loadString("<X3D><Group><Shape/></Group></X3D>"), nullptr);
+    EXPECT_TRUE(logLines().empty());
+}
+
+TEST(Loader, WorksInTheFilesDirectoryAndRestoresIt) {
+    std::string dir = OrvexTest::makeTempDir("models");
+    OrvexTest::writeFile(dir + "/car.x3d", "<X3D><Scene><Group/></Scene></X3D>");
+    std::string before = cwd();
+    Loader loader;
+    std::string name = dir + "/car.x3d";
+    Scene* scene = loader.load(name.c_str(), false);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getFileName(), name);
+    EXPECT_EQ(cwd(), before);
+    release(scene);
+
+    OrvexTest::clearLog();
+    EXPECT_EQ(loader.load("no/such/dir/car.x3d", false), nullptr);
+    EXPECT_EQ(logLines(), std::vector<std::string>{
+                              "XercesLoader::load: unable to set the current working directory to "
+                              "no/such/dir/!"});
+    OrvexTest::clearLog();
+    EXPECT_EQ(loader.load("missing.x3d", false), nullptr);
+    EXPECT_TRUE(logHas("XercesLoader::fatalError: ") || logHas("XercesLoader::load: unexpected"));
+    EXPECT_EQ(cwd(), before);
+}
+
+TEST(Loader, SameFileTwiceGivesIndependentGraphs) {
+    OrvexTest::writeFile("a.x3d", R"(<X3D><Scene><Group DEF="G"/></Scene></X3D>)");
+    OrvexTest::writeFile("b.x3d", R"(<X3D><Scene><Group USE="G"/></Scene></X3D>)");
+    Loader loader;
+    Scene* first = loader.load("a.x3d", false);
+    Scene* second = loader.load("a.x3d", false);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    EXPECT_NE(first->getChildList()[0], second->getChildList()[0]);
+    OrvexTest::clearLog();
+    Scene* third = loader.load("b.x3d", false);
+    ASSERT_NE(third, nullptr);
+    EXPECT_TRUE(third->getChildList().empty());  // DEF names do not cross files
+    release(first);
+    release(second);
+    release(third);
+}
+
+TEST(Loader, ErrorsNameTheLine) {
+    OrvexTest::clearLog();
+    Scene* scene = loadString("<X3D>\n<Scene>\n<Group>\n</Scene></X3D>");
+    EXPECT_TRUE(logHas("XercesLoader::fatalError: "));
+    bool lineThree = false;
+    for (std::string const& l : logLines())
+        lineThree = lineThree || l.find(" at line: 4") != std::string::npos;
+    EXPECT_TRUE(lineThree);
+    release(scene);  // the scene built so far, if any
+}
+
+TEST(Loader, ValidationRejectsBadIndices) {
+    std::string const bad = R"(<X3D><Scene><Shape><IndexedFaceSet coordIndex="0 1 2">
+  <Coordinate point="0 0 0, 1 0 0"/></IndexedFaceSet></Shape></Scene></X3D>)";
+    OrvexTest::clearLog();
+    EXPECT_EQ(loadString(bad, true), nullptr);
+    EXPECT_TRUE(logHas("  '->coordinate 2 doesn't exist!"));
+    Scene* lenient = loadString(bad, false);
+    EXPECT_NE(lenient, nullptr);
+    release(lenient);
+}
+
+TEST(LoaderSafety, RemoteDtdAndSchemaAreNeverFetched) {
+    // An address nothing listens on: a fetch would fail slowly or hang; a warning proves
+    // the resolver answered instead.
+    std::string const file = R"(<?xml version="1.0" encoding="UTF-8"?>
+<!DOCTYPE X3D PUBLIC "ISO//Web3D//DTD X3D 3.2//EN" "http://127.0.0.1:9/x3d-3.2.dtd">
+<X3D profile="Interchange" version="3.2"
+     xmlns:xsd="http://www.w3.org/2001/XMLSchema-instance"
+     xsd:noNamespaceSchemaLocation="http://127.0.0.1:9/x3d-3.2.xsd">
+<Scene><Group/></Scene></X3D>)";
+    for (bool validate : {false, true}) {
+        OrvexTest::clearLog();
+        auto start = std::chrono::steady_clock::now();
+        Scene* scene = loadString(file, validate);
+        auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+        EXPECT_LT(seconds.count(), 5.0);
+        if (validate) {
+            EXPECT_TRUE(logHas("warning: http://127.0.0.1:9/x3d-3.2.dtd is not a local file"));
+        } else {
+            ASSERT_NE(scene, nullptr);
+        }
+        release(scene);
+    }
+}
+
+TEST(LoaderSafety, EntityExpansionIsBounded) {
+    // The usual ten-fold chain: each entity refers ten times to the previous one.
+    std::string laughs = "<?xml version=\"1.0\"?>\n<!DOCTYPE X3D [\n<!ENTITY a \"lol\">\n";
+    for (char c = 'b'; c <= 'j'; ++c) {
+        std::string refs;
+        for (int i = 0; i < 10; ++i) refs += std::string("&") + static_cast<char>(c - 1) + ";";
+        laughs += std::string("<!ENTITY ") + c + " \"" + refs + "\">\n";
+    }
+    laughs += "]>\n<X3D><Scene><Group DEF=\"&j;\"/></Scene></X3D>";
+    OrvexTest::clearLog();
+    auto start = std::chrono::steady_clock::now();
+    Scene* scene = loadString(laughs);
+    auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start);
+    EXPECT_LT(seconds.count(), 5.0);
+    EXPECT_TRUE(logHas("XercesLoader::fatalError: "));
+    release(scene);
+}
+
+TEST(LoaderSafety, UseInsideItsOwnDefinitionIsRefused) {
+    OrvexTest::clearLog();
+    Scene* scene = loadString(R"(<X3D><Scene>
+  <Group DEF="G"><Transform><Group USE="G"/></Transform></Group>
+  <Group USE="G"/>
+</Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    auto* g = childAs<Group>(scene, 0);
+    ASSERT_NE(g, nullptr);
+    EXPECT_TRUE(childAs<Transform>(g, 0)->getChildList().empty());
+    EXPECT_EQ(childAs<Group>(scene, 1), g);  // a later USE is fine
+    EXPECT_TRUE(logHas("warning: USE=\"G\" inside the node it names is ignored!"));
+    release(scene);
+}
+
+TEST(LoaderSafety, DeepNestingIsCut) {
+    std::string xml = "<X3D><Scene>";
+    int const depth = 20000;
+    for (int i = 0; i < depth; ++i) xml += "<Group>";
+    for (int i = 0; i < depth; ++i) xml += "</Group>";
+    xml += "<Transform/></Scene></X3D>";
+    OrvexTest::clearLog();
+    Scene* scene = loadString(xml);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getChildList().size(), 2u);  // the sibling after the deep part is kept
+    EXPECT_TRUE(logHas("warning: elements nested deeper than"));
+    EXPECT_EQ(logLines().size(), 1u);
+    release(scene);
+}
+
+TEST(LoaderSafety, GarbageNeverCrashes) {
+    char const* inputs[] = {
+        "",
+        "not xml at all",
+        "<X3D>",
+        "<X3D><Scene><Group></X3D>",
+        "<X3D><Scene><Shape><Shape/></Shape></Scene></X3D>",
+        "<X3D><Scene><IndexedFaceSet coordIndex=\"1.5e99 -7 x\"/></Scene></X3D>",
+        "\xff\xfe<\0X\0"};
+    for (char const* xml : inputs) {
+        Scene* scene = loadString(xml);
+        release(scene);
+    }
+}
+
+TEST(Loader, SharedInstancesPerClass) {
+    Loader* a = X3DLoader::getInstanceOf<Loader>();
+    EXPECT_EQ(a, X3DLoader::getInstanceOf<Loader>());
+    X3DLoader::removeAllInstances();
+    Loader* b = X3DLoader::getInstanceOf<Loader>();
+    EXPECT_NE(b, nullptr);
+    X3DLoader::removeAllInstances();
+}
