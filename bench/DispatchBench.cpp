@@ -37,13 +37,13 @@ int nodesOf(int nodes) { return 1 + (nodes / fanOut) * fanOut; }
 long counted = 0;
 
 class CountingState : public StateVariables {
-public:
+  public:
     long count = 0;
 };
 
 /// Counts the nodes entered, in a plain variable.
 class CountingVisitor : public AbstractVisitor {
-public:
+  public:
     CountingVisitor() { defineEnterFunction(&enterX3DAbstractNode); }
     static void enterX3DAbstractNode(X3DAbstractNode*) { ++counted; }
 };
@@ -51,7 +51,7 @@ public:
 /// Counts the nodes entered in its state, reached through the registry as the library's
 /// processors do.
 class StateCountingVisitor : public AbstractVisitor {
-public:
+  public:
     StateCountingVisitor() { defineEnterFunction(&enterX3DAbstractNode); }
     static void enterX3DAbstractNode(X3DAbstractNode*) {
         ++GraphTraversal::getStateVariablesOf<CountingState>()->count;
@@ -60,7 +60,7 @@ public:
 
 template <class CountingFunctions>
 class Counter : public X3DOnePassProcessor {
-public:
+  public:
     Counter() {
         GraphTraversal::getStateVariablesOf<CountingState>();
         setGraphTraversal(new DFSGraphTraversal());
@@ -70,12 +70,26 @@ public:
     void count(X3DAbstractNode* root) const { getGraphTraversal()->traverse(root); }
 };
 
-/// Built once per size and kept for the whole run.
+/// Graphs built once per size for the whole run and released at exit.
+class SharedGraphs {
+  public:
+    ~SharedGraphs() {
+        MemReleaser releaser;
+        for (auto& graph : graphs_) releaser.release(graph.second);
+    }
+    X3DAbstractNode* of(int nodes) {
+        X3DAbstractNode*& root = graphs_[nodes];
+        if (!root) root = buildGraph(nodes);
+        return root;
+    }
+
+  private:
+    std::map<int, X3DAbstractNode*> graphs_;
+};
+
 X3DAbstractNode* sharedGraph(int nodes) {
-    static std::map<int, X3DAbstractNode*> graphs;
-    X3DAbstractNode*& root = graphs[nodes];
-    if (!root) root = buildGraph(nodes);
-    return root;
+    static SharedGraphs graphs;
+    return graphs.of(nodes);
 }
 
 template <class CountingFunctions>
@@ -91,8 +105,9 @@ void dispatch(benchmark::State& state) {
     if (total != static_cast<long>(state.iterations()) * nodesOf(nodes))
         state.SkipWithError("wrong node count");
     counted = 0;
-    state.counters["per_node"] = benchmark::Counter(
-        nodesOf(nodes), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_node"] =
+        benchmark::Counter(nodesOf(nodes), benchmark::Counter::kIsIterationInvariantRate |
+                                               benchmark::Counter::kInvert);
 }
 
 void BM_Dispatch(benchmark::State& state) { dispatch<CountingVisitor>(state); }

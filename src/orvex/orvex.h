@@ -62,9 +62,14 @@
 // (end X3D file input)
 
 // Scene saver
+#include "orvex/x3d/io/SceneSaver.h"
 // (end scene saver)
 
 // X3D scene processors
+#include "orvex/x3d/processors/BBoxUpdater.h"
+#include "orvex/x3d/processors/CoordMerger.h"
+#include "orvex/x3d/processors/SharedCoordComputer.h"
+#include "orvex/x3d/processors/WorldCoordTranslator.h"
 // (end X3D scene processors)
 
 #endif

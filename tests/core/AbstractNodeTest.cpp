@@ -14,14 +14,14 @@ namespace {
 
 /// Exposes the parent-record helpers.
 class Linker : public TestNode {
-public:
+  public:
     using X3DAbstractNode::addParentToChild;
     using X3DAbstractNode::removeParentFromChild;
 };
 
 /// Records the type name of every child it is asked to remove.
 class RecordingGroup : public TestGroup {
-public:
+  public:
     bool removeChild(X3DAbstractNode* const& child) override {
         removed.push_back(child->getTypeName());
         return TestGroup::removeChild(child);
@@ -31,7 +31,7 @@ public:
 
 /// Makes the protected copy constructor reachable.
 class CopyableLeaf : public TestLeaf {
-public:
+  public:
     CopyableLeaf() = default;
     CopyableLeaf(CopyableLeaf const&) = default;
 };
@@ -122,7 +122,8 @@ TEST(AbstractNode, ACopyKeepsNameAndTypeButNoParents) {
     source.setName("shared");
     parent.addChild(&source);
     std::vector<int> before;
-    for (SFType* t = source.getType(); t; t = t->getParent()) before.push_back(t->getReferenceCount());
+    for (SFType* t = source.getType(); t; t = t->getParent())
+        before.push_back(t->getReferenceCount());
     {
         CopyableLeaf copy(source);
         EXPECT_EQ(copy.getName(), "shared");

@@ -19,35 +19,35 @@ using Orvex::X3DAbstractNode;
 inline int liveNodes = 0;
 
 class TestNode : public X3DAbstractNode {
-public:
+  public:
     TestNode() {
         defineTypeName("TestNode", "Core", "Test");
         ++liveNodes;
     }
     ~TestNode() override { --liveNodes; }
 
-protected:
+  protected:
     TestNode(TestNode const& other) : X3DAbstractNode(other) { ++liveNodes; }
 };
 
 class TestLeaf : public TestNode {
-public:
+  public:
     TestLeaf() { defineTypeName("TestLeaf"); }
     X3DAbstractNode* clone() const override { return new TestLeaf(*this); }
 
-protected:
+  protected:
     TestLeaf(TestLeaf const&) = default;
 };
 
 class TestFixed : public TestNode {
-public:
+  public:
     TestFixed() { defineTypeName("TestFixed"); }
 };
 
 // A deque, so that removing the first child (as the releaser and the cloner do, child
 // after child) costs constant time.
 class TestGroup : public TestNode {
-public:
+  public:
     TestGroup() { defineTypeName("TestGroup", "Grouping"); }
     ~TestGroup() override {
         for (X3DAbstractNode* child : children_) removeParentFromChild(this, child);
@@ -72,21 +72,21 @@ public:
         return true;
     }
 
-protected:
+  protected:
     TestGroup(TestGroup const& other) : TestNode(other) {
         for (X3DAbstractNode* child : other.children_) setChild(child);
     }
 
-private:
+  private:
     std::deque<X3DAbstractNode*> children_;
 };
 
 class TestTransform : public TestGroup {
-public:
+  public:
     TestTransform() { defineTypeName("TestTransform"); }
     X3DAbstractNode* clone() const override { return new TestTransform(*this); }
 
-protected:
+  protected:
     TestTransform(TestTransform const&) = default;
 };
 

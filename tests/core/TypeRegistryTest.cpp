@@ -18,7 +18,8 @@ namespace {
 
 std::vector<std::pair<std::string, int>> chainOf(SFType const* type) {
     std::vector<std::pair<std::string, int>> chain;
-    for (; type; type = type->getParent()) chain.emplace_back(type->getName(), type->getReferenceCount());
+    for (; type; type = type->getParent())
+        chain.emplace_back(type->getName(), type->getReferenceCount());
     return chain;
 }
 
@@ -33,12 +34,12 @@ std::vector<std::string> announcements;
 
 /// Records every type it is told about as "<actor>:<type name>".
 class RecordingActor : public X3DActor {
-public:
+  public:
     explicit RecordingActor(std::string name) : name_(std::move(name)) { addActor(this); }
     ~RecordingActor() override { removeActor(this); }
     void reset() override {}
 
-private:
+  private:
     void addType(SFType const* type) override {
         X3DActor::addType(type);
         announcements.push_back(name_ + ":" + type->getName());
@@ -47,7 +48,7 @@ private:
 };
 
 class GroupingProbe : public X3DComponentVisitor {
-public:
+  public:
     GroupingProbe() {
         defineComponentName("Grouping", "Test");
         defineEnterFunction(&enterTestTransform);
@@ -56,16 +57,16 @@ public:
 };
 
 class X3DNodeOfX3D : public X3DAbstractNode {
-public:
+  public:
     X3DNodeOfX3D() { defineTypeName("X3DNode", "Core", "X3D"); }
 };
 class X3DNodeOfGL : public X3DAbstractNode {
-public:
+  public:
     X3DNodeOfGL() { defineTypeName("X3DNode", "Core", "GL"); }
 };
 
 class ExtraComponent : public X3DComponent {
-public:
+  public:
     ExtraComponent() { defineComponentName("Extra", "Test"); }
     ExtraComponent(ExtraComponent const&) = default;
 };
@@ -82,11 +83,10 @@ TEST(TypeRegistry, TypesLiveExactlyAsLongAsTheirNodes) {
         SFType* transform = a.getType();
         EXPECT_EQ(b.getType(), transform);
         EXPECT_EQ(SFType::getTypeOfName("Test", "Grouping", "TestTransform"), transform);
-        EXPECT_EQ(chainOf(transform), (std::vector<std::pair<std::string, int>>{
-                                          {"TestTransform", 2},
-                                          {"TestGroup", 2},
-                                          {"TestNode", 3},
-                                          {"X3DAbstractNode", 3}}));
+        EXPECT_EQ(
+            chainOf(transform),
+            (std::vector<std::pair<std::string, int>>{
+                {"TestTransform", 2}, {"TestGroup", 2}, {"TestNode", 3}, {"X3DAbstractNode", 3}}));
         EXPECT_EQ(transform->getComponentName(), "Grouping");
         EXPECT_EQ(transform->getSceneGraphName(), "Test");
         EXPECT_EQ(keysOf(nodeType->getChildren()),
@@ -187,10 +187,18 @@ TEST(TypeRegistry, InheritanceTreeDump) {
     };
     std::string const expected =
         "Inheritance tree:\n"
-        "Abstract::X3DAbstractNode: 1, Abstract: " + address("Abstract", "Abstract") + ", : 1\n"
-        "  Test::TestNode: 1, Core: " + address("Test", "Core") + ", : 1\n"
-        "    Test::TestGroup: 1, Grouping: " + address("Test", "Grouping") + ", : 2\n"
-        "      Test::TestTransform: 1, Grouping: " + address("Test", "Grouping") + ", : 2\n"
+        "Abstract::X3DAbstractNode: 1, Abstract: " +
+        address("Abstract", "Abstract") +
+        ", : 1\n"
+        "  Test::TestNode: 1, Core: " +
+        address("Test", "Core") +
+        ", : 1\n"
+        "    Test::TestGroup: 1, Grouping: " +
+        address("Test", "Grouping") +
+        ", : 2\n"
+        "      Test::TestTransform: 1, Grouping: " +
+        address("Test", "Grouping") +
+        ", : 2\n"
         "Inheritance tree finished\n";
     testing::internal::CaptureStdout();
     SFType::printInheritanceTree();

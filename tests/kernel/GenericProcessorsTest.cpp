@@ -55,7 +55,7 @@ X3DAbstractNode* childOf(X3DAbstractNode* node, std::size_t index) {
 }
 
 class GenericProcessors : public testing::Test {
-protected:
+  protected:
     void SetUp() override { liveNodes = 0; }
     void TearDown() override { EXPECT_EQ(liveNodes, 0) << "nodes left alive"; }
 };
@@ -81,7 +81,8 @@ TEST_F(MemReleaserTest, NodesSharedInsideTheGraphAreDeletedOnce) {
     // `shared` is a child of two groups, and `twice` twice a child of one group.
     X3DAbstractNode* shared = group("shared", {leaf("below")});
     X3DAbstractNode* twice = leaf("twice");
-    X3DAbstractNode* root = group("root", {group("l", {shared, twice, twice}), group("r", {shared})});
+    X3DAbstractNode* root =
+        group("root", {group("l", {shared, twice, twice}), group("r", {shared})});
     EXPECT_EQ(liveNodes, 6);
     MemReleaser().release(root);
 }
@@ -113,7 +114,8 @@ using ClonerTest = GenericProcessors;
 
 TEST_F(ClonerTest, ATreeIsCopiedWithItsShapeAndNoLinkToTheSource) {
     X3DAbstractNode* a = leaf("a");
-    X3DAbstractNode* root = group("root", {a, group("g", {leaf("b"), named(new TestTransform(), "t")})});
+    X3DAbstractNode* root =
+        group("root", {a, group("g", {leaf("b"), named(new TestTransform(), "t")})});
     Cloner cloner;
     X3DAbstractNode* copy = cloner.clone(root, true);
     ASSERT_NE(copy, nullptr);
@@ -165,19 +167,31 @@ TEST_F(ClonerTest, CallsOfOneRunShareTheirCopies) {
     EXPECT_NE(childOf(third, 0), childOf(secondCopy, 0));
     EXPECT_EQ(liveNodes, 8);
     MemReleaser releaser;
-    for (X3DAbstractNode* root : {first, second, firstCopy, secondCopy, third}) releaser.release(root);
+    for (X3DAbstractNode* root : {first, second, firstCopy, secondCopy, third})
+        releaser.release(root);
 }
 
-TEST_F(ClonerTest, NodesThatCannotBeCopiedAreLeftOutWithTheirSubGraph) {
-    auto* fixedRoot = new TestFixed();
-    Cloner cloner;
-    EXPECT_EQ(cloner.clone(fixedRoot, true), nullptr);
-    EXPECT_EQ(liveNodes, 1);
-    delete fixedRoot;
+namespace {
 
-    X3DAbstractNode* root = group("root", {leaf("a"), named(new TestFixed(), "fixed"), leaf("b")});
+/// A group whose class cannot be copied.
+class FixedGroup : public TestGroup {
+  public:
+    X3DAbstractNode* clone() const override { return nullptr; }
+};
+
+}  // namespace
+
+TEST_F(ClonerTest, NodesThatCannotBeCopiedAreLeftOutWithTheirSubGraph) {
+    Cloner cloner;
+    X3DAbstractNode* fixedRoot = named(new FixedGroup(), "fixed");
+    fixedRoot->addChild(leaf("below"));
+    EXPECT_EQ(cloner.clone(fixedRoot, true), nullptr);
+    EXPECT_EQ(liveNodes, 2);
+
+    X3DAbstractNode* root = group("root", {leaf("a"), fixedRoot, named(new TestFixed(), "leaf")});
     X3DAbstractNode* copy = cloner.clone(root, true);
-    EXPECT_EQ(shapeOf(copy), "root(a,b)");
+    EXPECT_EQ(shapeOf(copy), "root(a)");
+    EXPECT_EQ(liveNodes, 5 + 2);  // no copy of "below" left without a parent
     MemReleaser releaser;
     releaser.release(copy);
     releaser.release(root);
@@ -192,11 +206,19 @@ TEST(GraphTester, PrintsOneLinePerNodeAndPath) {
         s << static_cast<void const*>(node);
         return s.str();
     };
-    std::string const expected = "testing TestGroup\n"
-                                 "TestGroup DEF = top := " + at(root) + " -> \n"
-                                 "  TestGroup := " + at(inner) + " -> TestGroup, \n"
-                                 "    TestLeaf := " + at(shared) + " -> TestGroup, TestGroup, \n"
-                                 "  TestLeaf := " + at(shared) + " -> TestGroup, TestGroup, \n";
+    std::string const expected =
+        "testing TestGroup\n"
+        "TestGroup DEF = top := " +
+        at(root) +
+        " -> \n"
+        "  TestGroup := " +
+        at(inner) +
+        " -> TestGroup, \n"
+        "    TestLeaf := " +
+        at(shared) +
+        " -> TestGroup, TestGroup, \n"
+        "  TestLeaf := " +
+        at(shared) + " -> TestGroup, TestGroup, \n";
     GraphTester tester;
     testing::internal::CaptureStdout();
     tester.test(root);

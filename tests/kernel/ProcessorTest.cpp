@@ -18,13 +18,13 @@ namespace {
 
 /// Records the walk and refuses to descend into the node named `skipped`.
 class TraceState : public StateVariables {
-public:
+  public:
     std::vector<std::string> trace;
     std::string skipped;
 };
 
 class TraceFunctions : public X3DComponentVisitor {
-public:
+  public:
     TraceFunctions() {
         defineComponentName("Core", "Test");
         defineEnterFunction(&enterTestNode);
@@ -32,18 +32,22 @@ public:
         defineLeaveFunction(&leaveTestNode);
     }
     static TraceState* state() { return GraphTraversal::getStateVariablesOf<TraceState>(); }
-    static void enterTestNode(TestNode* node) { state()->trace.push_back("enter " + node->getName()); }
+    static void enterTestNode(TestNode* node) {
+        state()->trace.push_back("enter " + node->getName());
+    }
     static bool walkOnTestNode(TestNode*, X3DAbstractNode* child) {
         return child->getName() != state()->skipped;
     }
-    static void leaveTestNode(TestNode* node) { state()->trace.push_back("leave " + node->getName()); }
+    static void leaveTestNode(TestNode* node) {
+        state()->trace.push_back("leave " + node->getName());
+    }
 };
 
 int deletedProcessors = 0;
 
 /// A one-pass processor built the library's way.
 class TraceProcessor : public X3DOnePassProcessor {
-public:
+  public:
     TraceProcessor() {
         GraphTraversal::getStateVariablesOf<TraceState>();
         setGraphTraversal(new DFSGraphTraversal());
@@ -83,7 +87,7 @@ void deleteAll(std::vector<X3DAbstractNode*> nodes) {
 
 /// Walks the root only.
 class RootOnlyWalker : public Walker {
-public:
+  public:
     void walk(X3DAbstractNode* node) const override {
         getVisitor()->enter(node);
         getVisitor()->leave(node);
@@ -182,7 +186,7 @@ TEST(StateRegistry, StatesAreFoundByExactClass) {
 namespace {
 
 class TwoPassProcessor : public X3DMultiPassProcessor {
-public:
+  public:
     TwoPassProcessor() {
         setGraphTraversalOf("First", new DFSGraphTraversal());
         setGraphTraversalOf("Second", new DFSGraphTraversal());

@@ -23,12 +23,12 @@ void record(char const* what, X3DAbstractNode* node) {
 
 /// Counts its deletions; the base of the test component visitors.
 class CountedVisitor : public X3DComponentVisitor {
-public:
+  public:
     ~CountedVisitor() override { ++deletedComponentVisitors; }
 };
 
 class GroupingFunctions : public CountedVisitor {
-public:
+  public:
     GroupingFunctions() {
         defineComponentName("Grouping", "Test");
         defineEnterFunction(&enterTestGroup);
@@ -40,13 +40,13 @@ public:
 
 /// Overrides its base's registration for one derived class only.
 class TransformFunctions : public GroupingFunctions {
-public:
+  public:
     TransformFunctions() { defineEnterFunction(&enterTestTransform); }
     static void enterTestTransform(TestTransform* node) { record("transform", node); }
 };
 
 class CoreFunctions : public CountedVisitor {
-public:
+  public:
     CoreFunctions() {
         defineComponentName("Core", "Test");
         defineEnterFunction(&enterTestNode);
@@ -58,7 +58,7 @@ public:
 
 /// Core functions of another visitor, to tell joined visitors apart.
 class OtherCoreFunctions : public CountedVisitor {
-public:
+  public:
     OtherCoreFunctions() {
         defineComponentName("Core", "Test");
         defineEnterFunction(&enterTestNode);
@@ -96,10 +96,11 @@ TEST(Visitor, FunctionsResolveToTheNearestRegisteredTypeOfTheChain) {
     // Grouping first: the list order must not matter, only the nearness in the chain.
     visitor.setComponentVisitor(new GroupingFunctions());
     visitor.setComponentVisitor(new CoreFunctions());
-    EXPECT_EQ(enterAll(visitor, {&transform, &group, &leaf}),
-              (std::vector<std::string>{"group TestTransform", "group TestGroup", "core TestLeaf"}));
+    EXPECT_EQ(
+        enterAll(visitor, {&transform, &group, &leaf}),
+        (std::vector<std::string>{"group TestTransform", "group TestGroup", "core TestLeaf"}));
     EXPECT_FALSE(visitor.walkOn(&transform, &leaf));  // the group's walk-on
-    EXPECT_TRUE(visitor.walkOn(&leaf, &group));        // the abstract default
+    EXPECT_TRUE(visitor.walkOn(&leaf, &group));       // the abstract default
     trace.clear();
     visitor.leave(&transform);  // only the core component has a leave function
     EXPECT_EQ(trace, std::vector<std::string>{"leave TestTransform"});
@@ -114,8 +115,7 @@ TEST(Visitor, TypesBornAfterTheVisitorAreDispatched) {
     visitor.setComponentVisitor(new GroupingFunctions());  // no TestGroup type exists yet
     {
         TestTransform transform;
-        EXPECT_EQ(enterAll(visitor, {&transform}),
-                  std::vector<std::string>{"group TestTransform"});
+        EXPECT_EQ(enterAll(visitor, {&transform}), std::vector<std::string>{"group TestTransform"});
     }
     TestLeaf keeper;  // the transform's type is gone; a new one gets a new id
     TestTransform again;
@@ -248,14 +248,14 @@ struct Tag {
     int tag = 42;
 };
 class TaggedNode : public Tag, public TestNode {
-public:
+  public:
     TaggedNode() { defineTypeName("TaggedNode"); }
 };
 
 int seenTag = 0;
 
 class TaggedFunctions : public X3DComponentVisitor {
-public:
+  public:
     TaggedFunctions() {
         defineComponentName("Core", "Test");
         defineEnterFunction(&enterTaggedNode);
@@ -277,7 +277,7 @@ TEST(Visitor, FunctionsReceiveTheNodeAsTheirOwnClass) {
 namespace {
 
 class CoreOf : public X3DComponentVisitor {
-public:
+  public:
     explicit CoreOf(char const* sceneGraph) { defineComponentName("Core", sceneGraph); }
     void defineForGroup(int form) {
         if (form == 0) defineEnterFunction(&GroupingFunctions::enterTestGroup);
@@ -310,9 +310,9 @@ TEST(Visitor, AFunctionForAClassOfAnotherComponentIsRefusedWithTwoLines) {
         clearLog();
         CoreOf visitor(c.sceneGraph);
         visitor.defineForGroup(c.form);
-        EXPECT_EQ(logLines(), (std::vector<std::string>{
-                                  c.first,
-                                  "         but to the Grouping component of the Test scene graph"}));
+        EXPECT_EQ(logLines(),
+                  (std::vector<std::string>{
+                      c.first, "         but to the Grouping component of the Test scene graph"}));
         EXPECT_EQ(visitor.getEnterFunctionOf(group.getType()), nullptr);
         EXPECT_EQ(visitor.getWalkOnFunctionOf(group.getType()), nullptr);
         EXPECT_EQ(visitor.getLeaveFunctionOf(group.getType()), nullptr);

@@ -149,8 +149,7 @@ void SFComponent::removeOneReference(SFComponent* component) {
 // ---------------------------------------------------------------------------------------
 // SFType
 
-SFType::SFType(SFString const& name, SFString const& componentName,
-               SFString const& sceneGraphName)
+SFType::SFType(SFString const& name, SFString const& componentName, SFString const& sceneGraphName)
     : name_(name),
       id_(0),
       referenceCount_(0),
@@ -203,9 +202,8 @@ SFType* SFType::getTypeOfId(int id) {
 void SFType::defineTypeName(SFType** type, SFString const& name, SFString const& componentName,
                             SFString const& sceneGraphName) {
     SFType* current = *type;
-    SFString const& component = componentName.empty() && current
-                                    ? current->component_->name_
-                                    : componentName;
+    SFString const& component =
+        componentName.empty() && current ? current->component_->name_ : componentName;
     SFString const& sceneGraph = sceneGraphName.empty() && current
                                      ? current->component_->sceneGraph_->name_
                                      : sceneGraphName;

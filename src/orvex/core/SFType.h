@@ -24,7 +24,7 @@ using SFTypeMap = std::map<SFString, SFType*, ltSFString>;
 /// Descriptor of one scene graph ("X3D", "GL", "MESH", ...). Owned by the registry:
 /// created with its first component, destroyed with its last one.
 class SFSceneGraph {
-public:
+  public:
     SFSceneGraph(SFSceneGraph const&) = delete;
     SFSceneGraph& operator=(SFSceneGraph const&) = delete;
 
@@ -37,7 +37,7 @@ public:
     /// Copy of the living components of this scene graph, keyed by component name.
     SFComponentMap getComponentList() const;
 
-private:
+  private:
     friend class SFComponent;
     friend class SFType;
 
@@ -59,13 +59,12 @@ private:
 /// Descriptor of one component of one scene graph (key "X3D_Grouping"). Owned by the
 /// registry: lives while a type of it or an X3DComponent bound to it lives.
 class SFComponent {
-public:
+  public:
     SFComponent(SFComponent const&) = delete;
     SFComponent& operator=(SFComponent const&) = delete;
 
     /// The registered component, or null.
-    static SFComponent* getComponent(SFString const& sceneGraphName,
-                                     SFString const& componentName);
+    static SFComponent* getComponent(SFString const& sceneGraphName, SFString const& componentName);
 
     SFString getName() const;
     SFString getSceneGraphName() const;
@@ -75,7 +74,7 @@ public:
     /// Copy of the living types of this component, keyed by type name.
     SFTypeMap getTypeList() const;
 
-private:
+  private:
     friend class SFType;
     friend class X3DComponent;
 
@@ -85,8 +84,7 @@ private:
     SFString const& getEncodedName() const { return encodedName_; }
     static SFString encodeKey(SFString const& sceneGraphName, SFString const& componentName);
     /// Registered descriptor, created on first use (with no reference taken yet).
-    static SFComponent* findOrCreate(SFString const& componentName,
-                                     SFString const& sceneGraphName);
+    static SFComponent* findOrCreate(SFString const& componentName, SFString const& sceneGraphName);
     void addType(SFType* type);
     void removeType(SFType* type);
     void addOneReference();
@@ -107,7 +105,7 @@ private:
 /// a type created again after its last node died gets a new, larger id and is
 /// announced to the actors again. Descriptors are owned by the registry.
 class SFType {
-public:
+  public:
     SFType(SFType const&) = delete;
     SFType& operator=(SFType const&) = delete;
 
@@ -136,7 +134,7 @@ public:
     /// Kept for compatibility: ids are never renumbered, so this does nothing.
     static void recomputeIds();
 
-private:
+  private:
     friend class X3DAbstractNode;
     friend class X3DComponent;
     friend class X3DComponentVisitor;
@@ -150,8 +148,8 @@ private:
                               SFString const& typeName);
     /// Declares the type of one constructor level: `*type` holds the type of the base
     /// level (null for the root) and receives the declared type, with one more reference.
-    static void defineTypeName(SFType** type, SFString const& name,
-                               SFString const& componentName, SFString const& sceneGraphName);
+    static void defineTypeName(SFType** type, SFString const& name, SFString const& componentName,
+                               SFString const& sceneGraphName);
     void setParent(SFType* parent);
     void addOneReference();
     void addOneReferenceRecursive();

@@ -17,7 +17,7 @@ X3DAbstractNode::X3DAbstractNode(X3DAbstractNode const& other)
 }
 
 X3DAbstractNode& X3DAbstractNode::operator=(X3DAbstractNode const& other) {
-    name_ = other.name_;
+    if (this != &other) name_ = other.name_;
     return *this;
 }
 
@@ -33,14 +33,14 @@ X3DAbstractNode* X3DAbstractNode::clone() const { return nullptr; }
 MFAbstractNode X3DAbstractNode::getChildList() { return MFAbstractNode(); }
 
 bool X3DAbstractNode::addChild(X3DAbstractNode* const&) {
-    cx3d << "warning : X3DAbstractNode::addChild must not be called, check that "
-         << getTypeName() << " defines addChild!" << std::endl;
+    cx3d << "warning : X3DAbstractNode::addChild must not be called, check that " << getTypeName()
+         << " defines addChild!" << std::endl;
     return false;
 }
 
 bool X3DAbstractNode::setChild(X3DAbstractNode* const&) {
-    cx3d << "warning : X3DAbstractNode::setChild must not be called, check that "
-         << getTypeName() << " defines setChild!" << std::endl;
+    cx3d << "warning : X3DAbstractNode::setChild must not be called, check that " << getTypeName()
+         << " defines setChild!" << std::endl;
     return false;
 }
 

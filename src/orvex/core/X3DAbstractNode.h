@@ -30,7 +30,7 @@ using MFAbstractNode = std::vector<X3DAbstractNode*>;
 ///   X3DAbstractNode. The destructor calls `removeParentFromChild` for every child held.
 /// - `getChildList` returns a new list of the non-null children in the class's order.
 class X3DAbstractNode {
-public:
+  public:
     X3DAbstractNode();
 
     /// A new node copying this one (fields and child links), or null when the class
@@ -56,7 +56,7 @@ public:
     /// Length of the parent list, without copying it.
     std::size_t getParentNumber() const { return parents_.size(); }
 
-protected:
+  protected:
     /// Copies the name and the type (one more reference on each type of its chain);
     /// the copy has no parents.
     X3DAbstractNode(X3DAbstractNode const& other);
@@ -72,11 +72,11 @@ protected:
     /// Drops the first occurrence of `parent` from the child's parent list, if any.
     static void removeParentFromChild(X3DAbstractNode* parent, X3DAbstractNode* child);
 
-private:
+  private:
     /// The parent list, with room for one parent inside the node: nearly every node has
     /// exactly one, and a graph of a million nodes then saves a million allocations.
     class ParentList {
-    public:
+      public:
         ParentList() = default;
         ParentList(ParentList const&) = delete;
         ParentList& operator=(ParentList const&) = delete;
@@ -92,7 +92,7 @@ private:
         /// Erases the first occurrence; false if absent.
         bool eraseFirst(X3DAbstractNode* parent);
 
-    private:
+      private:
         X3DAbstractNode** data() { return capacity_ > 1 ? many_ : &one_; }
 
         union {

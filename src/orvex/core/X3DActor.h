@@ -11,7 +11,7 @@ class SFType;
 /// Register in the constructor, after the own tables are ready and before the default
 /// component objects are set; unregister in the destructor with `removeActor`.
 class X3DActor {
-public:
+  public:
     virtual ~X3DActor() = 0;
     /// Drops every component object the actor holds.
     virtual void reset() = 0;
@@ -20,7 +20,7 @@ public:
     void setAutoDeleteComponents(bool autoDelete) { autoDeleteComponents_ = autoDelete; }
     bool getAutoDeleteComponents() const { return autoDeleteComponents_; }
 
-protected:
+  protected:
     X3DActor() = default;
     X3DActor(X3DActor const&) = default;
     X3DActor& operator=(X3DActor const&) = default;
@@ -34,7 +34,7 @@ protected:
     /// Withdraws `actor` from the type registry.
     static void removeActor(X3DActor* actor);
 
-private:
+  private:
     friend class SFType;
 
     bool autoDeleteComponents_ = true;

@@ -7,7 +7,7 @@ namespace Orvex {
 X3DComponent::X3DComponent(X3DComponent const& other) { bind(other.component_); }
 
 X3DComponent& X3DComponent::operator=(X3DComponent const& other) {
-    bind(other.component_);
+    if (this != &other) bind(other.component_);
     return *this;
 }
 

@@ -11,7 +11,7 @@ class SFComponent;
 /// the object to one SFComponent, on which it holds a reference while it lives, and
 /// counts the actors that currently hold it so the last one can delete it.
 class X3DComponent {
-public:
+  public:
     virtual ~X3DComponent() = 0;
 
     SFComponent* getComponent() const { return component_; }
@@ -23,7 +23,7 @@ public:
         if (actorNumber_ > 0) --actorNumber_;
     }
 
-protected:
+  protected:
     X3DComponent() = default;
     /// The copy is bound to the same component (with its own reference) and held by no
     /// actor yet.
@@ -40,7 +40,7 @@ protected:
     static void beginFunctionDefinition();
     static void endFunctionDefinition();
 
-private:
+  private:
     void bind(SFComponent* component);
 
     SFComponent* component_ = nullptr;

@@ -11,7 +11,7 @@ namespace Orvex {
 /// every node type resolves to a complete set of functions. The generic processors
 /// derive from it and register their own functions for X3DAbstractNode.
 class AbstractVisitor : public X3DComponentVisitor {
-public:
+  public:
     AbstractVisitor();
     AbstractVisitor(AbstractVisitor const&) = default;
     AbstractVisitor& operator=(AbstractVisitor const&) = default;

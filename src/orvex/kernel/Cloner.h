@@ -15,7 +15,7 @@ class X3DAbstractNode;
 /// Working data of the cloner: the copy of the current start node, the copies along
 /// the current path, and every couple (source, copy) of the current cloning run.
 class ClonerStateVariables : public StateVariables {
-public:
+  public:
     ClonerStateVariables() = default;
     ClonerStateVariables(ClonerStateVariables const&) = default;
     ClonerStateVariables& operator=(ClonerStateVariables const&) = default;
@@ -46,7 +46,7 @@ public:
         if (!stack_.empty()) stack_.back().walkChildren = walkChildren;
     }
 
-private:
+  private:
     struct Frame {
         X3DAbstractNode* node;
         bool walkChildren;
@@ -59,7 +59,7 @@ private:
 
 /// Visiting functions of the cloner, for every node type.
 class ClonerAbstractVisitor : public AbstractVisitor {
-public:
+  public:
     ClonerAbstractVisitor();
     ClonerAbstractVisitor(ClonerAbstractVisitor const&) = default;
     ClonerAbstractVisitor& operator=(ClonerAbstractVisitor const&) = default;
@@ -79,7 +79,7 @@ public:
 /// everything below it; a root that cannot be copied gives null. Only one cloner may be
 /// alive at a time (they share their state).
 class Cloner : public X3DOnePassProcessor {
-public:
+  public:
     Cloner();
     Cloner(Cloner const& other);
     Cloner& operator=(Cloner const& other);
@@ -93,7 +93,7 @@ public:
     void init();
     void finish();
 
-private:
+  private:
     // The shared state is looked up on each use rather than kept: destroying another
     // cloner removes it, and the next use then gets a fresh one.
     static ClonerStateVariables* state();

@@ -49,18 +49,14 @@ GraphTester::GraphTester() {
     setComponentVisitor(new GraphTesterAbstractVisitor());
 }
 
-GraphTester::GraphTester(GraphTester const& other) : X3DOnePassProcessor(other) {
-    testerState();
-}
+GraphTester::GraphTester(GraphTester const& other) : X3DOnePassProcessor(other) { testerState(); }
 
 GraphTester& GraphTester::operator=(GraphTester const& other) {
     X3DOnePassProcessor::operator=(other);
     return *this;
 }
 
-GraphTester::~GraphTester() {
-    GraphTraversal::removeStateVariablesOf<GraphTesterStateVariables>();
-}
+GraphTester::~GraphTester() { GraphTraversal::removeStateVariablesOf<GraphTesterStateVariables>(); }
 
 void GraphTester::test(X3DAbstractNode* root) const {
     if (!root) return;

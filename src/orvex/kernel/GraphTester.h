@@ -12,7 +12,7 @@ class X3DAbstractNode;
 
 /// Working data of the graph tester: the indentation of the current line.
 class GraphTesterStateVariables : public StateVariables {
-public:
+  public:
     GraphTesterStateVariables() = default;
     GraphTesterStateVariables(GraphTesterStateVariables const&) = default;
     GraphTesterStateVariables& operator=(GraphTesterStateVariables const&) = default;
@@ -23,13 +23,13 @@ public:
     void removeTab() { tab_.resize(tab_.size() < 2 ? 0 : tab_.size() - 2); }
     SFString getTab() const { return tab_; }
 
-private:
+  private:
     SFString tab_;
 };
 
 /// Visiting functions of the graph tester, for every node type.
 class GraphTesterAbstractVisitor : public AbstractVisitor {
-public:
+  public:
     GraphTesterAbstractVisitor();
     GraphTesterAbstractVisitor(GraphTesterAbstractVisitor const&) = default;
     GraphTesterAbstractVisitor& operator=(GraphTesterAbstractVisitor const&) = default;
@@ -44,7 +44,7 @@ public:
 /// indentation, type name, " DEF = " and the name when there is one, " := ", the
 /// node's address, " -> " and the type name of each parent followed by ", ".
 class GraphTester : public X3DOnePassProcessor {
-public:
+  public:
     GraphTester();
     GraphTester(GraphTester const& other);
     GraphTester& operator=(GraphTester const& other);

@@ -67,7 +67,7 @@ DFSGraphTraversal::DFSGraphTraversal(DFSGraphTraversal const& other)
 }
 
 DFSGraphTraversal& DFSGraphTraversal::operator=(DFSGraphTraversal const& other) {
-    GraphTraversal::operator=(other);
+    if (this != &other) GraphTraversal::operator=(other);
     return *this;
 }
 

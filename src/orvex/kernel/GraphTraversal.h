@@ -19,7 +19,7 @@ class X3DComponentVisitor;
 ///
 /// Also holds the process-wide registry of state-variables objects, one per exact class.
 class GraphTraversal {
-public:
+  public:
     GraphTraversal() = default;
     /// The copy holds a copy of the visitor (sharing its component visitors) and no
     /// walker: walkers are not copied.
@@ -64,11 +64,11 @@ public:
         }
     }
 
-protected:
+  protected:
     /// Makes `visitor` the traversal's visitor (owned) and gives it to the walker.
     void setVisitor(Visitor* visitor);
 
-private:
+  private:
     friend class StateVariables;
 
     Visitor* visitor_ = nullptr;
@@ -81,14 +81,14 @@ private:
 /// AbstractVisitor) and its own DFSWalker, and deletes both when destroyed, the walker
 /// even when `setWalker` replaced it.
 class DFSGraphTraversal : public GraphTraversal {
-public:
+  public:
     DFSGraphTraversal();
     /// Copies the visitor (sharing its component visitors) and walks with a new DFSWalker.
     DFSGraphTraversal(DFSGraphTraversal const& other);
     DFSGraphTraversal& operator=(DFSGraphTraversal const& other);
     ~DFSGraphTraversal() override;
 
-private:
+  private:
     Walker* ownWalker_;
 };
 

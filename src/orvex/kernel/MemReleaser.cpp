@@ -70,9 +70,7 @@ MemReleaser& MemReleaser::operator=(MemReleaser const& other) {
     return *this;
 }
 
-MemReleaser::~MemReleaser() {
-    GraphTraversal::removeStateVariablesOf<MemReleaserStateVariables>();
-}
+MemReleaser::~MemReleaser() { GraphTraversal::removeStateVariablesOf<MemReleaserStateVariables>(); }
 
 MemReleaserStateVariables* MemReleaser::state() { return releaserState(); }
 

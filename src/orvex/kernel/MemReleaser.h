@@ -14,7 +14,7 @@ class X3DAbstractNode;
 /// Working data of the memory releaser: the path of nodes from the root and whether the
 /// node being visited (and so its subtree) is to be deleted.
 class MemReleaserStateVariables : public StateVariables {
-public:
+  public:
     MemReleaserStateVariables() = default;
     MemReleaserStateVariables(MemReleaserStateVariables const&) = default;
     MemReleaserStateVariables& operator=(MemReleaserStateVariables const&) = default;
@@ -32,14 +32,14 @@ public:
     void setDelete(bool value) { delete_ = value; }
     bool getDelete() const { return delete_; }
 
-private:
+  private:
     std::vector<X3DAbstractNode*> parents_;  // top at the back
     bool delete_ = false;
 };
 
 /// Visiting functions of the memory releaser, for every node type.
 class MemReleaserAbstractVisitor : public AbstractVisitor {
-public:
+  public:
     MemReleaserAbstractVisitor();
     MemReleaserAbstractVisitor(MemReleaserAbstractVisitor const&) = default;
     MemReleaserAbstractVisitor& operator=(MemReleaserAbstractVisitor const&) = default;
@@ -56,11 +56,11 @@ public:
 
 /// Base of the memory releasers.
 class X3DMemReleaser : public X3DOnePassProcessor {
-public:
+  public:
     ~X3DMemReleaser() override;
     virtual void release(X3DAbstractNode* root) = 0;
 
-protected:
+  protected:
     X3DMemReleaser() = default;
     X3DMemReleaser(X3DMemReleaser const&) = default;
     X3DMemReleaser& operator=(X3DMemReleaser const&) = default;
@@ -72,7 +72,7 @@ protected:
 /// still has a parent is left alone. Only one memory releaser may be alive at a time
 /// (they share their state).
 class MemReleaser : public X3DMemReleaser {
-public:
+  public:
     MemReleaser();
     MemReleaser(MemReleaser const& other);
     MemReleaser& operator=(MemReleaser const& other);
@@ -82,7 +82,7 @@ public:
     void init();
     void finish();
 
-private:
+  private:
     // The shared state is looked up on each use rather than kept: destroying another
     // releaser removes it, and the next use then gets a fresh one.
     static MemReleaserStateVariables* state();

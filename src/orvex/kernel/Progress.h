@@ -10,7 +10,7 @@ namespace Orvex {
 /// by the application are called, with no arguments, when the total is set and once
 /// every `frequency` progress calls, and read the values with the getters.
 class Progress {
-public:
+  public:
     using Observer = std::function<void()>;
     /// Names an attached observer; never 0.
     using ObserverId = unsigned long;
@@ -38,7 +38,7 @@ public:
     /// Detaches the observer; false if it is not attached to this object.
     bool removeObserver(ObserverId id);
 
-private:
+  private:
     enum class Notification { totalSteps, progress };
 
     ObserverId attach(Notification notification, Observer observer);

@@ -8,7 +8,7 @@ namespace Orvex {
 /// which holds one object per exact class. Concrete classes add their fields and, as a
 /// rule, `init()` and `finish()`, called before and after a walk.
 class StateVariables {
-public:
+  public:
     StateVariables() = default;
     StateVariables(StateVariables const&) = default;
     StateVariables& operator=(StateVariables const&) = default;

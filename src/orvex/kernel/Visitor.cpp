@@ -144,7 +144,8 @@ LeaveFunction const* Visitor::getLeaveFunctionOf(SFType const* type) const {
 Visitor* joinVisitors(Visitor* first, Visitor* second) {
     Visitor* joined = new Visitor();
     if (first) {
-        for (X3DComponentVisitor* c : first->getComponentVisitorList()) joined->setComponentVisitor(c);
+        for (X3DComponentVisitor* c : first->getComponentVisitorList())
+            joined->setComponentVisitor(c);
     }
     if (second) {
         for (X3DComponentVisitor* c : second->getComponentVisitorList())

@@ -17,7 +17,7 @@ class X3DComponentVisitor;
 /// the component visitors. A null function means nothing to do: no call on enter and
 /// leave, and the walk descends.
 class VisitingFunctions {
-public:
+  public:
     VisitingFunctions() = default;
     VisitingFunctions(EnterFunction const* enter, WalkOnFunction const* walkOn,
                       LeaveFunction const* leave)
@@ -30,7 +30,7 @@ public:
     void setWalkOnFunction(WalkOnFunction const* function) { walkOn_ = function; }
     void setLeaveFunction(LeaveFunction const* function) { leave_ = function; }
 
-private:
+  private:
     EnterFunction const* enter_ = nullptr;
     WalkOnFunction const* walkOn_ = nullptr;
     LeaveFunction const* leave_ = nullptr;
@@ -48,7 +48,7 @@ private:
 /// Component visitors are shared and counted; with auto-delete on (the default) the
 /// last visitor that drops one deletes it.
 class Visitor : public X3DActor {
-public:
+  public:
     Visitor();
     /// Holds the same component visitors as `other` (each gains an actor).
     Visitor(Visitor const& other);
@@ -63,9 +63,7 @@ public:
     /// component. Null is ignored.
     void setComponentVisitor(X3DComponentVisitor* componentVisitor);
     /// Copy of the component visitors, in list order.
-    std::vector<X3DComponentVisitor*> getComponentVisitorList() const {
-        return componentVisitors_;
-    }
+    std::vector<X3DComponentVisitor*> getComponentVisitorList() const { return componentVisitors_; }
 
     /// The functions resolved for the node's type, or null if its type was never
     /// announced. Stable while the visitor lives, so a walker may look them up once
@@ -77,8 +75,7 @@ public:
 
     void enter(X3DAbstractNode* node) const {
         VisitingFunctions const* functions = getVisitingFunctionsOf(node);
-        if (functions && functions->getEnterFunction())
-            functions->getEnterFunction()->enter(node);
+        if (functions && functions->getEnterFunction()) functions->getEnterFunction()->enter(node);
     }
     bool walkOn(X3DAbstractNode* node, X3DAbstractNode* child) const {
         VisitingFunctions const* functions = getVisitingFunctionsOf(node);
@@ -87,11 +84,10 @@ public:
     }
     void leave(X3DAbstractNode* node) const {
         VisitingFunctions const* functions = getVisitingFunctionsOf(node);
-        if (functions && functions->getLeaveFunction())
-            functions->getLeaveFunction()->leave(node);
+        if (functions && functions->getLeaveFunction()) functions->getLeaveFunction()->leave(node);
     }
 
-private:
+  private:
     void addType(SFType const* type) override;
 
     EnterFunction const* getEnterFunctionOf(SFType const* type) const;

@@ -9,7 +9,7 @@ class X3DAbstractNode;
 /// Decides the order in which a walk reaches the nodes of a graph and calls its
 /// visitor's functions on them. The visitor is not owned. The base walker does nothing.
 class Walker {
-public:
+  public:
     Walker() = default;
     Walker(Walker const&) = default;
     Walker& operator=(Walker const&) = default;
@@ -20,7 +20,7 @@ public:
     void setVisitor(Visitor* visitor) { visitor_ = visitor; }
     Visitor* getVisitor() const { return visitor_; }
 
-private:
+  private:
     Visitor* visitor_ = nullptr;
 };
 
@@ -29,7 +29,7 @@ private:
 /// the node. No node is marked: a node reached along several paths is walked once per
 /// path, and a cycle would not end.
 class DFSWalker : public Walker {
-public:
+  public:
     DFSWalker() = default;
     DFSWalker(DFSWalker const&) = default;
     DFSWalker& operator=(DFSWalker const&) = default;

@@ -39,7 +39,7 @@ inline X3DAbstractNode* makeTypeProbe() {
 /// templates in its constructor; a later definition for the same class replaces the
 /// earlier one, so a derived component visitor overrides its base's functions.
 class X3DComponentVisitor : public X3DComponent {
-public:
+  public:
     ~X3DComponentVisitor() override = 0;
 
     /// The function registered for exactly that type, or null.
@@ -47,7 +47,7 @@ public:
     WalkOnFunction* getWalkOnFunctionOf(SFType const* type) const;
     LeaveFunction* getLeaveFunctionOf(SFType const* type) const;
 
-protected:
+  protected:
     X3DComponentVisitor() = default;
     /// Copies the function objects; the copy is held by no visitor.
     X3DComponentVisitor(X3DComponentVisitor const& other);
@@ -84,7 +84,7 @@ protected:
         endFunctionDefinition();
     }
 
-private:
+  private:
     using EnterMap = std::map<SFString, EnterFunction*, ltSFString>;
     using WalkOnMap = std::map<SFString, WalkOnFunction*, ltSFString>;
     using LeaveMap = std::map<SFString, LeaveFunction*, ltSFString>;

@@ -31,10 +31,10 @@ inline T* nodeCast(X3DAbstractNode* node) {
 
 /// Base of the function objects that wrap the visiting functions of the processors.
 class X3DFunction {
-public:
+  public:
     virtual ~X3DFunction() = 0;
 
-protected:
+  protected:
     X3DFunction() = default;
     X3DFunction(X3DFunction const&) = default;
     X3DFunction& operator=(X3DFunction const&) = default;
@@ -43,7 +43,7 @@ protected:
 /// Wraps an enter function `void f(T*)`, T being X3DAbstractNode or a node class
 /// derived from it; the node is converted to T* before the call.
 class EnterFunction : public X3DFunction {
-public:
+  public:
     using Function = void (*)(X3DAbstractNode*);
 
     template <class T>
@@ -66,7 +66,7 @@ public:
         return function_ == reinterpret_cast<Erased>(function);
     }
 
-private:
+  private:
     // The function is kept under a neutral pointer type and called back through its own.
     using Erased = void (*)();
     using Invoker = void (*)(Erased, X3DAbstractNode*);
@@ -83,7 +83,7 @@ private:
 /// Wraps a walk-on function `bool f(T*, X3DAbstractNode* child)`: whether the walk
 /// descends from the node into that child.
 class WalkOnFunction : public X3DFunction {
-public:
+  public:
     using Function = bool (*)(X3DAbstractNode*, X3DAbstractNode*);
 
     template <class T>
@@ -103,13 +103,13 @@ public:
         return function_ == reinterpret_cast<Erased>(function);
     }
 
-private:
+  private:
     using Erased = void (*)();
     using Invoker = bool (*)(Erased, X3DAbstractNode*, X3DAbstractNode*);
     template <class T>
     static bool invoke(Erased function, X3DAbstractNode* node, X3DAbstractNode* child) {
-        return reinterpret_cast<bool (*)(T*, X3DAbstractNode*)>(function)(
-            detail::nodeCast<T>(node), child);
+        return reinterpret_cast<bool (*)(T*, X3DAbstractNode*)>(function)(detail::nodeCast<T>(node),
+                                                                          child);
     }
 
     Erased function_;
@@ -119,7 +119,7 @@ private:
 
 /// Wraps a leave function `void f(T*)`, called after the node's children.
 class LeaveFunction : public X3DFunction {
-public:
+  public:
     using Function = void (*)(X3DAbstractNode*);
 
     template <class T>
@@ -142,7 +142,7 @@ public:
         return function_ == reinterpret_cast<Erased>(function);
     }
 
-private:
+  private:
     using Erased = void (*)();
     using Invoker = void (*)(Erased, X3DAbstractNode*);
     template <class T>

@@ -17,7 +17,7 @@ class X3DComponentVisitor;
 /// one or more traversals. Also holds the process-wide registry of shared processor
 /// instances, one per exact class.
 class X3DProcessor {
-public:
+  public:
     /// Withdraws the processor from the registry if it is listed there, so an instance
     /// deleted directly is not deleted again by `removeAllInstances`.
     virtual ~X3DProcessor() = 0;
@@ -36,12 +36,12 @@ public:
     /// Processors created directly are not affected.
     static void removeAllInstances();
 
-protected:
+  protected:
     X3DProcessor() = default;
     X3DProcessor(X3DProcessor const&) = default;
     X3DProcessor& operator=(X3DProcessor const&) = default;
 
-private:
+  private:
     static std::vector<X3DProcessor*> _X3DProcessorList;  // NOLINT(bugprone-reserved-identifier)
 };
 
@@ -50,7 +50,7 @@ private:
 /// Setting a component visitor of a component the processor already handles replaces
 /// the processor's own, which is how an application customises a processor.
 class X3DOnePassProcessor : public X3DProcessor {
-public:
+  public:
     ~X3DOnePassProcessor() override;
     /// Forward to the traversal; nothing without one.
     virtual void setWalker(Walker* walker);
@@ -58,7 +58,7 @@ public:
 
     GraphTraversal* getGraphTraversal() const { return graphTraversal_; }
 
-protected:
+  protected:
     X3DOnePassProcessor() = default;
     /// Copies the traversal (see GraphTraversal and DFSGraphTraversal copies).
     X3DOnePassProcessor(X3DOnePassProcessor const& other);
@@ -67,7 +67,7 @@ protected:
     /// Takes ownership of `traversal`, deleting the previous one.
     void setGraphTraversal(GraphTraversal* traversal);
 
-private:
+  private:
     GraphTraversal* graphTraversal_ = nullptr;
 };
 
@@ -75,7 +75,7 @@ private:
 /// traversal per pass name, handed over by the concrete constructor with
 /// `setGraphTraversalOf`.
 class X3DMultiPassProcessor : public X3DProcessor {
-public:
+  public:
     ~X3DMultiPassProcessor() override;
     /// Forward to the traversal of that pass; nothing if the pass does not exist.
     virtual void setWalker(SFString const& pass, Walker* walker);
@@ -84,7 +84,7 @@ public:
     /// The traversal of that pass, or null.
     GraphTraversal* getGraphTraversalOf(SFString const& pass) const;
 
-protected:
+  protected:
     X3DMultiPassProcessor() = default;
     X3DMultiPassProcessor(X3DMultiPassProcessor const& other);
     X3DMultiPassProcessor& operator=(X3DMultiPassProcessor const& other);
@@ -92,7 +92,7 @@ protected:
     /// Takes ownership of `traversal` as the pass's traversal, deleting a previous one.
     void setGraphTraversalOf(SFString const& pass, GraphTraversal* traversal);
 
-private:
+  private:
     void deletePasses();
 
     std::map<SFString, GraphTraversal*, ltSFString> passes_;

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <deque>
 #include <vector>
 
 #include "orvex/core/MFTypes.h"
@@ -17,7 +18,8 @@ namespace X3D {
 class X3DNode;
 
 /// A list of X3D nodes (children fields).
-using MFNode = std::vector<X3DNode*>;
+/// A deque, so that releasing a graph, which unlinks children front first, stays linear.
+using MFNode = std::deque<X3DNode*>;
 
 /// Base of every X3D node class: reads its fields from a file element and
 /// appends the non-default ones as attribute text. Also holds the shared

@@ -47,6 +47,10 @@ void X3DLoader::setComponentVisitorForFileValidator(X3DComponentVisitor* visitor
     if (validator_) validator_->setComponentVisitor(visitor);
 }
 
+void X3DLoader::setProgress(Progress* progress) {
+    if (xmlLoader_) xmlLoader_->setProgress(progress);
+}
+
 void X3DLoader::removeAllInstances() {
     std::vector<X3DLoader*> all;
     all.swap(_X3DLoaderList);

@@ -6,6 +6,7 @@
 
 namespace Orvex {
 
+class Progress;
 class Walker;
 class X3DComponentVisitor;
 
@@ -36,6 +37,8 @@ class X3DLoader {
     void setFileValidator(X3D::X3DFileValidator* validator);
     void setWalkerForFileValidator(Walker* walker);
     void setComponentVisitorForFileValidator(X3DComponentVisitor* visitor);
+    /// Reports reading progress in kilobytes of the file (null: none); not owned.
+    void setProgress(Progress* progress);
 
     /// The shared loader of exact class T, created on first request.
     template <class T>

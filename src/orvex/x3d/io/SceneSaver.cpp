@@ -199,8 +199,8 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
     // Opened first, so that a save that cannot happen leaves the scene unnamed.
     std::ofstream out(fileName.c_str(), std::ios::out | std::ios::trunc);
     if (!out.is_open()) {
-        cx3d << "X3D::SceneSaver::saveAs : unable to open the file " << fileName
-             << " for writing!" << std::endl;
+        cx3d << "X3D::SceneSaver::saveAs : unable to open the file " << fileName << " for writing!"
+             << std::endl;
         return false;
     }
     state()->init();
@@ -221,7 +221,13 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
     return true;
 }
 
-bool SceneSaver::save(Scene* scene) { return saveAs(scene, scene ? scene->getFileName() : ""); }
+bool SceneSaver::save(Scene* scene) {
+    if (scene && scene->getFileName().empty()) {
+        cx3d << "X3D::SceneSaver::save : the Scene has no file name to save to!" << std::endl;
+        return false;
+    }
+    return saveAs(scene, scene ? scene->getFileName() : SFString());
+}
 
 }  // namespace X3D
 }  // namespace Orvex

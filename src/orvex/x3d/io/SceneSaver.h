@@ -126,7 +126,7 @@ class SceneSaver : public X3DSceneSaver {
     ~SceneSaver() override;
 
     bool saveAs(Scene* scene, SFString const& fileName) override;
-    /// Writes to the scene's file name; a scene without one is reported as unopenable.
+    /// Writes to the scene's file name; a scene without one (built in memory) is refused.
     bool save(Scene* scene) override;
 
   private:

@@ -1,15 +1,18 @@
 #include "orvex/x3d/io/XercesLoader.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <new>
 #include <unordered_map>
+#include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
+#include <xercesc/util/BinInputStream.hpp>
 #include <xercesc/util/OutOfMemoryException.hpp>
 #include <xercesc/util/PlatformUtils.hpp>
 #include <xercesc/util/XMLResourceIdentifier.hpp>
@@ -17,6 +20,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/XercesFileElement.h"
@@ -53,6 +57,44 @@ bool isLocalFile(SFString const& id) {
 
 // Entity expansions a file may make before the parse stops with a fatal error.
 constexpr XMLSize_t entityExpansionLimit = 50000;
+
+// A file stream that reports how many kilobytes the parser has read.
+class CountingStream : public xercesc::BinInputStream {
+  public:
+    CountingStream(xercesc::BinInputStream* inner, Progress* progress)
+        : inner_(inner), progress_(progress) {}
+    ~CountingStream() override { delete inner_; }
+    XMLFilePos curPos() const override { return inner_->curPos(); }
+    XMLSize_t readBytes(XMLByte* const buffer, XMLSize_t const max) override {
+        XMLSize_t n = inner_->readBytes(buffer, max);
+        progress_->setProgress(static_cast<int>(inner_->curPos() / 1024));
+        return n;
+    }
+    XMLCh const* getContentType() const override { return inner_->getContentType(); }
+
+  private:
+    xercesc::BinInputStream* inner_;
+    Progress* progress_;
+};
+
+class ProgressInputSource : public xercesc::InputSource {
+  public:
+    ProgressInputSource(SFString const& file, Progress* progress)
+        : xercesc::InputSource(file.c_str()), file_(file), progress_(progress) {}
+    xercesc::BinInputStream* makeStream() const override {
+        xercesc::LocalFileInputSource local(getSystemId());
+        xercesc::BinInputStream* inner = local.makeStream();
+        if (!inner) return nullptr;
+        struct stat st;
+        long long kb = stat(file_.c_str(), &st) == 0 ? st.st_size / 1024 : 0;
+        progress_->setTotalSteps(static_cast<int>(kb));
+        return new CountingStream(inner, progress_);
+    }
+
+  private:
+    SFString file_;
+    Progress* progress_;
+};
 
 }  // namespace
 
@@ -279,7 +321,12 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     handler_->startDocument();
     bool parsed = false;
     try {
-        parser_->parse(name.getFile().c_str());
+        if (progress_) {
+            ProgressInputSource source(name.getFile(), progress_);
+            parser_->parse(source);
+        } else {
+            parser_->parse(name.getFile().c_str());
+        }
         parsed = true;
     } catch (...) {
         // XMLException, SAXException, OutOfMemoryException, std::bad_alloc, ...

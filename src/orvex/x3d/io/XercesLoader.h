@@ -15,6 +15,9 @@
 #include "orvex/x3d/X3DNode.h"
 
 namespace Orvex {
+
+class Progress;
+
 namespace X3D {
 
 class Creator;
@@ -27,9 +30,12 @@ class X3DXmlLoader {
     virtual ~X3DXmlLoader();
     /// The scene of the file, or null; the caller owns the returned graph.
     virtual Scene* load(char const* fileName, bool fileValidation) const = 0;
+    /// Reports reading progress in kilobytes of the file (null: none); not owned.
+    void setProgress(Progress* progress) { progress_ = progress; }
 
   protected:
     Creator* creator_;
+    Progress* progress_ = nullptr;
 };
 
 /// The SAX2 callbacks that build the graph: one node per element through the

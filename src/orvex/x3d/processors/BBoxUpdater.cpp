@@ -1,0 +1,310 @@
+#include "orvex/x3d/processors/BBoxUpdater.h"
+
+#include "orvex/core/SFMatrix34f.h"
+#include "orvex/kernel/GraphTraversal.h"
+
+namespace Orvex {
+namespace X3D {
+
+namespace {
+
+// Looked up on each use: another updater's destruction deletes the shared object.
+BBoxUpdaterStateVariables* state() {
+    return GraphTraversal::getStateVariablesOf<BBoxUpdaterStateVariables>();
+}
+
+bool isUnspecified(BBox const& box) {
+    SFVec3f const s = box.getSize();
+    return s.x == -1.0f && s.y == -1.0f && s.z == -1.0f;
+}
+
+void store(X3DBoundedObject* node, BBox const& box) {
+    node->setBBoxCenter(box.getCenter());
+    node->setBBoxSize(box.getSize());
+}
+
+// Primitives: a box centred at the origin, computed once per node and handed to the shape.
+void primitive(X3DNode* node, SFVec3f const& size) {
+    BBoxUpdaterStateVariables* s = state();
+    if (BBox* recorded = s->getBBox(node)) {
+        s->setShapeBBox(*recorded);
+        return;
+    }
+    BBox box(SFVec3f(0, 0, 0), size);
+    s->addBBox(node, new BBox(box));
+    s->setShapeBBox(box);
+}
+
+// The merge of the bounded children's stored boxes.
+BBox mergeChildren(BBoxUpdaterStateVariables* s, MFNode const& children) {
+    for (X3DNode* child : children) {
+        if (auto* bounded = dynamic_cast<X3DBoundedObject*>(child))
+            s->addBBoxToMergeList(BBox(bounded->getBBoxCenter(), bounded->getBBoxSize()));
+    }
+    return s->mergeBBox();
+}
+
+// Scene, Group, Switch, Collision and computed StaticGroup nodes.
+template <class Node>
+void group(Node* node) {
+    BBoxUpdaterStateVariables* s = state();
+    if (s->getBBox(node)) return;
+    BBox box = mergeChildren(s, node->getChildren());
+    s->addBBox(node, new BBox(box));
+    store(node, box);
+}
+
+// The smallest axis-aligned box around the eight corners of `box` mapped by `m`.
+BBox transformed(BBox const& box, SFMatrix34f const& m) {
+    SFVec3f const c = box.getCenter();
+    SFVec3f const h = 0.5f * box.getSize();
+    SFVec3f lo, hi;
+    for (int i = 0; i < 8; ++i) {
+        SFPoint3f corner(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
+                         c.z + ((i & 4) ? h.z : -h.z));
+        SFVec3f p(m * corner);
+        if (i == 0) {
+            lo = hi = p;
+            continue;
+        }
+        if (p.x < lo.x) lo.x = p.x;
+        if (p.y < lo.y) lo.y = p.y;
+        if (p.z < lo.z) lo.z = p.z;
+        if (p.x > hi.x) hi.x = p.x;
+        if (p.y > hi.y) hi.y = p.y;
+        if (p.z > hi.z) hi.z = p.z;
+    }
+    SFVec3f const center = lo + 0.5f * (hi - lo);
+    return BBox(center, 2.0f * (hi - center));
+}
+
+}  // namespace
+
+// Processor interface
+
+X3DBBoxUpdater::~X3DBBoxUpdater() = default;
+
+// State
+
+BBoxUpdaterStateVariables::BBoxUpdaterStateVariables(BBoxUpdaterStateVariables const& other)
+    : StateVariables(other),
+      staticProcessing_(other.staticProcessing_),
+      shapeBBox_(other.shapeBBox_),
+      mergeList_(other.mergeList_) {
+    for (auto const& record : other.records_)
+        records_.emplace(record.first, std::make_unique<BBox>(*record.second));
+}
+
+BBoxUpdaterStateVariables& BBoxUpdaterStateVariables::operator=(
+    BBoxUpdaterStateVariables const& other) {
+    if (this != &other) {
+        BBoxUpdaterStateVariables copy(other);
+        staticProcessing_ = copy.staticProcessing_;
+        shapeBBox_ = copy.shapeBBox_;
+        records_.swap(copy.records_);
+        mergeList_.swap(copy.mergeList_);
+    }
+    return *this;
+}
+
+BBoxUpdaterStateVariables::~BBoxUpdaterStateVariables() = default;
+
+BBox* BBoxUpdaterStateVariables::getBBox(X3DNode* node) const {
+    auto it = records_.find(node);
+    return it == records_.end() ? nullptr : it->second.get();
+}
+
+void BBoxUpdaterStateVariables::addBBox(X3DNode* node, BBox* box) {
+    if (box) records_[node].reset(box);
+}
+
+void BBoxUpdaterStateVariables::addBBoxToMergeList(BBox const& box) { mergeList_.push_back(box); }
+
+BBox BBoxUpdaterStateVariables::mergeBBox() {
+    bool any = false;
+    SFVec3f lo, hi;
+    for (BBox const& box : mergeList_) {
+        // An unknown box says nothing about where the content is: it must not widen others.
+        if (isUnspecified(box)) continue;
+        SFVec3f const half = 0.5f * box.getSize();
+        SFVec3f const bmin = box.getCenter() - half;
+        SFVec3f const bmax = box.getCenter() + half;
+        if (!any) {
+            lo = bmin;
+            hi = bmax;
+            any = true;
+            continue;
+        }
+        if (bmin.x < lo.x) lo.x = bmin.x;
+        if (bmin.y < lo.y) lo.y = bmin.y;
+        if (bmin.z < lo.z) lo.z = bmin.z;
+        if (bmax.x > hi.x) hi.x = bmax.x;
+        if (bmax.y > hi.y) hi.y = bmax.y;
+        if (bmax.z > hi.z) hi.z = bmax.z;
+    }
+    mergeList_.clear();
+    if (!any) return BBox();
+    SFVec3f const center = 0.5f * (lo + hi);
+    return BBox(center, 2.0f * (hi - center));
+}
+
+void BBoxUpdaterStateVariables::finish() {
+    records_.clear();
+    mergeList_.clear();
+}
+
+// Visitors
+
+BBoxUpdaterCoreVisitor::BBoxUpdaterCoreVisitor() {
+    defineWalkOnFunction(&walkOnX3DNode);
+    defineLeaveFunction(&leaveScene);
+}
+
+bool BBoxUpdaterCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) { return false; }
+
+void BBoxUpdaterCoreVisitor::leaveScene(Scene* node) { group(node); }
+
+BBoxUpdaterGeometry3DVisitor::BBoxUpdaterGeometry3DVisitor() {
+    defineEnterFunction(&enterBox);
+    defineEnterFunction(&enterCone);
+    defineEnterFunction(&enterCylinder);
+    defineEnterFunction(&enterSphere);
+}
+
+void BBoxUpdaterGeometry3DVisitor::enterBox(Box* node) { primitive(node, node->getSize()); }
+
+void BBoxUpdaterGeometry3DVisitor::enterCone(Cone* node) {
+    float const d = 2.0f * node->getBottomRadius();
+    primitive(node, SFVec3f(d, node->getHeight(), d));
+}
+
+void BBoxUpdaterGeometry3DVisitor::enterCylinder(Cylinder* node) {
+    float const d = 2.0f * node->getRadius();
+    primitive(node, SFVec3f(d, node->getHeight(), d));
+}
+
+void BBoxUpdaterGeometry3DVisitor::enterSphere(Sphere* node) {
+    float const d = 2.0f * node->getRadius();
+    primitive(node, SFVec3f(d, d, d));
+}
+
+BBoxUpdaterGroupingVisitor::BBoxUpdaterGroupingVisitor() {
+    defineWalkOnFunction(&walkOnStaticGroup);
+    defineWalkOnFunction(&walkOnX3DGroupingNode);
+    defineLeaveFunction(&leaveStaticGroup);
+    defineLeaveFunction(&leaveGroup);
+    defineLeaveFunction(&leaveTransform);
+    defineLeaveFunction(&leaveSwitch);
+}
+
+bool BBoxUpdaterGroupingVisitor::walkOnStaticGroup(StaticGroup*, X3DAbstractNode*) {
+    return true;
+}
+
+bool BBoxUpdaterGroupingVisitor::walkOnX3DGroupingNode(X3DGroupingNode*, X3DAbstractNode*) {
+    return true;
+}
+
+void BBoxUpdaterGroupingVisitor::leaveStaticGroup(StaticGroup* node) {
+    BBoxUpdaterStateVariables* s = state();
+    if (s->getBBox(node)) return;
+    if (s->getStaticProcessing())
+        group(node);
+    else
+        s->addBBox(node, new BBox(node->getBBoxCenter(), node->getBBoxSize()));
+}
+
+void BBoxUpdaterGroupingVisitor::leaveGroup(Group* node) { group(node); }
+
+void BBoxUpdaterGroupingVisitor::leaveTransform(Transform* node) {
+    BBoxUpdaterStateVariables* s = state();
+    if (s->getBBox(node)) return;
+    BBox box = mergeChildren(s, node->getChildren());
+    // Transforming the corners of an unknown box would invent one.
+    if (!isUnspecified(box)) {
+        SFMatrix34f const m(node->getTranslation(), node->getCenter(), node->getRotation(),
+                            node->getScaleOrientation(), node->getScale());
+        box = transformed(box, m);
+    }
+    s->addBBox(node, new BBox(box));
+    store(node, box);
+}
+
+void BBoxUpdaterGroupingVisitor::leaveSwitch(Switch* node) { group(node); }
+
+BBoxUpdaterRenderingVisitor::BBoxUpdaterRenderingVisitor() {
+    defineEnterFunction(&enterCoordinate);
+    defineWalkOnFunction(&walkOnX3DGeometryNode);
+}
+
+void BBoxUpdaterRenderingVisitor::enterCoordinate(Coordinate* node) {
+    BBoxUpdaterStateVariables* s = state();
+    if (BBox* recorded = s->getBBox(node)) {
+        s->setShapeBBox(*recorded);
+        return;
+    }
+    MFVec3f const& points = node->getPoint();
+    BBox box = points.empty() ? BBox() : BBox(points);
+    s->addBBox(node, new BBox(box));
+    s->setShapeBBox(box);
+}
+
+bool BBoxUpdaterRenderingVisitor::walkOnX3DGeometryNode(X3DGeometryNode*, X3DAbstractNode*) {
+    return true;
+}
+
+BBoxUpdaterShapeVisitor::BBoxUpdaterShapeVisitor() {
+    defineEnterFunction(&enterShape);
+    defineWalkOnFunction(&walkOnX3DShapeNode);
+    defineLeaveFunction(&leaveShape);
+}
+
+void BBoxUpdaterShapeVisitor::enterShape(Shape*) {
+    // A geometry without a rule hands nothing over: it must not inherit the previous shape's box.
+    state()->setShapeBBox(BBox());
+}
+
+bool BBoxUpdaterShapeVisitor::walkOnX3DShapeNode(X3DShapeNode*, X3DAbstractNode*) {
+    return true;
+}
+
+void BBoxUpdaterShapeVisitor::leaveShape(Shape* node) {
+    BBoxUpdaterStateVariables* s = state();
+    if (s->getBBox(node)) return;
+    BBox box = s->getShapeBBox();
+    s->addBBox(node, new BBox(box));
+    store(node, box);
+}
+
+BBoxUpdaterNavigationVisitor::BBoxUpdaterNavigationVisitor() {
+    defineLeaveFunction(&leaveCollision);
+}
+
+void BBoxUpdaterNavigationVisitor::leaveCollision(Collision* node) { group(node); }
+
+// Processor
+
+BBoxUpdater::BBoxUpdater() {
+    state();
+    auto* traversal = new DFSGraphTraversal();
+    traversal->setComponentVisitor(new BBoxUpdaterCoreVisitor());
+    traversal->setComponentVisitor(new BBoxUpdaterGeometry3DVisitor());
+    traversal->setComponentVisitor(new BBoxUpdaterGroupingVisitor());
+    traversal->setComponentVisitor(new BBoxUpdaterRenderingVisitor());
+    traversal->setComponentVisitor(new BBoxUpdaterShapeVisitor());
+    traversal->setComponentVisitor(new BBoxUpdaterNavigationVisitor());
+    setGraphTraversal(traversal);
+}
+
+BBoxUpdater::~BBoxUpdater() {
+    GraphTraversal::removeStateVariablesOf<BBoxUpdaterStateVariables>();
+}
+
+void BBoxUpdater::update(X3DNode* node, bool staticProcessing) {
+    state()->setStaticProcessing(staticProcessing);
+    if (getGraphTraversal()) getGraphTraversal()->traverse(node);
+    state()->finish();
+}
+
+}  // namespace X3D
+}  // namespace Orvex

@@ -1,0 +1,122 @@
+// The four scene processors over every loadable file of the shared corpus: no crash, no
+// sanitizer report, and the faces show the same corners before and after merging and
+// sharing.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/processors/BBoxUpdater.h"
+#include "orvex/x3d/processors/CoordMerger.h"
+#include "orvex/x3d/processors/SharedCoordComputer.h"
+#include "orvex/x3d/processors/WorldCoordTranslator.h"
+#include "support/TestSupport.h"
+
+using namespace Orvex;
+using namespace Orvex::X3D;
+
+namespace {
+
+std::vector<std::string> corpusFiles() {
+    std::vector<std::string> files;
+    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::string file = line.substr(0, line.find('\t'));
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
+    }
+    return files;
+}
+
+std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {
+    std::vector<X3DAbstractNode*> nodes;
+    std::unordered_set<X3DAbstractNode*> seen;
+    std::vector<X3DAbstractNode*> todo{root};
+    while (!todo.empty()) {
+        X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        if (!seen.insert(n).second) continue;
+        nodes.push_back(n);
+        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    return nodes;
+}
+
+// The corner positions of every face set, bit for bit; an index that points nowhere
+// stands as itself. Face ends are left out.
+std::string cornersOf(std::vector<X3DAbstractNode*> const& nodes) {
+    std::string out;
+    for (X3DAbstractNode* n : nodes) {
+        auto* faces = dynamic_cast<IndexedFaceSet*>(n);
+        if (!faces) continue;
+        auto* coord = dynamic_cast<Coordinate*>(faces->getCoord());
+        MFVec3f const empty;
+        MFVec3f const& p = coord ? coord->getPoint() : empty;
+        for (int e : faces->getCoordIndex()) {
+            if (e == -1) continue;  // an empty index stored back gains a final -1
+            if (e >= 0 && static_cast<std::size_t>(e) < p.size()) {
+                SFVec3f v = p[static_cast<std::size_t>(e)];
+                for (float* f : {&v.x, &v.y, &v.z})
+                    if (*f == 0.0f) *f = 0.0f;  // -0 merges with 0
+                out.append(reinterpret_cast<char const*>(&v), sizeof v);
+            } else
+                out += "[" + std::to_string(e) + "]";
+        }
+        out += "|";
+    }
+    return out;
+}
+
+class ProcessorsOnCorpus : public testing::TestWithParam<std::string> {};
+
+}  // namespace
+
+TEST_P(ProcessorsOnCorpus, RunWithoutHarm) {
+    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
+    Loader loader;
+    Scene* root = loader.load(path.c_str(), false);
+    if (!root) GTEST_SKIP() << "not loadable";
+
+    BBoxUpdater updater;
+    updater.update(root, true);
+    std::vector<X3DAbstractNode*> nodes = nodesOf(root);
+    std::string const corners = cornersOf(nodes);
+
+    CoordMerger merger;
+    merger.merge(root);
+    EXPECT_EQ(cornersOf(nodes), corners) << "merging moved corners";
+
+    SharedCoordComputer computer;
+    computer.compute(root);
+    nodes = nodesOf(root);
+    EXPECT_EQ(cornersOf(nodes), corners) << "sharing moved corners";
+
+    WorldCoordTranslator translator;
+    translator.translate(root);
+    for (X3DAbstractNode* n : nodes) {
+        if (auto* t = dynamic_cast<Transform*>(n)) {
+            EXPECT_EQ(t->getTranslation(), SFVec3f(0, 0, 0));
+            EXPECT_EQ(t->getScale(), SFVec3f(1, 1, 1));
+        }
+    }
+    updater.update(root, false);
+    OrvexTest::release(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ProcessorsOnCorpus, testing::ValuesIn(corpusFiles()),
+                         [](testing::TestParamInfo<std::string> const& file) {
+                             std::string name;
+                             for (char c : file.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
