@@ -39,6 +39,9 @@ Orvex::X3D::Scene* loadString(std::string const& xml, bool validate = false,
 /// Releases a loaded graph (null is fine).
 void release(Orvex::X3DAbstractNode* root);
 
+/// The element names the loader turns into nodes, in the order of their component creators.
+std::vector<std::string> const& supportedElements();
+
 }  // namespace OrvexTest
 
 #endif

@@ -38,57 +38,8 @@ class WrongCreator : public X3DComponentCreator {
 TEST(Creator, CreatesTheStandardElements) {
     OrvexTest::clearLog();
     Creator creator;
-    char const* names[] = {"Scene",
-                           "Box",
-                           "Cone",
-                           "Cylinder",
-                           "IndexedFaceSet",
-                           "Sphere",
-                           "Group",
-                           "StaticGroup",
-                           "Transform",
-                           "Switch",
-                           "Color",
-                           "ColorRGBA",
-                           "Coordinate",
-                           "IndexedLineSet",
-                           "Normal",
-                           "PointSet",
-                           "TriangleFanSet",
-                           "TriangleSet",
-                           "TriangleStripSet",
-                           "Appearance",
-                           "FillProperties",
-                           "LineProperties",
-                           "Material",
-                           "Shape",
-                           "ImageTexture",
-                           "TextureCoordinate",
-                           "TextureTransform",
-                           "ColorInterpolator",
-                           "CoordinateInterpolator",
-                           "CoordinateInterpolator2D",
-                           "NormalInterpolator",
-                           "OrientationInterpolator",
-                           "PositionInterpolator",
-                           "PositionInterpolator2D",
-                           "ScalarInterpolator",
-                           "DirectionalLight",
-                           "PointLight",
-                           "SpotLight",
-                           "Contour2D",
-                           "ContourPolyline2D",
-                           "NurbsCurve",
-                           "NurbsCurve2D",
-                           "NurbsGroup",
-                           "NurbsPositionInterpolator",
-                           "NurbsSurface",
-                           "NurbsTextureSurface",
-                           "TrimmedSurface",
-                           "Inline",
-                           "Collision"};
-    EXPECT_EQ(std::size(names), 49u);
-    for (char const* name : names) {
+    EXPECT_EQ(OrvexTest::supportedElements().size(), 49u);
+    for (std::string const& name : OrvexTest::supportedElements()) {
         std::unique_ptr<X3DNode> node(creator.createFromName(name));
         ASSERT_NE(node, nullptr) << name;
         EXPECT_EQ(node->getTypeName(), name);
