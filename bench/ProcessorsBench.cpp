@@ -50,7 +50,8 @@ bool writeMesh(char const* path) {
     for (int copy = 0; copy < 2; ++copy) {
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c)
-                std::fprintf(f, "%.2f %.2f %.3f ", c * 0.01, r * 0.01, ((c * 7 + r * 13) % 100) * 0.001);
+                std::fprintf(f, "%.2f %.2f %.3f ", c * 0.01, r * 0.01,
+                             ((c * 7 + r * 13) % 100) * 0.001);
         }
     }
     std::fputs("'/></IndexedFaceSet></Shape></Transform></Scene></X3D>\n", f);

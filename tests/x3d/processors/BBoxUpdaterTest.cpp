@@ -37,7 +37,7 @@ void expectVec(SFVec3f const& v, float x, float y, float z, char const* what) {
     EXPECT_NEAR(v.z, z, 1e-4) << what;
 }
 
-// Centre and size of the node named `name` after one update of the loaded scene.
+// Centre and size of the node named `node` after one update of the loaded scene.
 struct Case {
     char const* what;
     std::string body;
@@ -55,70 +55,126 @@ std::vector<Case> const cases = {
     {"cone", "<Shape><Cone bottomRadius='1' height='2'/></Shape>", "", {0, 0, 0}, {2, 2, 2}},
     {"cylinder", "<Shape><Cylinder radius='0.5' height='3'/></Shape>", "", {0, 0, 0}, {1, 3, 1}},
     {"box", "<Shape><Box size='2 4 6'/></Shape>", "", {0, 0, 0}, {2, 4, 6}},
-    {"translated box", "<Transform DEF='T' translation='10 0 0'><Shape><Box size='2 4 6'/></Shape></Transform>",
-     "T", {10, 0, 0}, {2, 4, 6}},
+    {"translated box",
+     "<Transform DEF='T' translation='10 0 0'><Shape><Box size='2 4 6'/></Shape></Transform>",
+     "T",
+     {10, 0, 0},
+     {2, 4, 6}},
     {"the scene takes the transform's box",
-     "<Transform translation='10 0 0'><Shape><Box size='2 4 6'/></Shape></Transform>", "",
-     {10, 0, 0}, {2, 4, 6}},
-    {"rotated box", "<Transform DEF='T' rotation='0 1 0 1.5708'><Shape><Box size='2 4 6'/></Shape></Transform>",
-     "T", {0, 0, 0}, {6, 4, 2}},
+     "<Transform translation='10 0 0'><Shape><Box size='2 4 6'/></Shape></Transform>",
+     "",
+     {10, 0, 0},
+     {2, 4, 6}},
+    {"rotated box",
+     "<Transform DEF='T' rotation='0 1 0 1.5708'><Shape><Box size='2 4 6'/></Shape></Transform>",
+     "T",
+     {0, 0, 0},
+     {6, 4, 2}},
     {"scaled about a centre",
-     "<Transform DEF='T' center='1 0 0' scale='2 1 1'><Shape><Box size='2 2 2'/></Shape></Transform>",
-     "T", {-1, 0, 0}, {4, 2, 2}},
+     "<Transform DEF='T' center='1 0 0' scale='2 1 1'><Shape><Box size='2 2 "
+     "2'/></Shape></Transform>",
+     "T",
+     {-1, 0, 0},
+     {4, 2, 2}},
     {"nested transforms",
      "<Transform DEF='T' scale='2 2 2'><Transform translation='0 5 0'><Shape><Box/></Shape>"
      "</Transform></Transform>",
-     "T", {0, 10, 0}, {4, 4, 4}},
-    {"face set", "<Shape DEF='S'><IndexedFaceSet coordIndex='0 1 0'><Coordinate point='1 2 3 -1 0 5'/>"
-     "</IndexedFaceSet></Shape>", "S", {0, 1, 4}, {2, 2, 2}},
-    {"point set", "<Shape DEF='S'><PointSet><Coordinate point='0 0 0 4 2 0'/></PointSet></Shape>", "S",
-     {2, 1, 0}, {4, 2, 0}},
+     "T",
+     {0, 10, 0},
+     {4, 4, 4}},
+    {"face set",
+     "<Shape DEF='S'><IndexedFaceSet coordIndex='0 1 0'><Coordinate point='1 2 3 -1 0 5'/>"
+     "</IndexedFaceSet></Shape>",
+     "S",
+     {0, 1, 4},
+     {2, 2, 2}},
+    {"point set",
+     "<Shape DEF='S'><PointSet><Coordinate point='0 0 0 4 2 0'/></PointSet></Shape>",
+     "S",
+     {2, 1, 0},
+     {4, 2, 0}},
     {"group of two shapes",
      "<Group DEF='G'><Shape><PointSet><Coordinate point='0 0 0 1 1 1'/></PointSet></Shape>"
      "<Shape><PointSet><Coordinate point='2 0 0 3 1 1'/></PointSet></Shape></Group>",
-     "G", {1.5f, 0.5f, 0.5f}, {3, 1, 1}},
+     "G",
+     {1.5f, 0.5f, 0.5f},
+     {3, 1, 1}},
     {"switch merges every choice",
-     "<Switch DEF='W' whichChoice='0'><Transform translation='-5 0 0'><Shape><Box/></Shape></Transform>"
+     "<Switch DEF='W' whichChoice='0'><Transform translation='-5 0 "
+     "0'><Shape><Box/></Shape></Transform>"
      "<Transform translation='5 0 0'><Shape><Box/></Shape></Transform></Switch>",
-     "W", {0, 0, 0}, {12, 2, 2}},
+     "W",
+     {0, 0, 0},
+     {12, 2, 2}},
     {"lights and interpolators contribute nothing",
-     "<Group DEF='G'><PointLight/><ScalarInterpolator/><Shape><Box/></Shape></Group>", "G", {0, 0, 0},
+     "<Group DEF='G'><PointLight/><ScalarInterpolator/><Shape><Box/></Shape></Group>",
+     "G",
+     {0, 0, 0},
      {2, 2, 2}},
     {"empty group", "<Group DEF='G'/>", "G", {0, 0, 0}, none},
     {"empty scene", "", "", {0, 0, 0}, none},
     {"an empty group does not widen its parent",
-     "<Group DEF='G'><Group/><Transform translation='10 0 0'><Shape><Box/></Shape></Transform></Group>",
-     "G", {10, 0, 0}, {2, 2, 2}},
+     "<Group DEF='G'><Group/><Transform translation='10 0 "
+     "0'><Shape><Box/></Shape></Transform></Group>",
+     "G",
+     {10, 0, 0},
+     {2, 2, 2}},
     {"a transform of nothing stays without a box",
-     "<Transform DEF='T' translation='10 0 0' scale='3 3 3'><Group/></Transform>", "T", {0, 0, 0},
+     "<Transform DEF='T' translation='10 0 0' scale='3 3 3'><Group/></Transform>",
+     "T",
+     {0, 0, 0},
      none},
     {"an inline without box is skipped",
-     "<Group DEF='G'><Inline url='\"absent.x3d\"'/><Shape><Box/></Shape></Group>", "G", {0, 0, 0},
+     "<Group DEF='G'><Inline url='\"absent.x3d\"'/><Shape><Box/></Shape></Group>",
+     "G",
+     {0, 0, 0},
      {2, 2, 2}},
     {"an inline's box is used as it is",
-     "<Group DEF='G'><Inline bboxCenter='10 0 0' bboxSize='2 2 2'/><Shape><Box/></Shape></Group>", "G",
-     {5, 0, 0}, {12, 2, 2}},
-    {"a shape without geometry has no box", "<Shape><Sphere/></Shape><Shape DEF='S'/>", "S", {0, 0, 0},
+     "<Group DEF='G'><Inline bboxCenter='10 0 0' bboxSize='2 2 2'/><Shape><Box/></Shape></Group>",
+     "G",
+     {5, 0, 0},
+     {12, 2, 2}},
+    {"a shape without geometry has no box",
+     "<Shape><Sphere/></Shape><Shape DEF='S'/>",
+     "S",
+     {0, 0, 0},
      none},
     {"a geometry without a rule gives no box",
-     "<Shape><Sphere radius='4'/></Shape><Shape DEF='S'><IndexedFaceSet/></Shape>", "S", {0, 0, 0},
+     "<Shape><Sphere radius='4'/></Shape><Shape DEF='S'><IndexedFaceSet/></Shape>",
+     "S",
+     {0, 0, 0},
      none},
     {"shapes without a box do not widen the scene",
-     "<Shape><Sphere radius='4'/></Shape><Shape/><Shape><IndexedFaceSet/></Shape>", "", {0, 0, 0},
+     "<Shape><Sphere radius='4'/></Shape><Shape/><Shape><IndexedFaceSet/></Shape>",
+     "",
+     {0, 0, 0},
      {8, 8, 8}},
     {"an empty coordinate gives no box",
-     "<Shape DEF='S'><IndexedFaceSet><Coordinate/></IndexedFaceSet></Shape>", "S", {0, 0, 0}, none},
-    {"collision", "<Collision DEF='C'><Shape><Box size='1 2 3'/></Shape></Collision>", "C", {0, 0, 0},
+     "<Shape DEF='S'><IndexedFaceSet><Coordinate/></IndexedFaceSet></Shape>",
+     "S",
+     {0, 0, 0},
+     none},
+    {"collision",
+     "<Collision DEF='C'><Shape><Box size='1 2 3'/></Shape></Collision>",
+     "C",
+     {0, 0, 0},
      {1, 2, 3}},
-    {"static group computed", "<StaticGroup DEF='G' bboxSize='5 5 5'><Shape><Box/></Shape></StaticGroup>",
-     "G", {0, 0, 0}, {2, 2, 2}},
+    {"static group computed",
+     "<StaticGroup DEF='G' bboxSize='5 5 5'><Shape><Box/></Shape></StaticGroup>",
+     "G",
+     {0, 0, 0},
+     {2, 2, 2}},
     {"shape used under two transforms",
      "<Transform translation='-10 0 0'><Shape DEF='S'><Box/></Shape></Transform>"
      "<Transform rotation='0 0 1 0.7854' translation='10 0 0'><Shape USE='S'/></Transform>",
-     "", {0.2071f, 0, 0}, {22.4142f, 2.8284f, 2}},
+     "",
+     {0.2071f, 0, 0},
+     {22.4142f, 2.8284f, 2}},
     {"geometry used by two shapes",
-     "<Shape><Box DEF='B' size='1 2 3'/></Shape><Shape DEF='S'><Box USE='B'/></Shape>", "S",
-     {0, 0, 0}, {1, 2, 3}},
+     "<Shape><Box DEF='B' size='1 2 3'/></Shape><Shape DEF='S'><Box USE='B'/></Shape>",
+     "S",
+     {0, 0, 0},
+     {1, 2, 3}},
 };
 
 class BBoxCases : public testing::TestWithParam<Case> {};
@@ -164,9 +220,9 @@ TEST(BBoxUpdater, ReplacesTheBoxesOfTheFileExceptWhereNoRuleApplies) {
 }
 
 TEST(BBoxUpdater, StaticProcessingDecidesWhetherAStaticGroupKeepsItsBox) {
-    Scene* root = OrvexTest::loadString(
-        scene("<StaticGroup DEF='G' bboxCenter='1 0 0' bboxSize='5 5 5'>"
-              "<Shape DEF='S'><Box/></Shape></StaticGroup>"));
+    Scene* root =
+        OrvexTest::loadString(scene("<StaticGroup DEF='G' bboxCenter='1 0 0' bboxSize='5 5 5'>"
+                                    "<Shape DEF='S'><Box/></Shape></StaticGroup>"));
     ASSERT_NE(root, nullptr);
     X3DBoundedObject* group = bounded(root, "G");
     BBoxUpdater updater;
@@ -183,7 +239,8 @@ TEST(BBoxUpdater, StaticProcessingDecidesWhetherAStaticGroupKeepsItsBox) {
 }
 
 TEST(BBoxUpdater, CollisionMergesItsChildrenNotItsProxy) {
-    Scene* root = OrvexTest::loadString(scene("<Collision DEF='C'><Shape><Box/></Shape></Collision>"));
+    Scene* root =
+        OrvexTest::loadString(scene("<Collision DEF='C'><Shape><Box/></Shape></Collision>"));
     ASSERT_NE(root, nullptr);
     auto* collision = dynamic_cast<Collision*>(named(root, "C"));
     auto* proxy = new Shape(new Box(SFVec3f(50, 50, 50)), nullptr, SFVec3f(0, 0, 0), none);

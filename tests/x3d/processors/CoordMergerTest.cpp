@@ -29,7 +29,8 @@ T* named(X3DAbstractNode* node, std::string const& name) {
 
 MFVec3f points(std::vector<float> const& xyz) {
     MFVec3f p;
-    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3) p.push_back(SFVec3f(xyz[i], xyz[i + 1], xyz[i + 2]));
+    for (std::size_t i = 0; i + 2 < xyz.size(); i += 3)
+        p.push_back(SFVec3f(xyz[i], xyz[i + 1], xyz[i + 2]));
     return p;
 }
 
@@ -67,13 +68,15 @@ TEST(CoordMerger, MergesDuplicatesAndRenumbersEveryFaceSetOnce) {
     CoordMerger merger;
     merger.merge(root);
     EXPECT_EQ(named<Coordinate>(root, "C")->getPoint(), points({0, 0, 0, 1, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(named<IndexedFaceSet>(root, "A")->getCoordIndex(), (MFInt32{0, 1, 2, -1, 0, 2, 1, -1}));
+    EXPECT_EQ(named<IndexedFaceSet>(root, "A")->getCoordIndex(),
+              (MFInt32{0, 1, 2, -1, 0, 2, 1, -1}));
     EXPECT_EQ(named<IndexedFaceSet>(root, "B")->getCoordIndex(), (MFInt32{0, 1, 0, -1}));
 
     // A second run finds nothing to merge and changes nothing.
     merger.merge(root);
     EXPECT_EQ(named<Coordinate>(root, "C")->getPoint(), points({0, 0, 0, 1, 0, 0, 0, 1, 0}));
-    EXPECT_EQ(named<IndexedFaceSet>(root, "A")->getCoordIndex(), (MFInt32{0, 1, 2, -1, 0, 2, 1, -1}));
+    EXPECT_EQ(named<IndexedFaceSet>(root, "A")->getCoordIndex(),
+              (MFInt32{0, 1, 2, -1, 0, 2, 1, -1}));
     EXPECT_EQ(named<IndexedFaceSet>(root, "B")->getCoordIndex(), (MFInt32{0, 1, 0, -1}));
     OrvexTest::release(root);
 }
@@ -106,7 +109,8 @@ TEST(CoordMerger, KeepsIndicesThatPointNowhere) {
     ASSERT_NE(root, nullptr);
     CoordMerger merger;
     merger.merge(root);
-    EXPECT_EQ(named<IndexedFaceSet>(root, "A")->getCoordIndex(), (MFInt32{0, 1, 7, -1, 0, -2, 1, -1}));
+    EXPECT_EQ(named<IndexedFaceSet>(root, "A")->getCoordIndex(),
+              (MFInt32{0, 1, 7, -1, 0, -2, 1, -1}));
     // An empty coordIndex is stored back, which ends it with -1.
     EXPECT_EQ(named<IndexedFaceSet>(root, "E")->getCoordIndex(), MFInt32{-1});
     OrvexTest::release(root);
@@ -133,14 +137,14 @@ TEST(CoordMerger, DataIndexedThroughCoordIndexStayOnTheirVertices) {
 }
 
 TEST(CoordMerger, LineSetsAreRenumberedAndPositionalUsersKeepTheirPoints) {
-    Scene* root = OrvexTest::loadString(
-        scene("<Shape><IndexedLineSet DEF='L' coordIndex='0 1 2 -1'>"
-              "<Coordinate DEF='C' point='0 0 0 1 0 0 0 0 0'/></IndexedLineSet></Shape>"
-              "<Shape><IndexedFaceSet DEF='F' coordIndex='2 1 0'><Coordinate USE='C'/>"
-              "</IndexedFaceSet></Shape>"
-              "<Shape><PointSet><Coordinate DEF='P' point='0 0 0 0 0 0'/></PointSet></Shape>"
-              "<Shape><TriangleSet><Coordinate DEF='T' point='0 0 0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/>"
-              "</TriangleSet></Shape>"));
+    Scene* root = OrvexTest::loadString(scene(
+        "<Shape><IndexedLineSet DEF='L' coordIndex='0 1 2 -1'>"
+        "<Coordinate DEF='C' point='0 0 0 1 0 0 0 0 0'/></IndexedLineSet></Shape>"
+        "<Shape><IndexedFaceSet DEF='F' coordIndex='2 1 0'><Coordinate USE='C'/>"
+        "</IndexedFaceSet></Shape>"
+        "<Shape><PointSet><Coordinate DEF='P' point='0 0 0 0 0 0'/></PointSet></Shape>"
+        "<Shape><TriangleSet><Coordinate DEF='T' point='0 0 0 1 0 0 0 1 0 0 0 0 1 0 0 0 0 1'/>"
+        "</TriangleSet></Shape>"));
     ASSERT_NE(root, nullptr);
     CoordMerger merger;
     merger.merge(root);

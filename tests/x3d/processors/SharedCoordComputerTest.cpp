@@ -33,7 +33,8 @@ std::string sharing(Scene* root, std::string const& sets) {
     for (char name : sets) {
         X3DNode* coord = named<IndexedFaceSet>(root, std::string(1, name))->getCoord();
         auto it = labels.find(coord);
-        if (it == labels.end()) it = labels.emplace(coord, static_cast<char>('0' + labels.size())).first;
+        if (it == labels.end())
+            it = labels.emplace(coord, static_cast<char>('0' + labels.size())).first;
         out += it->second;
     }
     return out;
@@ -70,8 +71,8 @@ std::vector<Case> const cases = {
      "AB", "00"},
     {"sets sharing frames pair up",
      "<Transform>" + shape('A', coord) + "<Transform>" + shape('B', useCoord) + "</Transform>" +
-         shape('C', useCoord) + "</Transform><Transform>" + shape('D', useCoord) + shape('E', useCoord) +
-         "</Transform>",
+         shape('C', useCoord) + "</Transform><Transform>" + shape('D', useCoord) +
+         shape('E', useCoord) + "</Transform>",
      "ABCDE", "01022"},
     {"a set reached on two paths never shares",
      "<Transform>" + shape('A', coord) + "<Group DEF='G'>" + shape('B', useCoord) +
@@ -96,9 +97,9 @@ TEST_P(SharingCases, SharesOnlyWithinOneFrame) {
 INSTANTIATE_TEST_SUITE_P(Scenes, SharingCases, testing::ValuesIn(cases));
 
 TEST(SharedCoordComputer, TheFirstSetKeepsTheNodeOthersGetUnnamedCopies) {
-    Scene* root = OrvexTest::loadString(scene("<Transform>" + shape('A', coord) +
-                                              "</Transform><Transform>" + shape('B', useCoord) +
-                                              "</Transform>"));
+    Scene* root =
+        OrvexTest::loadString(scene("<Transform>" + shape('A', coord) + "</Transform><Transform>" +
+                                    shape('B', useCoord) + "</Transform>"));
     ASSERT_NE(root, nullptr);
     auto* original = named<Coordinate>(root, "K");
     SharedCoordComputer computer;
@@ -121,9 +122,10 @@ TEST(SharedCoordComputer, TheFirstSetKeepsTheNodeOthersGetUnnamedCopies) {
 }
 
 TEST(SharedCoordComputer, OnlyFaceSetsCount) {
-    Scene* root = OrvexTest::loadString(scene(
-        "<Transform>" + shape('A', coord) + "</Transform><Transform><Shape><IndexedLineSet coordIndex='0 1'>" +
-        useCoord + "</IndexedLineSet></Shape></Transform>"));
+    Scene* root = OrvexTest::loadString(
+        scene("<Transform>" + shape('A', coord) +
+              "</Transform><Transform><Shape><IndexedLineSet coordIndex='0 1'>" + useCoord +
+              "</IndexedLineSet></Shape></Transform>"));
     ASSERT_NE(root, nullptr);
     auto* original = named<Coordinate>(root, "K");
     SharedCoordComputer computer;

@@ -1,6 +1,7 @@
 #include "orvex/x3d/io/SceneSaver.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 
 #include "orvex/core/X3DOfstream.h"
@@ -17,7 +18,9 @@ SceneSaverStateVariables* state() {
     return GraphTraversal::getStateVariablesOf<SceneSaverStateVariables>();
 }
 
-SFString const indent = "  ";
+// One level of indentation.
+constexpr char indent[] = "  ";
+constexpr std::size_t indentSize = sizeof indent - 1;
 
 // ` DEF="name"` or ` USE="name"`: names may hold any character, so they are escaped too.
 void appendReference(SFString& line, char const* kind, SFString const& name) {
@@ -86,7 +89,7 @@ bool SceneSaverStateVariables::getHasUSE() const { return !useStack_.empty() && 
 
 void SceneSaverStateVariables::addTab() { tab_ += indent; }
 
-void SceneSaverStateVariables::removeTab() { tab_.erase(0, indent.size()); }
+void SceneSaverStateVariables::removeTab() { tab_.erase(0, indentSize); }
 
 SFString SceneSaverStateVariables::getTab() const { return tab_; }
 

@@ -197,9 +197,7 @@ BBoxUpdaterGroupingVisitor::BBoxUpdaterGroupingVisitor() {
     defineLeaveFunction(&leaveSwitch);
 }
 
-bool BBoxUpdaterGroupingVisitor::walkOnStaticGroup(StaticGroup*, X3DAbstractNode*) {
-    return true;
-}
+bool BBoxUpdaterGroupingVisitor::walkOnStaticGroup(StaticGroup*, X3DAbstractNode*) { return true; }
 
 bool BBoxUpdaterGroupingVisitor::walkOnX3DGroupingNode(X3DGroupingNode*, X3DAbstractNode*) {
     return true;
@@ -264,9 +262,7 @@ void BBoxUpdaterShapeVisitor::enterShape(Shape*) {
     state()->setShapeBBox(BBox());
 }
 
-bool BBoxUpdaterShapeVisitor::walkOnX3DShapeNode(X3DShapeNode*, X3DAbstractNode*) {
-    return true;
-}
+bool BBoxUpdaterShapeVisitor::walkOnX3DShapeNode(X3DShapeNode*, X3DAbstractNode*) { return true; }
 
 void BBoxUpdaterShapeVisitor::leaveShape(Shape* node) {
     BBoxUpdaterStateVariables* s = state();
@@ -296,9 +292,7 @@ BBoxUpdater::BBoxUpdater() {
     setGraphTraversal(traversal);
 }
 
-BBoxUpdater::~BBoxUpdater() {
-    GraphTraversal::removeStateVariablesOf<BBoxUpdaterStateVariables>();
-}
+BBoxUpdater::~BBoxUpdater() { GraphTraversal::removeStateVariablesOf<BBoxUpdaterStateVariables>(); }
 
 void BBoxUpdater::update(X3DNode* node, bool staticProcessing) {
     state()->setStaticProcessing(staticProcessing);

@@ -74,7 +74,8 @@ MFVec3f mergedPoints(MFVec3f const& points, std::vector<int>& table) {
 // Entries outside the old point list have no new place: they stay for the validator to see.
 MFInt32 renumbered(MFInt32 index, std::vector<int> const& table) {
     for (int& e : index) {
-        if (e >= 0 && static_cast<std::size_t>(e) < table.size()) e = table[static_cast<std::size_t>(e)];
+        if (e >= 0 && static_cast<std::size_t>(e) < table.size())
+            e = table[static_cast<std::size_t>(e)];
     }
     return index;
 }

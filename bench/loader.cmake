@@ -1,0 +1,12 @@
+# The loader next to the parser's floor and to assimp, driven by bench/compare.
+add_executable(orvex_bench_load ${CMAKE_CURRENT_LIST_DIR}/orvex_load.cpp)
+target_link_libraries(orvex_bench_load PRIVATE Orvex::orvex orvex_flags)
+add_executable(orvex_bench_xerces_empty ${CMAKE_CURRENT_LIST_DIR}/xerces_empty.cpp)
+target_link_libraries(orvex_bench_xerces_empty PRIVATE XercesC::XercesC orvex_flags)
+add_executable(orvex_bench_xerces_numbers ${CMAKE_CURRENT_LIST_DIR}/xerces_numbers.cpp)
+target_link_libraries(orvex_bench_xerces_numbers PRIVATE XercesC::XercesC orvex_flags)
+find_package(assimp CONFIG QUIET)
+if(assimp_FOUND)
+    add_executable(orvex_bench_assimp_read ${CMAKE_CURRENT_LIST_DIR}/assimp_read.cpp)
+    target_link_libraries(orvex_bench_assimp_read PRIVATE assimp::assimp orvex_flags)
+endif()
