@@ -10,3 +10,6 @@ if(assimp_FOUND)
     add_executable(orvex_bench_assimp_read ${CMAKE_CURRENT_LIST_DIR}/assimp_read.cpp)
     target_link_libraries(orvex_bench_assimp_read PRIVATE assimp::assimp orvex_flags)
 endif()
+# The loader's own work within one process, for profiling.
+add_executable(orvex_bench_loader ${CMAKE_CURRENT_LIST_DIR}/LoaderBench.cpp)
+target_link_libraries(orvex_bench_loader PRIVATE Orvex::orvex benchmark::benchmark orvex_flags)

@@ -1,7 +1,10 @@
-// The library's side of the loader comparison: load one file, report what the graph
-// holds, release it. Prints "nodes N payload BYTES"; exits 1 when nothing loads.
+// The library's side of the loader comparison: load one file. With --release the graph is
+// then released with the memory releaser; without, the process exit frees it. With
+// --payload it prints what the graph holds, "nodes N payload BYTES", the floats and ints
+// of its fields (a walk that is not part of loading). Exits 1 when nothing loads.
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <unordered_set>
 #include <vector>
 
@@ -47,20 +50,36 @@ std::size_t payload(X3DAbstractNode* node, std::size_t& nodes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+    bool releaseGraph = false, report = false, usage = false;
+    char const* file = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--release") == 0)
+            releaseGraph = true;
+        else if (std::strcmp(argv[i], "--payload") == 0)
+            report = true;
+        else if (!file)
+            file = argv[i];
+        else
+            usage = true;
+    }
+    if (!file || usage) {
+        std::fprintf(stderr, "usage: %s [--release] [--payload] FILE\n", argv[0]);
         return 2;
     }
     int rc = 1;
     {
         X3D::Loader loader;
-        X3D::Scene* scene = loader.load(argv[1], false);
+        X3D::Scene* scene = loader.load(file, false);
         if (scene) {
-            std::size_t nodes = 0;
-            std::size_t total = payload(scene, nodes);
-            std::printf("nodes %zu payload %zu\n", nodes, total);
-            MemReleaser releaser;
-            releaser.release(scene);
+            if (report) {
+                std::size_t nodes = 0;
+                std::size_t total = payload(scene, nodes);
+                std::printf("nodes %zu payload %zu\n", nodes, total);
+            }
+            if (releaseGraph) {
+                MemReleaser releaser;
+                releaser.release(scene);
+            }
             rc = 0;
         }
     }

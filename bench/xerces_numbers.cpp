@@ -1,9 +1,10 @@
-// What a plain SAX2 program pays to get the numbers out: every attribute value
-// transcoded and converted with std::from_chars, ints for the index lists, floats for
+// What a lean SAX2 program pays to get the numbers out: every attribute value narrowed
+// into one reused buffer (X3D files are ASCII; anything else goes through the
+// transcoder) and converted with std::from_chars, ints for the index lists, floats for
 // the rest, all kept until the end as a graph keeps them.
 #include <charconv>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <vector>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/util/XMLString.hpp>
@@ -27,9 +28,23 @@ void convert(char const* p, char const* end, std::vector<T>& out) {
     }
 }
 
-bool endsWith(char const* s, char const* tail) {
-    std::size_t n = std::strlen(s), m = std::strlen(tail);
-    return n >= m && std::strcmp(s + n - m, tail) == 0;
+bool endsWithIndex(XMLCh const* name) {
+    static XMLCh const tail[] = {'I', 'n', 'd', 'e', 'x'};
+    XMLSize_t n = xercesc::XMLString::stringLen(name);
+    if (n < 5) return false;
+    for (int i = 0; i < 5; ++i)
+        if (name[n - 5 + static_cast<XMLSize_t>(i)] != tail[i]) return false;
+    return true;
+}
+
+void narrow(XMLCh const* text, std::string& out) {
+    out.clear();
+    XMLCh const* p = text;
+    for (; *p != 0 && *p < 0x80; ++p) out += static_cast<char>(*p);
+    if (*p == 0) return;
+    char* converted = xercesc::XMLString::transcode(text);
+    out = converted ? converted : "";
+    xercesc::XMLString::release(&converted);
 }
 
 class NumbersHandler : public xercesc::DefaultHandler {
@@ -37,18 +52,16 @@ class NumbersHandler : public xercesc::DefaultHandler {
     void startElement(XMLCh const*, XMLCh const*, XMLCh const*,
                       xercesc::Attributes const& attributes) override {
         for (XMLSize_t i = 0; i < attributes.getLength(); ++i) {
-            char* name = xercesc::XMLString::transcode(attributes.getQName(i));
-            char* value = xercesc::XMLString::transcode(attributes.getValue(i));
-            char const* end = value + std::strlen(value);
-            if (endsWith(name, "Index")) {
+            narrow(attributes.getValue(i), text_);
+            char const* begin = text_.data();
+            char const* end = begin + text_.size();
+            if (endsWithIndex(attributes.getQName(i))) {
                 ints_.emplace_back();
-                convert(value, end, ints_.back());
+                convert(begin, end, ints_.back());
             } else {
                 floats_.emplace_back();
-                convert(value, end, floats_.back());
+                convert(begin, end, floats_.back());
             }
-            xercesc::XMLString::release(&value);
-            xercesc::XMLString::release(&name);
         }
     }
     std::size_t count() const {
@@ -59,6 +72,7 @@ class NumbersHandler : public xercesc::DefaultHandler {
     }
 
   private:
+    std::string text_;
     std::vector<std::vector<int>> ints_;
     std::vector<std::vector<float>> floats_;
 };

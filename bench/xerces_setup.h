@@ -20,7 +20,8 @@ inline bool parse(char const* file, xercesc::DefaultHandler& handler) {
     xercesc::XMLPlatformUtils::Initialize();
     bool ok = true;
     {
-        std::unique_ptr<xercesc::SAX2XMLReader> reader(xercesc::XMLReaderFactory::createXMLReader());
+        std::unique_ptr<xercesc::SAX2XMLReader> reader(
+            xercesc::XMLReaderFactory::createXMLReader());
         reader->setFeature(XMLUni::fgSAX2CoreNameSpaces, true);
         reader->setFeature(XMLUni::fgXercesSchemaFullChecking, false);
         reader->setFeature(XMLUni::fgSAX2CoreNameSpacePrefixes, false);

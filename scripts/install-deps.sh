@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and benchmarking need,
-# touching apt only when something is missing.
+# touching apt only when something is missing. Usage: scripts/install-deps.sh [--fuzz]
 set -euo pipefail
 
 packages=(
@@ -10,6 +10,11 @@ packages=(
     libjpeg62-turbo-dev libpng-dev
     libgl-dev libopengl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
 )
+
+# --fuzz: also clang with its libFuzzer runtime, for the fuzz targets.
+if [ "${1:-}" = "--fuzz" ]; then
+    packages+=(clang-14 libclang-rt-14-dev)
+fi
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,6 +1,7 @@
 #include "orvex/core/MFTypes.h"
 
 #include <charconv>
+#include <cmath>
 
 #include "orvex/core/detail/NumberScanner.h"
 
@@ -13,39 +14,18 @@ MFBool::MFBool(SFString const& text) {
     while (!s.atEnd()) push_back(s.readBool());
 }
 
-MFInt32::MFInt32(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) push_back(s.readInt());
-}
+MFInt32::MFInt32(SFString const& text) { readList(text.data(), text.data() + text.size(), *this); }
 
-MFFloat::MFFloat(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) push_back(s.readFloat());
-}
+MFFloat::MFFloat(SFString const& text) { readList(text.data(), text.data() + text.size(), *this); }
 
 MFDouble::MFDouble(SFString const& text) {
     NumberScanner s(text);
     while (!s.atEnd()) push_back(s.readDouble());
 }
 
-MFVec2f::MFVec2f(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) {
-        float x = s.readFloat();
-        float y = s.readFloat();
-        emplace_back(x, y);
-    }
-}
+MFVec2f::MFVec2f(SFString const& text) { readList(text.data(), text.data() + text.size(), *this); }
 
-MFVec3f::MFVec3f(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) {
-        float x = s.readFloat();
-        float y = s.readFloat();
-        float z = s.readFloat();
-        emplace_back(x, y, z);
-    }
-}
+MFVec3f::MFVec3f(SFString const& text) { readList(text.data(), text.data() + text.size(), *this); }
 
 MFVec2d::MFVec2d(SFString const& text) {
     NumberScanner s(text);
@@ -66,15 +46,7 @@ MFVec3d::MFVec3d(SFString const& text) {
     }
 }
 
-MFColor::MFColor(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) {
-        float r = s.readFloat();
-        float g = s.readFloat();
-        float b = s.readFloat();
-        emplace_back(r, g, b);
-    }
-}
+MFColor::MFColor(SFString const& text) { readList(text.data(), text.data() + text.size(), *this); }
 
 MFColor::operator MFColorRGBA() const {
     MFColorRGBA result;
@@ -84,25 +56,11 @@ MFColor::operator MFColorRGBA() const {
 }
 
 MFColorRGBA::MFColorRGBA(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) {
-        float r = s.readFloat();
-        float g = s.readFloat();
-        float b = s.readFloat();
-        float a = s.readFloat();
-        emplace_back(r, g, b, a);
-    }
+    readList(text.data(), text.data() + text.size(), *this);
 }
 
 MFRotation::MFRotation(SFString const& text) {
-    NumberScanner s(text);
-    while (!s.atEnd()) {
-        float x = s.readFloat();
-        float y = s.readFloat();
-        float z = s.readFloat();
-        float a = s.readFloat();
-        emplace_back(x, y, z, a);
-    }
+    readList(text.data(), text.data() + text.size(), *this);
 }
 
 MFString::MFString(SFString const& text) {
@@ -130,7 +88,14 @@ void append(SFString& s, double v, int precision) {
     s.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-void append(SFString& s, float v) { append(s, static_cast<double>(v), 6); }
+void append(SFString& s, float v) {
+    // The shortest number that reads back as an infinity: "inf" would read back as 0.
+    if (std::isinf(v)) {
+        s += v < 0 ? "-1e+39" : "1e+39";
+        return;
+    }
+    append(s, static_cast<double>(v), 6);
+}
 
 void append(SFString& s, int v) {
     char buf[16];

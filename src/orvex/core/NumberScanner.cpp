@@ -1,7 +1,14 @@
 #include "orvex/core/detail/NumberScanner.h"
 
+#include <cfenv>
 #include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <locale>
+#include <string>
 
+#include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
 
 namespace Orvex {
@@ -35,9 +42,6 @@ struct CharTable {
 
 constexpr CharTable table{};
 
-inline unsigned char classOf(char c) { return table.cls[static_cast<unsigned char>(c)]; }
-inline int digitValue(char c) { return table.digit[static_cast<unsigned char>(c)]; }
-
 // Exponents beyond this only produce infinities or zeros; capping keeps the
 // integer arithmetic defined on absurd input.
 constexpr int maxExponent = 100000;
@@ -54,6 +58,239 @@ long double powerOfTen(int exponent) {
     return negative ? 1.0L / result : result;
 }
 
+// The scanning steps, shared by the scanner over 8-bit text and the list readers over
+// 16-bit text. The 16-bit readers check first that every unit is ASCII, so narrowing a
+// unit to its low byte looks up the same character class.
+template <class Char>
+inline unsigned char classOf(Char c) {
+    return table.cls[static_cast<unsigned char>(c)];
+}
+template <class Char>
+inline int digitValue(Char c) {
+    return table.digit[static_cast<unsigned char>(c)];
+}
+
+constexpr unsigned char kNumberEnd = kSeparator | kDot | kExponent;
+
+/// Steps over separators; true when that reaches the end.
+template <class Char>
+inline bool skipSeparators(Char const*& cur, Char const* end) {
+    while (cur != end && classOf(*cur) == kSeparator) ++cur;
+    return cur == end;
+}
+
+template <class Char>
+inline int scanExponentDigits(Char const*& cur, Char const* end) {
+    int exponent = 0;
+    while (cur != end && classOf(*cur) != kSeparator) {
+        if (exponent < maxExponent) exponent = exponent * 10 + digitValue(*cur);
+        ++cur;
+    }
+    return exponent;
+}
+
+/// One float from a cursor that is not at the end; leaves the cursor on what follows it.
+template <class Char>
+inline float scanFloat(Char const*& cur, Char const* end) {
+    bool negative = false;
+    if (*cur == '-') {
+        negative = true;
+        ++cur;
+    } else if (*cur == '+') {
+        ++cur;
+    }
+    // Integer digits: below 2^24 a float holds every integer exactly, so
+    // accumulating the first seven digits as an integer gives the same value.
+    unsigned int whole = 0;
+    int digits = 0;
+    while (cur != end && digits < 7 && !(classOf(*cur) & kNumberEnd)) {
+        whole = whole * 10u + static_cast<unsigned int>(digitValue(*cur));
+        ++cur;
+        ++digits;
+    }
+    float value = static_cast<float>(whole);
+    while (cur != end && !(classOf(*cur) & kNumberEnd)) {
+        value = value * 10.0f + static_cast<float>(digitValue(*cur));
+        ++cur;
+    }
+    if (cur != end && *cur == '.') {
+        float scale = 0.1f;
+        int k = 0;
+        for (++cur; cur != end && !(classOf(*cur) & (kSeparator | kExponent)); ++cur) {
+            value += static_cast<float>(digitValue(*cur)) * scale;
+            ++k;
+            scale = k < 64 ? table.scale[k] : scale * 0.1f;
+        }
+    }
+    if (cur != end && (*cur == 'e' || *cur == 'E')) {
+        ++cur;
+        bool negativeExponent = false;
+        if (cur != end && *cur == '-') {
+            negativeExponent = true;
+            ++cur;
+        } else if (cur != end && *cur == '+') {
+            ++cur;
+        }
+        int exponent = scanExponentDigits(cur, end);
+        // A zero mantissa stays zero: times an infinite power it would be NaN.
+        if (value != 0.0f)
+            value = static_cast<float>(value * powerOfTen(negativeExponent ? -exponent : exponent));
+    }
+    // Digits that overflowed to infinity times a power that underflowed to zero: the value
+    // is far below the smallest float.
+    if (std::isnan(value)) value = 0.0f;
+    return negative ? -value : value;
+}
+
+/// One integer from a cursor that is not at the end; leaves the cursor on what follows it.
+template <class Char>
+inline int scanInt(Char const*& cur, Char const* end) {
+    bool negative = false;
+    if (*cur == '-') {
+        negative = true;
+        ++cur;
+    } else if (*cur == '+') {
+        ++cur;
+    }
+    // Unsigned arithmetic wraps instead of overflowing on over-long digit runs.
+    unsigned int value = 0;
+    while (cur != end && !(classOf(*cur) & kNumberEnd)) {
+        value = value * 10u + static_cast<unsigned int>(digitValue(*cur));
+        ++cur;
+    }
+    // A fraction is dropped; stopping on the '.' would never let the reader advance.
+    if (cur != end && *cur == '.') {
+        ++cur;
+        while (cur != end && !(classOf(*cur) & (kSeparator | kExponent))) ++cur;
+    }
+    if (cur != end && (*cur == 'e' || *cur == 'E')) {
+        ++cur;
+        if (cur != end && *cur == '+') ++cur;
+        int exponent = scanExponentDigits(cur, end);
+        long double scaled = static_cast<long double>(value) * powerOfTen(exponent);
+        // Out-of-range results saturate rather than convert with undefined behaviour; a
+        // zero stays zero (times an infinite power it would be NaN).
+        if (value != 0u)
+            value = scaled >= 4294967295.0L ? 4294967295u : static_cast<unsigned int>(scaled);
+    }
+    if (negative) value = 0u - value;
+    return static_cast<int>(value);
+}
+
+// The scanner's loop state, kept in registers by the list readers.
+template <class Char>
+class Cursor {
+  public:
+    Cursor(Char const* begin, Char const* end) : cur_(begin), end_(end) {
+        end_flag_ = skipSeparators(cur_, end_);
+    }
+    bool atEnd() const { return end_flag_; }
+    float readFloat() {
+        if (cur_ == end_) return 0.0f;
+        float v = scanFloat(cur_, end_);
+        end_flag_ = skipSeparators(cur_, end_);
+        return v;
+    }
+    int readInt() {
+        if (cur_ == end_) return 0;
+        int v = scanInt(cur_, end_);
+        end_flag_ = skipSeparators(cur_, end_);
+        return v;
+    }
+
+  private:
+    Char const* cur_;
+    Char const* end_;
+    bool end_flag_;
+};
+
+// Every read consumes one whole run of non-separators, so the runs count the reads.
+std::size_t countNumbers(char const* p, char const* end) {
+    std::size_t n = 0;
+    bool previousSeparator = true;
+    for (; p != end; ++p) {
+        bool separator = classOf(*p) == kSeparator;
+        n += previousSeparator && !separator;
+        previousSeparator = separator;
+    }
+    return n;
+}
+
+// Finds the end of zero-terminated 16-bit text and counts its numbers in one pass; false
+// when a unit is not ASCII.
+bool surveyAscii(char16_t const* text, char16_t const*& end, std::size_t& numbers) {
+    unsigned int all = 0;
+    std::size_t n = 0;
+    bool previousSeparator = true;
+    char16_t const* p = text;
+    for (; *p != 0; ++p) {
+        unsigned int c = *p;
+        all |= c;
+        bool separator = c == ' ' || c == ',' || c == '\t' || c == '\n';
+        n += previousSeparator && !separator;
+        previousSeparator = separator;
+    }
+    if (all >= 0x80u) return false;
+    end = p;
+    numbers = n;
+    return true;
+}
+
+template <int N, class List>
+void append(List& out, float const* c) {
+    if constexpr (N == 1)
+        out.push_back(c[0]);
+    else if constexpr (N == 2)
+        out.emplace_back(c[0], c[1]);
+    else if constexpr (N == 3)
+        out.emplace_back(c[0], c[1], c[2]);
+    else
+        out.emplace_back(c[0], c[1], c[2], c[3]);
+}
+
+// N floats per element; a last element with too few numbers is completed with zeros.
+template <int N, class Char, class List>
+void readFloats(Char const* begin, Char const* end, std::size_t numbers, List& out) {
+    out.reserve(out.size() + (numbers + N - 1) / N);
+    Cursor<Char> s(begin, end);
+    while (!s.atEnd()) {
+        float c[N];
+        for (float& v : c) v = s.readFloat();
+        append<N>(out, c);
+    }
+}
+
+template <class Char>
+void readInts(Char const* begin, Char const* end, std::size_t numbers, MFInt32& out) {
+    out.reserve(out.size() + numbers);
+    Cursor<Char> s(begin, end);
+    while (!s.atEnd()) out.push_back(s.readInt());
+}
+
+template <int N, class List>
+void readFloatList(char const* begin, char const* end, List& out) {
+    readFloats<N>(begin, end, countNumbers(begin, end), out);
+}
+
+template <int N, class List>
+bool readAsciiFloatList(char16_t const* text, List& out) {
+    char16_t const* end;
+    std::size_t numbers;
+    if (!text || !surveyAscii(text, end, numbers)) return false;
+    readFloats<N>(text, end, numbers, out);
+    return true;
+}
+
+// The white space that formatted stream input skips in the classic locale.
+template <class Char>
+inline bool isStreamSpace(Char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+template <class Char>
+inline bool isDecimalDigit(Char c) {
+    return c >= '0' && c <= '9';
+}
+
 }  // namespace
 
 NumberScanner::NumberScanner(SFString const& text)
@@ -64,100 +301,22 @@ NumberScanner::NumberScanner(char const* begin, char const* end)
     skipSeparators();
 }
 
-void NumberScanner::skipSeparators() {
-    while (more() && classOf(*cur_) == kSeparator) ++cur_;
-    end_flag_ = !more();
-}
+void NumberScanner::skipSeparators() { end_flag_ = Orvex::skipSeparators(cur_, end_); }
 
-int NumberScanner::readExponentDigits() {
-    int exponent = 0;
-    while (more() && classOf(*cur_) != kSeparator) {
-        if (exponent < maxExponent) exponent = exponent * 10 + digitValue(*cur_);
-        ++cur_;
-    }
-    return exponent;
-}
+int NumberScanner::readExponentDigits() { return scanExponentDigits(cur_, end_); }
 
 float NumberScanner::readFloat() {
     if (!more()) return 0.0f;
-    bool negative = false;
-    if (*cur_ == '-') {
-        negative = true;
-        ++cur_;
-    } else if (*cur_ == '+') {
-        ++cur_;
-    }
-    // Integer digits: below 2^24 a float holds every integer exactly, so
-    // accumulating the first seven digits as an integer gives the same value.
-    unsigned int whole = 0;
-    int digits = 0;
-    while (more() && digits < 7 && !(classOf(*cur_) & (kSeparator | kDot | kExponent))) {
-        whole = whole * 10u + static_cast<unsigned int>(digitValue(*cur_));
-        ++cur_;
-        ++digits;
-    }
-    float value = static_cast<float>(whole);
-    while (more() && !(classOf(*cur_) & (kSeparator | kDot | kExponent))) {
-        value = value * 10.0f + static_cast<float>(digitValue(*cur_));
-        ++cur_;
-    }
-    if (more() && *cur_ == '.') {
-        float scale = 0.1f;
-        int k = 0;
-        for (++cur_; more() && !(classOf(*cur_) & (kSeparator | kExponent)); ++cur_) {
-            value += static_cast<float>(digitValue(*cur_)) * scale;
-            ++k;
-            scale = k < 64 ? table.scale[k] : scale * 0.1f;
-        }
-    }
-    if (more() && (*cur_ == 'e' || *cur_ == 'E')) {
-        ++cur_;
-        bool negativeExponent = false;
-        if (more() && *cur_ == '-') {
-            negativeExponent = true;
-            ++cur_;
-        } else if (more() && *cur_ == '+') {
-            ++cur_;
-        }
-        int exponent = readExponentDigits();
-        value = static_cast<float>(value * powerOfTen(negativeExponent ? -exponent : exponent));
-    }
-    if (negative) value = -value;
+    float value = scanFloat(cur_, end_);
     skipSeparators();
     return value;
 }
 
 int NumberScanner::readInt() {
     if (!more()) return 0;
-    bool negative = false;
-    if (*cur_ == '-') {
-        negative = true;
-        ++cur_;
-    } else if (*cur_ == '+') {
-        ++cur_;
-    }
-    // Unsigned arithmetic wraps instead of overflowing on over-long digit runs.
-    unsigned int value = 0;
-    while (more() && !(classOf(*cur_) & (kSeparator | kDot | kExponent))) {
-        value = value * 10u + static_cast<unsigned int>(digitValue(*cur_));
-        ++cur_;
-    }
-    // A fraction is dropped; stopping on the '.' would never let the reader advance.
-    if (more() && *cur_ == '.') {
-        ++cur_;
-        while (more() && !(classOf(*cur_) & (kSeparator | kExponent))) ++cur_;
-    }
-    if (more() && (*cur_ == 'e' || *cur_ == 'E')) {
-        ++cur_;
-        if (more() && *cur_ == '+') ++cur_;
-        int exponent = readExponentDigits();
-        long double scaled = static_cast<long double>(value) * powerOfTen(exponent);
-        // Out-of-range results saturate rather than convert with undefined behaviour.
-        value = scaled >= 4294967295.0L ? 4294967295u : static_cast<unsigned int>(scaled);
-    }
-    if (negative) value = 0u - value;
+    int value = scanInt(cur_, end_);
     skipSeparators();
-    return static_cast<int>(value);
+    return value;
 }
 
 char const* NumberScanner::tokenEnd() const {
@@ -186,6 +345,146 @@ bool NumberScanner::readBool() {
     cur_ = stop;
     skipSeparators();
     return word.upper() == "TRUE";
+}
+
+// List readers
+
+void readList(char const* begin, char const* end, MFInt32& out) {
+    readInts(begin, end, countNumbers(begin, end), out);
+}
+void readList(char const* begin, char const* end, MFFloat& out) {
+    readFloatList<1>(begin, end, out);
+}
+void readList(char const* begin, char const* end, MFVec2f& out) {
+    readFloatList<2>(begin, end, out);
+}
+void readList(char const* begin, char const* end, MFVec3f& out) {
+    readFloatList<3>(begin, end, out);
+}
+void readList(char const* begin, char const* end, MFColor& out) {
+    readFloatList<3>(begin, end, out);
+}
+void readList(char const* begin, char const* end, MFColorRGBA& out) {
+    readFloatList<4>(begin, end, out);
+}
+void readList(char const* begin, char const* end, MFRotation& out) {
+    readFloatList<4>(begin, end, out);
+}
+
+bool readAsciiList(char16_t const* text, MFInt32& out) {
+    char16_t const* end;
+    std::size_t numbers;
+    if (!text || !surveyAscii(text, end, numbers)) return false;
+    readInts(text, end, numbers, out);
+    return true;
+}
+bool readAsciiList(char16_t const* text, MFFloat& out) { return readAsciiFloatList<1>(text, out); }
+bool readAsciiList(char16_t const* text, MFVec2f& out) { return readAsciiFloatList<2>(text, out); }
+bool readAsciiList(char16_t const* text, MFVec3f& out) { return readAsciiFloatList<3>(text, out); }
+bool readAsciiList(char16_t const* text, MFColor& out) { return readAsciiFloatList<3>(text, out); }
+bool readAsciiList(char16_t const* text, MFColorRGBA& out) {
+    return readAsciiFloatList<4>(text, out);
+}
+bool readAsciiList(char16_t const* text, MFRotation& out) {
+    return readAsciiFloatList<4>(text, out);
+}
+
+namespace {
+
+// Powers of ten that a float holds exactly.
+constexpr float exactPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                      1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
+// One plain decimal number as strtof rounds it, from [start, stop) that holds only the
+// sign, digits, the point and the exponent, checked by the caller.
+template <class Char>
+bool decimalToFloat(Char const* start, Char const* stop, bool negative, std::uint64_t mantissa,
+                    bool exactMantissa, int exponent, float& value) {
+    // An integer below 2^24 and a power of ten up to 10^10 are both exact floats, so one
+    // multiplication or division rounds the exact decimal value once, in the current mode.
+    if (exactMantissa && mantissa <= (1u << 24) && exponent >= -10 && exponent <= 10) {
+        float w = static_cast<float>(mantissa);
+        value = exponent >= 0 ? w * exactPowersOfTen[exponent] : w / exactPowersOfTen[-exponent];
+        if (negative) value = -value;
+        return true;
+    }
+    // from_chars rounds to nearest whatever the mode, as strtof does only in that mode.
+    if (std::fegetround() != FE_TONEAREST) return false;
+    char text[128];
+    std::size_t n = static_cast<std::size_t>(stop - start);
+    if (n >= sizeof text) return false;
+    for (std::size_t k = 0; k < n; ++k) text[k] = static_cast<char>(start[k]);
+    auto r = std::from_chars(text, text + n, value);
+    // Out-of-range values take the stream's own path.
+    return r.ec == std::errc() && r.ptr == text + n && std::isfinite(value);
+}
+
+template <class Char>
+bool streamFloats(Char const* p, Char const* end, float* out, int count) {
+    if (count < 0 || count > 4) return false;
+    // A stream reads numbers the way its locale (the global one) spells them.
+    if (std::locale() != std::locale::classic()) return false;
+    float values[4];
+    for (int i = 0; i < count; ++i) {
+        while (p != end && isStreamSpace(*p)) ++p;
+        Char const* q = p;
+        bool negative = false;
+        if (q != end && (*q == '+' || *q == '-')) negative = *q++ == '-';
+        Char const* start = negative ? p : q;  // from_chars accepts only '-'
+        // Digits into an integer mantissa while it stays exact, for the quick conversion.
+        std::uint64_t mantissa = 0;
+        bool exactMantissa = true, digits = false;
+        int exponent = 0;
+        auto digit = [&](Char c, bool fraction) {
+            digits = true;
+            if (mantissa > (1u << 24)) {
+                exactMantissa = false;
+                return;
+            }
+            mantissa = mantissa * 10 + static_cast<unsigned>(c - '0');
+            exponent -= fraction;
+        };
+        for (; q != end && isDecimalDigit(*q); ++q) digit(*q, false);
+        if (q != end && *q == '.')
+            for (++q; q != end && isDecimalDigit(*q); ++q) digit(*q, true);
+        if (!digits) return false;
+        if (q != end && (*q == 'e' || *q == 'E')) {
+            ++q;
+            bool negativeExponent = false;
+            if (q != end && (*q == '+' || *q == '-')) negativeExponent = *q++ == '-';
+            if (q == end || !isDecimalDigit(*q)) return false;
+            int e = 0;
+            for (; q != end && isDecimalDigit(*q); ++q)
+                if (e < maxExponent) e = e * 10 + (*q - '0');
+            exponent += negativeExponent ? -e : e;
+        }
+        // Anything glued to the number (a comma, a letter) is for the stream to judge.
+        if (q != end && !isStreamSpace(*q)) return false;
+        if (!decimalToFloat(start, q, negative, mantissa, exactMantissa, exponent, values[i]))
+            return false;
+        p = q;
+    }
+    for (int i = 0; i < count; ++i) out[i] = values[i];
+    return true;
+}
+
+}  // namespace
+
+bool readStreamFloats(char const* begin, char const* end, float* out, int count) {
+    return streamFloats(begin, end, out, count);
+}
+
+bool readAsciiFloats(char16_t const* text, float* out, int count) {
+    char16_t const* end;
+    std::size_t numbers;
+    if (!text || !surveyAscii(text, end, numbers)) return false;
+    Cursor<char16_t> s(text, end);
+    for (int i = 0; i < count; ++i) out[i] = s.readFloat();
+    return true;
+}
+
+bool readStreamFloats(char16_t const* text, float* out, int count) {
+    return text && streamFloats(text, text + std::char_traits<char16_t>::length(text), out, count);
 }
 
 }  // namespace Orvex

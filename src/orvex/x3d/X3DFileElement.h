@@ -22,6 +22,13 @@ class X3DFileElement {
   protected:
     X3DFileElement() = default;
     virtual ~X3DFileElement() = default;
+
+  public:
+    /// The value of the attribute at `index` as zero-terminated 16-bit code units, valid
+    /// while this element is, or null when the element keeps its text otherwise (the
+    /// default) or has no such attribute. Plain ASCII reads the same from it as from
+    /// getAttribute, without a copy: number lists of big meshes are read from it in place.
+    virtual char16_t const* getAttributeText16(int /*index*/) const { return nullptr; }
 };
 
 }  // namespace Orvex

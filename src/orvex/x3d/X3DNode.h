@@ -60,21 +60,18 @@ class X3DNode : public X3DAbstractNode {
     /// Replaces the slot's occupant, moving this node's parent record.
     void setSlot(X3DNode*& slot, X3DNode* node);
 
-    /// addChild over single slots: the first empty slot that accepts the node; a node
-    /// whose slots are all filled is refused without a message.
+    /// addChild over single slots: the first slot that accepts the node receives it when
+    /// empty; when that slot is filled the node is refused without a message.
     template <std::size_t N>
     bool addToSlots(Slots<N> const& slots, X3DAbstractNode* child, char const* who) {
         if (!child) return refuseNull(who), false;
-        bool accepted = false;
         for (Slot const& s : slots) {
             if (!s.accepts(child)) continue;
-            accepted = true;
-            if (*s.node == nullptr) {
-                setSlot(*s.node, dynamic_cast<X3DNode*>(child));
-                return true;
-            }
+            if (*s.node != nullptr) return false;
+            setSlot(*s.node, dynamic_cast<X3DNode*>(child));
+            return true;
         }
-        if (!accepted) refuseType(who, child);
+        refuseType(who, child);
         return false;
     }
 

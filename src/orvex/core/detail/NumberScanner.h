@@ -6,6 +6,13 @@
 namespace Orvex {
 
 class SFString;
+class MFInt32;
+class MFFloat;
+class MFVec2f;
+class MFVec3f;
+class MFColor;
+class MFColorRGBA;
+class MFRotation;
 
 /// Reads numbers from attribute text in place, without allocating. Space,
 /// comma, tab and newline separate numbers; any other character that is not
@@ -34,6 +41,43 @@ class NumberScanner {
     char const* end_;
     bool end_flag_;
 };
+
+/// The readers behind the text constructors of the number lists: while the scanner's end
+/// flag is not set, one element of 1 to 4 numbers is read and appended to `out`. Storage is
+/// reserved from a count of the numbers first, so that appending never reallocates.
+void readList(char const* begin, char const* end, MFInt32& out);
+void readList(char const* begin, char const* end, MFFloat& out);
+void readList(char const* begin, char const* end, MFVec2f& out);
+void readList(char const* begin, char const* end, MFVec3f& out);
+void readList(char const* begin, char const* end, MFColor& out);
+void readList(char const* begin, char const* end, MFColorRGBA& out);
+void readList(char const* begin, char const* end, MFRotation& out);
+
+/// The same readers over zero-terminated 16-bit text, read in place. Only plain ASCII reads
+/// the same as its conversion to the local code page would, so any other text returns false
+/// and leaves `out` untouched: the caller then reads the converted text.
+bool readAsciiList(char16_t const* text, MFInt32& out);
+bool readAsciiList(char16_t const* text, MFFloat& out);
+bool readAsciiList(char16_t const* text, MFVec2f& out);
+bool readAsciiList(char16_t const* text, MFVec3f& out);
+bool readAsciiList(char16_t const* text, MFColor& out);
+bool readAsciiList(char16_t const* text, MFColorRGBA& out);
+bool readAsciiList(char16_t const* text, MFRotation& out);
+
+/// Reads `count` (at most 4) floats as formatted extraction from a string stream does, for
+/// the common text it is quick to recognise: the global locale is the classic one, and each
+/// number is a plain decimal (sign, digits, point, exponent) ended by white space or the end
+/// of the text. Returns false, leaving `out` untouched, for any other text; the caller then
+/// extracts with a stream.
+bool readStreamFloats(char const* begin, char const* end, float* out, int count);
+/// The same over zero-terminated 16-bit text (null: false). Text that is not ASCII is never
+/// the simple case.
+bool readStreamFloats(char16_t const* text, float* out, int count);
+
+/// Reads `count` floats with the number scanner, one readFloat each, from zero-terminated
+/// 16-bit text read in place; false, leaving `out` untouched, when the text is not plain
+/// ASCII (or is null).
+bool readAsciiFloats(char16_t const* text, float* out, int count);
 
 }  // namespace Orvex
 

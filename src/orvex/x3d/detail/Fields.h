@@ -5,10 +5,12 @@
 // attribute text, so that every node class states each of its fields once.
 
 #include <cstddef>
+#include <utility>
 
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
 #include "orvex/core/SFTypes.h"
+#include "orvex/core/detail/NumberScanner.h"
 #include "orvex/x3d/X3DFileElement.h"
 
 namespace Orvex {
@@ -25,12 +27,99 @@ void fromText(SFString const& t, T& v) {
     v = T(t);
 }
 
+// Values of N float components, built from the components in order.
+template <typename T, int N>
+T fromComponents(float const* c) {
+    if constexpr (N == 2)
+        return T(c[0], c[1]);
+    else if constexpr (N == 3)
+        return T(c[0], c[1], c[2]);
+    else
+        return T(c[0], c[1], c[2], c[3]);
+}
+
+// The stream-read vectors: the usual plain numbers without building a stream each time.
+template <typename T, int N>
+void fromStreamText(SFString const& t, T& v) {
+    float c[N];
+    if (readStreamFloats(t.data(), t.data() + t.size(), c, N))
+        v = fromComponents<T, N>(c);
+    else
+        v = T(t);
+}
+inline void fromText(SFString const& t, SFVec2f& v) { fromStreamText<SFVec2f, 2>(t, v); }
+inline void fromText(SFString const& t, SFVec3f& v) { fromStreamText<SFVec3f, 3>(t, v); }
+inline void fromText(SFString const& t, SFPoint3f& v) { fromStreamText<SFPoint3f, 3>(t, v); }
+
+// Attribute `index` of `e` into a field value.
+template <typename T>
+void fromElement(X3DFileElement const* e, int index, T& v) {
+    fromText(e->getAttribute(index), v);
+}
+
+// Vectors and colours are read from the element's own text when it offers it, without a
+// converted copy; text that is not the simple case is read once converted.
+template <typename T, int N>
+void fromStreamElement(X3DFileElement const* e, int index, T& v) {
+    float c[N];
+    if (readStreamFloats(e->getAttributeText16(index), c, N))
+        v = fromComponents<T, N>(c);
+    else
+        fromText(e->getAttribute(index), v);
+}
+template <typename T, int N>
+void fromScannedElement(X3DFileElement const* e, int index, T& v) {
+    float c[N];
+    if (readAsciiFloats(e->getAttributeText16(index), c, N))
+        v = fromComponents<T, N>(c);
+    else
+        fromText(e->getAttribute(index), v);
+}
+inline void fromElement(X3DFileElement const* e, int i, SFVec2f& v) {
+    fromStreamElement<SFVec2f, 2>(e, i, v);
+}
+inline void fromElement(X3DFileElement const* e, int i, SFVec3f& v) {
+    fromStreamElement<SFVec3f, 3>(e, i, v);
+}
+inline void fromElement(X3DFileElement const* e, int i, SFPoint3f& v) {
+    fromStreamElement<SFPoint3f, 3>(e, i, v);
+}
+inline void fromElement(X3DFileElement const* e, int i, SFColor& v) {
+    fromScannedElement<SFColor, 3>(e, i, v);
+}
+inline void fromElement(X3DFileElement const* e, int i, SFColorRGBA& v) {
+    fromScannedElement<SFColorRGBA, 4>(e, i, v);
+}
+inline void fromElement(X3DFileElement const* e, int i, SFRotation& v) {
+    fromScannedElement<SFRotation, 4>(e, i, v);
+}
+
+// Number lists, megabytes long in big meshes, are read from the element's own text in
+// place when it offers plain ASCII; any other text is read once converted.
+template <typename List>
+void fromListElement(X3DFileElement const* e, int index, List& v) {
+    List list;
+    if (readAsciiList(e->getAttributeText16(index), list))
+        v = std::move(list);
+    else
+        fromText(e->getAttribute(index), v);
+}
+inline void fromElement(X3DFileElement const* e, int i, MFInt32& v) { fromListElement(e, i, v); }
+inline void fromElement(X3DFileElement const* e, int i, MFFloat& v) { fromListElement(e, i, v); }
+inline void fromElement(X3DFileElement const* e, int i, MFVec2f& v) { fromListElement(e, i, v); }
+inline void fromElement(X3DFileElement const* e, int i, MFVec3f& v) { fromListElement(e, i, v); }
+inline void fromElement(X3DFileElement const* e, int i, MFColor& v) { fromListElement(e, i, v); }
+inline void fromElement(X3DFileElement const* e, int i, MFColorRGBA& v) {
+    fromListElement(e, i, v);
+}
+inline void fromElement(X3DFileElement const* e, int i, MFRotation& v) { fromListElement(e, i, v); }
+
 /// Reads attribute `name` into `value`; returns false and keeps the value when absent.
 template <typename T>
 bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
     int index = e->getIndexAttribute(name);
     if (index == -1) return false;
-    fromText(e->getAttribute(index), value);
+    fromElement(e, index, value);
     return true;
 }
 

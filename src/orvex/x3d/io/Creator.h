@@ -1,7 +1,12 @@
 #ifndef ORVEX_X3D_IO_CREATOR_H
 #define ORVEX_X3D_IO_CREATOR_H
 
+#include <cstddef>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "orvex/core/SFString.h"
@@ -55,7 +60,13 @@ class X3DComponentCreator : public X3DComponent {
     /// Makes class T creatable under its type name, if T belongs to this component;
     /// otherwise writes two warning lines.
     template <class T>
-    void defineNode(CreationFunction::Method method = &X3DComponentCreator::makeNode<T>) {
+    void defineNode() {
+        // Named here rather than in a default argument: a derived creator may not form a
+        // pointer to this protected member (clang enforces it).
+        defineNode<T>(&X3DComponentCreator::makeNode<T>);
+    }
+    template <class T>
+    void defineNode(CreationFunction::Method method) {
         beginFunctionDefinition();
         X3DNode* probe = new T();
         storeNode(method, probe);
@@ -96,7 +107,20 @@ class Creator : public X3DActor {
     void reset() override;
 
   private:
-    using NameMap = std::map<SFString, CreationFunction*, ltSFString>;
+    // Equal as ltSFString orders names, as zero-terminated strings, so that the hashed
+    // table finds exactly what an ordered one would.
+    struct NameHash {
+        std::size_t operator()(SFString const& s) const {
+            return std::hash<std::string_view>()(std::string_view(s.c_str()));
+        }
+    };
+    struct NameEqual {
+        bool operator()(SFString const& a, SFString const& b) const {
+            return std::strcmp(a.c_str(), b.c_str()) == 0;
+        }
+    };
+    // Looked up once per element of every file.
+    using NameMap = std::unordered_map<SFString, CreationFunction*, NameHash, NameEqual>;
 
     void addType(SFType const* type) override;
     CreationFunction* getCreationFunctionOf(SFString const& name) const;

@@ -1,27 +1,81 @@
 #include "orvex/x3d/io/XercesFileElement.h"
 
+#include <climits>
+#include <type_traits>
 #include <xercesc/util/XMLString.hpp>
 
 namespace Orvex {
+
+static_assert(std::is_same<XMLCh, char16_t>::value, "the parser's text is 16-bit code units");
+
+namespace {
+
+bool isAscii(char const* s) {
+    for (; *s != 0; ++s)
+        if (static_cast<unsigned char>(*s) >= 0x80) return false;
+    return true;
+}
+
+// Equal as the parser compares names once the ASCII name is widened.
+bool equalsAscii(XMLCh const* a, char const* b) {
+    for (; *a != 0 && *b != 0; ++a, ++b)
+        if (*a != static_cast<unsigned char>(*b)) return false;
+    return *a == 0 && *b == 0;
+}
+
+}  // namespace
 
 XercesFileElement::XercesFileElement(SFString const& name, xercesc::Attributes const& attributes)
     : name_(name), attributes_(attributes) {}
 
 XercesFileElement::~XercesFileElement() = default;
 
+SFString XercesFileElement::toLocal(XMLCh const* text) {
+    if (!text) return SFString();
+    unsigned int all = 0;
+    XMLCh const* end = text;
+    for (; *end != 0; ++end) all |= *end;
+    if (all < 0x80u) {
+        SFString s(static_cast<std::size_t>(end - text), '\0');
+        for (char& c : s) c = static_cast<char>(*text++);
+        return s;
+    }
+    char* converted = xercesc::XMLString::transcode(text);
+    SFString s(converted ? converted : "");
+    xercesc::XMLString::release(&converted);
+    return s;
+}
+
 SFString XercesFileElement::getName() const { return name_; }
 
 SFString XercesFileElement::getAttribute(int index) const {
-    if (index < 0 || static_cast<XMLSize_t>(index) >= attributes_.getLength()) return SFString();
-    XMLCh const* value = attributes_.getValue(static_cast<XMLSize_t>(index));
-    if (!value) return SFString();
-    char* text = xercesc::XMLString::transcode(value);
-    SFString result(text ? text : "");
-    xercesc::XMLString::release(&text);
-    return result;
+    return toLocal(getAttributeText16(index));
+}
+
+char16_t const* XercesFileElement::getAttributeText16(int index) const {
+    if (index < 0 || static_cast<XMLSize_t>(index) >= attributes_.getLength()) return nullptr;
+    return attributes_.getValue(static_cast<XMLSize_t>(index));
+}
+
+void XercesFileElement::cacheNames() const {
+    XMLSize_t n = attributes_.getLength();
+    count_ = n > static_cast<XMLSize_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);
+    for (int i = 0; i < count_ && i < cachedNames; ++i)
+        names_[i] = attributes_.getQName(static_cast<XMLSize_t>(i));
 }
 
 int XercesFileElement::getIndexAttribute(SFString const& name) const {
+    // The attribute list's own search (getIndex), without transcoding the name.
+    char const* wanted = name.c_str();
+    if (isAscii(wanted)) {
+        if (count_ < 0) cacheNames();
+        for (int i = 0; i < count_; ++i) {
+            XMLCh const* qname =
+                i < cachedNames ? names_[i] : attributes_.getQName(static_cast<XMLSize_t>(i));
+            if (equalsAscii(qname, wanted)) return i;
+        }
+        return -1;
+    }
     XMLCh* qname = xercesc::XMLString::transcode(name.c_str());
     int index = attributes_.getIndex(qname);
     xercesc::XMLString::release(&qname);

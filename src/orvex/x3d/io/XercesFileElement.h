@@ -19,16 +19,28 @@ class XercesFileElement : public X3DFileElement {
     /// The attribute's value transcoded to the local code page.
     SFString getAttribute(int index) const override;
     int getIndexAttribute(SFString const& name) const override;
+    /// The parser's own text of the attribute's value.
+    char16_t const* getAttributeText16(int index) const override;
 
     XercesFileElement(XercesFileElement const&) = default;
+
+    /// Parser text in the local code page (empty for null). ASCII, the usual content of
+    /// X3D files, is the same in every local code page and is copied across directly.
+    static SFString toLocal(XMLCh const* text);
 
   private:
     friend class X3D::SAX2X3DHandler;
     XercesFileElement(SFString const& name, xercesc::Attributes const& attributes);
     ~XercesFileElement() override;
 
+    /// The attribute names, looked up once: node classes ask for every field they know.
+    void cacheNames() const;
+
     SFString name_;
     xercesc::Attributes const& attributes_;
+    static constexpr int cachedNames = 16;
+    mutable XMLCh const* names_[cachedNames] = {};
+    mutable int count_ = -1;  // attributes in the list; -1 until the names are cached
 };
 
 }  // namespace Orvex

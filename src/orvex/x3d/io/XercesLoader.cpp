@@ -4,9 +4,10 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <new>
-#include <unordered_map>
+#include <string_view>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -32,13 +33,7 @@ namespace {
 
 using xercesc::XMLString;
 
-SFString local(XMLCh const* text) {
-    if (!text) return SFString();
-    char* c = XMLString::transcode(text);
-    SFString s(c ? c : "");
-    XMLString::release(&c);
-    return s;
-}
+SFString local(XMLCh const* text) { return XercesFileElement::toLocal(text); }
 
 // Recognises the attribute names once, without transcoding every attribute.
 struct AttributeNames {
@@ -50,10 +45,21 @@ struct AttributeNames {
     }
 };
 
+// A pipe or a device could block the parse for ever, and Xerces leaks the reader it
+// fails to start on a directory.
+bool isRegularFile(char const* name) {
+    struct stat st;
+    return stat(name, &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool isLocalFile(SFString const& id) {
     if (id.find("://") != SFString::npos) return id.compare(0, 7, "file://") == 0;
-    return access(id.c_str(), R_OK) == 0;
+    return access(id.c_str(), R_OK) == 0 && isRegularFile(id.c_str());
 }
+
+// Nesting at which the parse stops (thrown from the handler, caught in load).
+constexpr std::size_t readDepthLimit = 4 * SAX2X3DHandler::maxDepth;
+struct NestingTooDeep {};
 
 // Entity expansions a file may make before the parse stops with a fatal error.
 constexpr XMLSize_t entityExpansionLimit = 50000;
@@ -125,16 +131,87 @@ void SAX2X3DHandler::endDocument() {
     open_.clear();
 }
 
-X3DNode* SAX2X3DHandler::lookupUse(SFString const& use) {
-    auto it = defs_.find(use);
-    return it == defs_.end() ? nullptr : it->second;
+X3DNode* SAX2X3DHandler::lookupUse(SFString const& use) { return defs_.find(use); }
+
+// DEF table
+
+namespace {
+
+std::size_t hashName(SFString const& name) {
+    return std::hash<std::string_view>()(std::string_view(name.c_str()));
+}
+
+constexpr std::uint64_t entryMask = 0xffffffffu;
+
+}  // namespace
+
+std::size_t SAX2X3DHandler::DefTable::slotOf(SFString const& name, std::size_t hash) const {
+    std::size_t mask = index_.size() - 1;
+    std::uint64_t tag = static_cast<std::uint32_t>(hash >> 32);
+    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+        std::uint64_t v = index_[i];
+        if (v == 0) return i;
+        if ((v >> 32) == tag &&
+            std::strcmp(entries_[(v & entryMask) - 1].name.c_str(), name.c_str()) == 0)
+            return i;
+    }
+}
+
+void SAX2X3DHandler::DefTable::prefetch(SFString const& name) const {
+    if (!index_.empty()) __builtin_prefetch(&index_[hashName(name) & (index_.size() - 1)]);
+}
+
+X3DNode* SAX2X3DHandler::DefTable::find(SFString const& name) const {
+    if (index_.empty()) return nullptr;
+    std::uint64_t v = index_[slotOf(name, hashName(name))];
+    return v == 0 ? nullptr : entries_[(v & entryMask) - 1].node;
+}
+
+void SAX2X3DHandler::DefTable::set(SFString const& name, X3DNode* node) {
+    // At most three quarters full, so that every probe ends at an empty slot soon.
+    if (4 * (entries_.size() + 1) > 3 * index_.size()) grow();
+    std::size_t hash = hashName(name);
+    std::size_t slot = slotOf(name, hash);
+    if (index_[slot] != 0) {
+        entries_[(index_[slot] & entryMask) - 1].node = node;
+        return;
+    }
+    // Entry numbers are 32 bits wide; that many names would not fit in memory anyway.
+    if (entries_.size() >= entryMask - 1) throw std::bad_alloc();
+    entries_.push_back(Entry{name, node, hash});
+    index_[slot] =
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32)) << 32 | entries_.size();
+}
+
+void SAX2X3DHandler::DefTable::grow() {
+    std::vector<std::uint64_t> bigger(index_.empty() ? 64 : 2 * index_.size(), 0);
+    std::size_t mask = bigger.size() - 1;
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+        std::size_t hash = entries_[k].hash;
+        std::size_t i = hash & mask;
+        while (bigger[i] != 0) i = (i + 1) & mask;
+        bigger[i] =
+            static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32)) << 32 | (k + 1);
+    }
+    index_.swap(bigger);
+}
+
+void SAX2X3DHandler::DefTable::clear() {
+    std::vector<std::uint64_t>().swap(index_);
+    std::vector<Entry>().swap(entries_);
 }
 
 void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname,
                                   xercesc::Attributes const& attributes) {
     static AttributeNames const names;
     if (skipDepth_ != 0) {
-        ++skipDepth_;
+        // The parser's own work per element grows with the nesting depth, so a file nested
+        // much deeper would take hours even when skipped: stop reading it there.
+        if (stack_.size() + ++skipDepth_ > readDepthLimit) {
+            cx3d << "warning: elements nested deeper than " << readDepthLimit
+                 << " levels: the rest of the file is not read!" << std::endl;
+            throw NestingTooDeep();
+        }
         return;
     }
     SFString name = local(qname);
@@ -153,6 +230,10 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
     }
     X3DNode* parent = stack_.back();
     X3DNode* current = nullptr;
+    // The DEF table is written once the node is loaded; fetch its slot meanwhile.
+    int defIndex = attributes.getIndex(names.def);
+    SFString def = defIndex != -1 ? element.getAttribute(defIndex) : SFString();
+    if (defIndex != -1) defs_.prefetch(def);
     int useIndex = attributes.getIndex(names.use);
     if (useIndex != -1) {
         SFString use = element.getAttribute(useIndex);
@@ -173,11 +254,9 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
         created_.push_back(current);
         current->load(&element);
     }
-    int defIndex = attributes.getIndex(names.def);
     if (defIndex != -1 && current) {
-        SFString def = element.getAttribute(defIndex);
         current->setName(def);
-        defs_[def] = current;
+        defs_.set(def, current);
     }
     if (stack_.size() == 1) {
         if (current) root_ = current;
@@ -300,6 +379,11 @@ XercesLoader::~XercesLoader() {
 Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     if (!parser_ || !handler_ || !fileName) return nullptr;
     SFString name(fileName);
+    // A missing file is left to the parser to report.
+    if (access(fileName, F_OK) == 0 && !isRegularFile(fileName)) {
+        cx3d << "XercesLoader::load: " << name << " is not a regular file!" << std::endl;
+        return nullptr;
+    }
     try {
         parser_->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, fileValidation);
         parser_->setFeature(xercesc::XMLUni::fgXercesSchema, fileValidation);

@@ -1,7 +1,8 @@
 #ifndef ORVEX_X3D_IO_XERCESLOADER_H
 #define ORVEX_X3D_IO_XERCESLOADER_H
 
-#include <map>
+#include <cstddef>
+#include <cstdint>
 #include <set>
 #include <unordered_set>
 #include <vector>
@@ -68,12 +69,40 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     static constexpr unsigned maxDepth = 10000;
 
   private:
+    /// DEF names to nodes for one document, names equal as ltSFString orders them (as
+    /// zero-terminated strings). Files name tens of thousands of nodes: the entries stay in
+    /// insertion order, and an open-addressing index of entry numbers with hash tags makes
+    /// a lookup touch the small index and, on a tag match only, one entry.
+    class DefTable {
+      public:
+        X3DNode* find(SFString const& name) const;
+        /// Starts loading the index slot of `name` into the cache, ahead of `set`.
+        void prefetch(SFString const& name) const;
+        /// Stores `node` (not null) under `name`, replacing an earlier node of that name.
+        void set(SFString const& name, X3DNode* node);
+        /// Forgets every name and releases the storage.
+        void clear();
+
+      private:
+        struct Entry {
+            SFString name;
+            X3DNode* node;
+            std::size_t hash;
+        };
+        /// The index slot that holds `name`, or the empty slot where it would go.
+        std::size_t slotOf(SFString const& name, std::size_t hash) const;
+        void grow();
+
+        std::vector<std::uint64_t> index_;  // 0: empty; else hash tag << 32 | entry number + 1
+        std::vector<Entry> entries_;
+    };
+
     X3DNode* lookupUse(SFString const& use);
 
     std::vector<X3DNode*> stack_;
     X3DAbstractNode* root_;
     Creator* creator_;
-    std::map<SFString, X3DNode*, ltSFString> defs_;
+    DefTable defs_;
     bool started_;
     unsigned skipDepth_;
     // Bookkeeping that keeps hostile or broken files from leaking or looping.
