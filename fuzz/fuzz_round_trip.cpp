@@ -1,6 +1,7 @@
 // Load, save, load: whenever the input loads, the saved file loads too and gives a graph
 // equal to the first one as it reads back from its own field text (the text form keeps
 // six digits, so a value that rounds to its default is legitimately dropped).
+#include <string>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -16,6 +17,29 @@
 using namespace Orvex;
 
 namespace {
+
+// The value an XML parser reads from escaped attribute text (the entities and character
+// references the writer uses).
+std::string unescaped(std::string const& t) {
+    static std::pair<char const*, char> const entities[] = {
+        {"&amp;", '&'},   {"&lt;", '<'},  {"&gt;", '>'},   {"&quot;", '"'},
+        {"&apos;", '\''}, {"&#9;", '\t'}, {"&#10;", '\n'}, {"&#13;", '\r'}};
+    std::string out;
+    for (std::size_t i = 0; i < t.size();) {
+        bool replaced = false;
+        for (auto const& e : entities) {
+            std::size_t const n = std::char_traits<char>::length(e.first);
+            if (t.compare(i, n, e.first) == 0) {
+                out += e.second;
+                i += n;
+                replaced = true;
+                break;
+            }
+        }
+        if (!replaced) out += t[i++];
+    }
+    return out;
+}
 
 // The attributes of a node's written text: ` a="v"`, ` a = "v"` or ` a='v'`. False when
 // the text has another shape (a value holding its own quote character).
@@ -34,7 +58,7 @@ bool parseAttributes(std::string const& t, OrvexTest::MemoryFileElement::Attribu
         if (i >= t.size() || (t[i] != '"' && t[i] != '\'')) return false;
         std::size_t close = t.find(t[i], i + 1);
         if (close == std::string::npos) return false;
-        out.emplace_back(key, t.substr(i + 1, close - i - 1));
+        out.emplace_back(key, unescaped(t.substr(i + 1, close - i - 1)));
         i = close + 1;
         if (i < t.size() && t[i] != ' ') return false;
     }

@@ -421,6 +421,7 @@ bool decimalToFloat(Char const* start, Char const* stop, bool negative, std::uin
 
 template <class Char>
 bool streamFloats(Char const* p, Char const* end, float* out, int count) {
+    // `end` null: the text ends at a zero unit, which no step below takes for its own.
     if (count < 0 || count > 4) return false;
     // A stream reads numbers the way its locale (the global one) spells them.
     if (std::locale() != std::locale::classic()) return false;
@@ -459,7 +460,7 @@ bool streamFloats(Char const* p, Char const* end, float* out, int count) {
             exponent += negativeExponent ? -e : e;
         }
         // Anything glued to the number (a comma, a letter) is for the stream to judge.
-        if (q != end && !isStreamSpace(*q)) return false;
+        if (q != end && *q != 0 && !isStreamSpace(*q)) return false;
         if (!decimalToFloat(start, q, negative, mantissa, exactMantissa, exponent, values[i]))
             return false;
         p = q;
@@ -484,7 +485,7 @@ bool readAsciiFloats(char16_t const* text, float* out, int count) {
 }
 
 bool readStreamFloats(char16_t const* text, float* out, int count) {
-    return text && streamFloats(text, text + std::char_traits<char16_t>::length(text), out, count);
+    return text && streamFloats(text, static_cast<char16_t const*>(nullptr), out, count);
 }
 
 }  // namespace Orvex

@@ -24,6 +24,9 @@ class X3DFileElement {
     virtual ~X3DFileElement() = default;
 
   public:
+    /// getIndexAttribute for a zero-terminated name, the form in which node classes ask for
+    /// every field they know; the default builds the string and asks getIndexAttribute.
+    virtual int findAttribute(char const* name) const { return getIndexAttribute(name); }
     /// The value of the attribute at `index` as zero-terminated 16-bit code units, valid
     /// while this element is, or null when the element keeps its text otherwise (the
     /// default) or has no such attribute. Plain ASCII reads the same from it as from

@@ -133,8 +133,9 @@ void indicesRead(X3D::Scene* scene) {
     }
 }
 
-// A file made by the test in the working directory besides the fixture copies: a pipe in
-// the place of the file or of its DTD, or a directory.
+// Where a case's file comes from: a fixture read in place; made in the working directory,
+// a fixture copy pointed at the listener, a generated file, a directory, a pipe, or a
+// fixture copy whose DTD is a pipe.
 enum class Make { Fixture, Listened, Generated, Directory, Pipe, PipeDtd };
 
 // Opens a pipe's writing end once the deadline has passed, so that a reader blocked on it
@@ -311,7 +312,7 @@ TEST_P(HostileInput, EndsCleanlyWithAClearLine) {
     if (*c.message) {
         EXPECT_NE(found, nullptr) << "no line holds \"" << c.message << "\"";
     }
-    // The table of the closing note: case, outcome, time, message.
+    // One summary line per case: case, outcome, time, message.
     std::printf("| %s | %s | %.2f s | %s |\n", c.name, c.loads ? "scene" : "null", seconds,
                 found ? found->substr(0, 120).c_str() : "(none)");
     if (c.make == Make::Generated) std::remove(file.c_str());

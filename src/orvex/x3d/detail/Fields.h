@@ -117,7 +117,7 @@ inline void fromElement(X3DFileElement const* e, int i, MFRotation& v) { fromLis
 /// Reads attribute `name` into `value`; returns false and keeps the value when absent.
 template <typename T>
 bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
-    int index = e->getIndexAttribute(name);
+    int index = e->findAttribute(name);
     if (index == -1) return false;
     fromElement(e, index, value);
     return true;

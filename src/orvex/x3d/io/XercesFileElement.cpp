@@ -10,17 +10,17 @@ static_assert(std::is_same<XMLCh, char16_t>::value, "the parser's text is 16-bit
 
 namespace {
 
-bool isAscii(char const* s) {
-    for (; *s != 0; ++s)
-        if (static_cast<unsigned char>(*s) >= 0x80) return false;
-    return true;
-}
+enum class Match { no, yes, notAscii };
 
-// Equal as the parser compares names once the ASCII name is widened.
-bool equalsAscii(XMLCh const* a, char const* b) {
-    for (; *a != 0 && *b != 0; ++a, ++b)
-        if (*a != static_cast<unsigned char>(*b)) return false;
-    return *a == 0 && *b == 0;
+// Compares as the parser compares names once the name is widened. A difference in the
+// ASCII part decides alone: conversion keeps ASCII as it is, character for character.
+Match compareAscii(XMLCh const* a, char const* b) {
+    for (;; ++a, ++b) {
+        auto c = static_cast<unsigned char>(*b);
+        if (c >= 0x80) return Match::notAscii;
+        if (*a != c) return Match::no;
+        if (c == 0) return Match::yes;
+    }
 }
 
 }  // namespace
@@ -65,18 +65,24 @@ void XercesFileElement::cacheNames() const {
 }
 
 int XercesFileElement::getIndexAttribute(SFString const& name) const {
+    return findAttribute(name.c_str());
+}
+
+int XercesFileElement::findAttribute(char const* name) const {
     // The attribute list's own search (getIndex), without transcoding the name.
-    char const* wanted = name.c_str();
-    if (isAscii(wanted)) {
-        if (count_ < 0) cacheNames();
-        for (int i = 0; i < count_; ++i) {
-            XMLCh const* qname =
-                i < cachedNames ? names_[i] : attributes_.getQName(static_cast<XMLSize_t>(i));
-            if (equalsAscii(qname, wanted)) return i;
-        }
-        return -1;
+    if (count_ < 0) cacheNames();
+    for (int i = 0; i < count_; ++i) {
+        XMLCh const* qname =
+            i < cachedNames ? names_[i] : attributes_.getQName(static_cast<XMLSize_t>(i));
+        Match m = compareAscii(qname, name);
+        if (m == Match::yes) return i;
+        if (m == Match::notAscii) return findConverted(name);
     }
-    XMLCh* qname = xercesc::XMLString::transcode(name.c_str());
+    return -1;
+}
+
+int XercesFileElement::findConverted(char const* name) const {
+    XMLCh* qname = xercesc::XMLString::transcode(name);
     int index = attributes_.getIndex(qname);
     xercesc::XMLString::release(&qname);
     return index;

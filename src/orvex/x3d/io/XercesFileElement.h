@@ -19,13 +19,16 @@ class XercesFileElement : public X3DFileElement {
     /// The attribute's value transcoded to the local code page.
     SFString getAttribute(int index) const override;
     int getIndexAttribute(SFString const& name) const override;
+    int findAttribute(char const* name) const override;
     /// The parser's own text of the attribute's value.
     char16_t const* getAttributeText16(int index) const override;
 
-    XercesFileElement(XercesFileElement const&) = default;
+    /// The copy looks the attribute names up again when asked.
+    XercesFileElement(XercesFileElement const& other)
+        : X3DFileElement(other), name_(other.name_), attributes_(other.attributes_) {}
 
     /// Parser text in the local code page (empty for null). ASCII, the usual content of
-    /// X3D files, is the same in every local code page and is copied across directly.
+    /// X3D files, is the same in the ASCII-based code pages and is copied across directly.
     static SFString toLocal(XMLCh const* text);
 
   private:
@@ -35,11 +38,13 @@ class XercesFileElement : public X3DFileElement {
 
     /// The attribute names, looked up once: node classes ask for every field they know.
     void cacheNames() const;
+    /// The search for a name outside ASCII, through the parser's own conversion.
+    int findConverted(char const* name) const;
 
     SFString name_;
     xercesc::Attributes const& attributes_;
     static constexpr int cachedNames = 16;
-    mutable XMLCh const* names_[cachedNames] = {};
+    mutable XMLCh const* names_[cachedNames];
     mutable int count_ = -1;  // attributes in the list; -1 until the names are cached
 };
 

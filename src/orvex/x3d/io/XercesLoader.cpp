@@ -8,6 +8,7 @@
 #include <memory>
 #include <new>
 #include <string_view>
+#include <unordered_set>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
@@ -34,16 +35,6 @@ namespace {
 using xercesc::XMLString;
 
 SFString local(XMLCh const* text) { return XercesFileElement::toLocal(text); }
-
-// Recognises the attribute names once, without transcoding every attribute.
-struct AttributeNames {
-    XMLCh* use = XMLString::transcode("USE");
-    XMLCh* def = XMLString::transcode("DEF");
-    ~AttributeNames() {
-        XMLString::release(&use);
-        XMLString::release(&def);
-    }
-};
 
 // A pipe or a device could block the parse for ever, and Xerces leaks the reader it
 // fails to start on a directory.
@@ -201,9 +192,63 @@ void SAX2X3DHandler::DefTable::clear() {
     std::vector<Entry>().swap(entries_);
 }
 
+// Open nodes
+
+std::size_t SAX2X3DHandler::NodeSet::home(X3DNode const* node) const {
+    // Fibonacci hashing: the high bits of the product mix every bit of the address.
+    std::uint64_t h =
+        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node)) * 0x9e3779b97f4a7c15ull;
+    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
+}
+
+std::size_t SAX2X3DHandler::NodeSet::slotOf(X3DNode const* node) const {
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = home(node);
+    while (slots_[i] != nullptr && slots_[i] != node) i = (i + 1) & mask;
+    return i;
+}
+
+bool SAX2X3DHandler::NodeSet::contains(X3DNode const* node) const {
+    return !slots_.empty() && slots_[slotOf(node)] == node;
+}
+
+void SAX2X3DHandler::NodeSet::insert(X3DNode* node) {
+    // At most half full, so that probes stay short.
+    if (2 * (size_ + 1) > slots_.size()) {
+        std::vector<X3DNode*> old(slots_.empty() ? 64 : 2 * slots_.size(), nullptr);
+        old.swap(slots_);
+        for (X3DNode* n : old)
+            if (n) slots_[slotOf(n)] = n;
+    }
+    slots_[slotOf(node)] = node;
+    ++size_;
+}
+
+void SAX2X3DHandler::NodeSet::erase(X3DNode const* node) {
+    if (slots_.empty()) return;
+    std::size_t mask = slots_.size() - 1;
+    std::size_t i = slotOf(node);
+    if (slots_[i] == nullptr) return;
+    // Shift the rest of the probe run back, so that no later node becomes unreachable.
+    for (std::size_t j = (i + 1) & mask; slots_[j] != nullptr; j = (j + 1) & mask) {
+        std::size_t k = home(slots_[j]);
+        bool stays = i < j ? (i < k && k <= j) : (i < k || k <= j);
+        if (!stays) {
+            slots_[i] = slots_[j];
+            i = j;
+        }
+    }
+    slots_[i] = nullptr;
+    --size_;
+}
+
+void SAX2X3DHandler::NodeSet::clear() {
+    std::vector<X3DNode*>().swap(slots_);
+    size_ = 0;
+}
+
 void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname,
                                   xercesc::Attributes const& attributes) {
-    static AttributeNames const names;
     if (skipDepth_ != 0) {
         // The parser's own work per element grows with the nesting depth, so a file nested
         // much deeper would take hours even when skipped: stop reading it there.
@@ -231,14 +276,17 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
     X3DNode* parent = stack_.back();
     X3DNode* current = nullptr;
     // The DEF table is written once the node is loaded; fetch its slot meanwhile.
-    int defIndex = attributes.getIndex(names.def);
-    SFString def = defIndex != -1 ? element.getAttribute(defIndex) : SFString();
-    if (defIndex != -1) defs_.prefetch(def);
-    int useIndex = attributes.getIndex(names.use);
+    int defIndex = element.findAttribute("DEF");
+    SFString def;
+    if (defIndex != -1) {
+        def = element.getAttribute(defIndex);
+        defs_.prefetch(def);
+    }
+    int useIndex = element.findAttribute("USE");
     if (useIndex != -1) {
         SFString use = element.getAttribute(useIndex);
         current = lookupUse(use);
-        if (current && open_.count(current) != 0) {
+        if (current && open_.contains(current)) {
             // The node is still being defined: linking it would make a cycle.
             cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
                  << std::endl;
@@ -279,10 +327,7 @@ void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) {
     if (stack_.empty()) return;
     X3DNode* node = stack_.back();
     stack_.pop_back();
-    if (node) {
-        auto it = open_.find(node);
-        if (it != open_.end()) open_.erase(it);
-    }
+    if (node) open_.erase(node);
 }
 
 void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
@@ -412,6 +457,8 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
             parser_->parse(name.getFile().c_str());
         }
         parsed = true;
+    } catch (NestingTooDeep const&) {
+        parsed = true;  // already reported, and the nodes read so far are kept
     } catch (...) {
         // XMLException, SAXException, OutOfMemoryException, std::bad_alloc, ...
     }

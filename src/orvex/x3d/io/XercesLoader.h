@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
-#include <unordered_set>
 #include <vector>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -97,6 +96,28 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
         std::vector<Entry> entries_;
     };
 
+    /// The nodes of the open elements, for the cycle check of USE. A node is open at most
+    /// once, since a USE of an open node is refused. Open addressing over one array, so
+    /// that opening and closing an element allocates nothing.
+    class NodeSet {
+      public:
+        bool contains(X3DNode const* node) const;
+        /// Adds `node` (not null, not contained).
+        void insert(X3DNode* node);
+        /// Removes `node` when contained.
+        void erase(X3DNode const* node);
+        /// Forgets every node and releases the storage.
+        void clear();
+
+      private:
+        std::size_t home(X3DNode const* node) const;
+        /// The slot that holds `node`, or the empty slot where it would go.
+        std::size_t slotOf(X3DNode const* node) const;
+
+        std::vector<X3DNode*> slots_;  // null: empty
+        std::size_t size_ = 0;
+    };
+
     X3DNode* lookupUse(SFString const& use);
 
     std::vector<X3DNode*> stack_;
@@ -107,7 +128,7 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     unsigned skipDepth_;
     // Bookkeeping that keeps hostile or broken files from leaking or looping.
     std::vector<X3DNode*> created_;
-    std::unordered_multiset<X3DNode*> open_;
+    NodeSet open_;
     bool depthWarned_;
     std::set<SFString, ltSFString> refusedUrls_;
 };
