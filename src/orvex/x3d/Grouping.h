@@ -35,7 +35,7 @@ class X3DGroupingNode : public X3DChildNode {
     X3DGroupingNode(X3DGroupingNode const& other);
 
   private:
-    MFNode children_;
+    ChildList children_;
 };
 
 class Group : public X3DGroupingNode, public X3DBoundedObject {
@@ -71,7 +71,7 @@ class StaticGroup : public X3DChildNode, public X3DBoundedObject {
     StaticGroup(StaticGroup const& other);
 
   private:
-    MFNode children_;
+    ChildList children_;
 };
 
 /// whichChoice: the index of the child in use, -1 for none (never checked).

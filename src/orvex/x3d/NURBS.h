@@ -288,7 +288,7 @@ class NurbsGroup : public X3DGroupingNode, public X3DBoundedObject {
     NurbsGroup(NurbsGroup const& other);
 
   private:
-    MFNode children_;
+    ChildList children_;
     float tesselationScale_;
 };
 
@@ -317,7 +317,7 @@ class Contour2D : public X3DGroupingNode, public X3DBoundedObject {
   private:
     static bool acceptsPiece(X3DAbstractNode const* node);
 
-    MFNode children_;
+    ChildList children_;
 };
 
 /// A NurbsSurface (slot surface) cut by trimming contours (a list of Contour2D, each at
@@ -349,7 +349,7 @@ class TrimmedSurface : public X3DParametricGeometryNode {
     /// addChild (replace false) and setChild (replace true).
     bool store(X3DAbstractNode* child, bool replace, char const* who);
 
-    MFNode trimmingContour_;
+    ChildList trimmingContour_;
     X3DNode* surface_ = nullptr;
 };
 

@@ -33,7 +33,7 @@ void X3DNode::setSlot(X3DNode*& slot, X3DNode* node) {
     addParentToChild(this, node);
 }
 
-bool X3DNode::addToList(MFNode& list, X3DAbstractNode* child, Accepts ok, char const* who) {
+bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
     if (!child) return refuseNull(who), false;
     if (!ok(child)) return refuseType(who, child), false;
     list.push_back(dynamic_cast<X3DNode*>(child));
@@ -41,26 +41,45 @@ bool X3DNode::addToList(MFNode& list, X3DAbstractNode* child, Accepts ok, char c
     return true;
 }
 
-bool X3DNode::removeFromList(MFNode& list, X3DAbstractNode* child) {
+bool X3DNode::removeFromList(ChildList& list, X3DAbstractNode* child) {
     auto it = std::find_if(list.begin(), list.end(), [child](X3DNode* n) {
         return static_cast<X3DAbstractNode*>(n) == child;
     });
     if (it == list.end()) return false;
     removeParentFromChild(this, child);
-    list.erase(it);
+    list.eraseFirst(*it);
     return true;
 }
 
-void X3DNode::unlinkList(MFNode const& list) {
+void X3DNode::unlinkList(ChildList const& list) {
     for (X3DNode* child : list) removeParentFromChild(this, child);
 }
 
-MFAbstractNode X3DNode::listChildren(MFNode const& list) {
+MFAbstractNode X3DNode::listChildren(ChildList const& list) {
     MFAbstractNode result;
     result.reserve(list.size());
     for (X3DNode* child : list)
         if (child) result.push_back(child);
     return result;
+}
+
+bool ChildList::eraseFirst(X3DNode const* node) {
+    auto it = std::find(begin(), end(), node);
+    if (it == end()) return false;
+    if (it == begin()) {
+        ++head_;
+        // Give the dropped front back once it outweighs what is left.
+        if (head_ == items_.size()) {
+            items_.clear();
+            head_ = 0;
+        } else if (head_ > 32 && head_ > size()) {
+            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
+            head_ = 0;
+        }
+    } else {
+        items_.erase(it);
+    }
+    return true;
 }
 
 X3DObject::~X3DObject() = default;

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstddef>
-#include <deque>
 #include <vector>
 
 #include "orvex/core/MFTypes.h"
@@ -18,8 +17,28 @@ namespace X3D {
 class X3DNode;
 
 /// A list of X3D nodes (children fields).
-/// A deque, so that releasing a graph, which unlinks children front first, stays linear.
-using MFNode = std::deque<X3DNode*>;
+/// A list of X3D nodes (children fields).
+using MFNode = std::vector<X3DNode*>;
+
+/// Storage of a children field: an array whose first entry is dropped in constant time,
+/// since releasing a graph unlinks every node's children front first.
+class ChildList {
+  public:
+    using const_iterator = std::vector<X3DNode*>::const_iterator;
+
+    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
+    const_iterator end() const { return items_.end(); }
+    std::size_t size() const { return items_.size() - head_; }
+    bool empty() const { return size() == 0; }
+    void push_back(X3DNode* node) { items_.push_back(node); }
+    /// Erases the first entry that is `node`; false when there is none.
+    bool eraseFirst(X3DNode const* node);
+    operator MFNode() const { return MFNode(begin(), end()); }
+
+  private:
+    std::vector<X3DNode*> items_;
+    std::size_t head_ = 0;  // entries before it are dropped
+};
 
 /// Base of every X3D node class: reads its fields from a file element and
 /// appends the non-default ones as attribute text. Also holds the shared
@@ -126,12 +145,12 @@ class X3DNode : public X3DAbstractNode {
     }
 
     /// List fields: append when accepted (duplicates allowed), else the refusal line.
-    bool addToList(MFNode& list, X3DAbstractNode* child, Accepts ok, char const* who);
+    bool addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who);
     /// Removes the first entry that is `child`; false when absent.
-    bool removeFromList(MFNode& list, X3DAbstractNode* child);
+    bool removeFromList(ChildList& list, X3DAbstractNode* child);
     /// Destruction: drop this node from the parent records of every entry.
-    void unlinkList(MFNode const& list);
-    static MFAbstractNode listChildren(MFNode const& list);
+    void unlinkList(ChildList const& list);
+    static MFAbstractNode listChildren(ChildList const& list);
 };
 
 /// Root of the non-node mix-ins.

@@ -79,9 +79,8 @@ TEST(ReadingInPlace, FieldsHoldWhatTheirTextConstructorsRead) {
         "1 2",
         "",
         "1e99999 -1e-99999 0e99999 99999999999",
-        "1\xc3\xa9"
-        "2 3 4 5",                   // a letter outside ASCII inside a number
-        "1 2 3 \xe4\xb8\x80 4 5 6",  // and one between numbers
+        u8"1\u00e92 3 4 5",      // a letter outside ASCII inside a number
+        u8"1 2 3 \u4e00 4 5 6",  // and one between numbers
     };
     for (char const* text : texts) {
         Scene* scene = loadString(replaceAll(file, "@", text));
