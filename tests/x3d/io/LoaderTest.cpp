@@ -196,6 +196,9 @@ TEST(LoaderSafety, RemoteDtdAndSchemaAreNeverFetched) {
         EXPECT_LT(seconds.count(), 30.0);  // generous: sanitizer builds on a busy machine
         if (validate) {
             EXPECT_TRUE(logHas("warning: http://127.0.0.1:9/x3d-3.2.dtd is not a local file"));
+            // Validity errors against the empty stand-ins are summed up in one warning.
+            EXPECT_FALSE(logHas("XercesLoader::error: "));
+            EXPECT_TRUE(logHas("warning: ") && logHas("validation errors against a DTD or schema"));
         } else {
             ASSERT_NE(scene, nullptr);
         }

@@ -105,6 +105,8 @@ SAX2X3DHandler::SAX2X3DHandler(Creator* creator)
 SAX2X3DHandler::~SAX2X3DHandler() = default;
 
 void SAX2X3DHandler::startDocument() {
+    standIn_ = false;
+    hiddenErrors_ = 0;
     root_ = nullptr;
     started_ = false;
     skipDepth_ = 0;
@@ -114,6 +116,14 @@ void SAX2X3DHandler::startDocument() {
     open_.clear();
     depthWarned_ = false;
     stack_.push_back(nullptr);
+}
+
+void SAX2X3DHandler::reportHiddenErrors() {
+    if (hiddenErrors_ != 0)
+        cx3d << "warning: " << hiddenErrors_
+             << " validation errors against a DTD or schema that was not loaded are not reported!"
+             << std::endl;
+    hiddenErrors_ = 0;
 }
 
 void SAX2X3DHandler::endDocument() {
@@ -331,6 +341,11 @@ void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) {
 }
 
 void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
+    // Validity errors against a stand-in grammar say nothing about the file.
+    if (standIn_) {
+        ++hiddenErrors_;
+        return;
+    }
     cx3d << "XercesLoader::error: " << local(e.getMessage()) << " at line: " << e.getLineNumber()
          << std::endl;
 }
@@ -346,6 +361,7 @@ xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifi
     if (id.empty() || isLocalFile(id)) return nullptr;  // the parser opens local files itself
     if (refusedUrls_.insert(id).second)
         cx3d << "warning: " << id << " is not a local file and is not loaded!" << std::endl;
+    standIn_ = true;
     // What stands in must parse: a DTD that declares nothing, or such a schema.
     static char const emptyDtd[] = "<!-- not loaded -->";
     static char const emptySchema[] = "<xs:schema xmlns:xs=\"http://www.w3.org/2001/XMLSchema\"/>";
@@ -462,6 +478,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     } catch (...) {
         // XMLException, SAXException, OutOfMemoryException, std::bad_alloc, ...
     }
+    handler_->reportHiddenErrors();
     if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
     if (chdir(saved.get()) != 0) {
         cx3d << "XercesLoader::load: unable to set the current working directory to !"

@@ -53,6 +53,9 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     /// (null: none is kept) are deleted; called once the caller knows what it returns.
     void releaseUnreturned(X3DAbstractNode* keep);
 
+    /// One warning for the validity errors that a stand-in grammar caused, if any.
+    void reportHiddenErrors();
+
     void startDocument() override;
     void endDocument() override;
     void startElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname,
@@ -131,6 +134,10 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     NodeSet open_;
     bool depthWarned_;
     std::set<SFString, ltSFString> refusedUrls_;
+    // A grammar of this document was replaced by an empty stand-in: its validity errors
+    // are counted instead of reported.
+    bool standIn_ = false;
+    unsigned long hiddenErrors_ = 0;
 };
 
 /// The XML reader over the Xerces-C SAX2 parser.
