@@ -198,7 +198,11 @@ TEST(LoaderSafety, RemoteDtdAndSchemaAreNeverFetched) {
             EXPECT_TRUE(logHas("warning: http://127.0.0.1:9/x3d-3.2.dtd is not a local file"));
             // Validity errors against the empty stand-ins are summed up in one warning.
             EXPECT_FALSE(logHas("XercesLoader::error: "));
-            EXPECT_TRUE(logHas("warning: ") && logHas("validation errors against a DTD or schema"));
+            bool summed = false;
+            for (std::string const& line : logLines())
+                summed = summed || line.find("validation errors against a DTD or schema that was "
+                                             "not loaded are not reported!") != std::string::npos;
+            EXPECT_TRUE(summed);
         } else {
             ASSERT_NE(scene, nullptr);
         }
