@@ -14,31 +14,19 @@
 #include "orvex/x3d/Texturing.h"
 #include "support/MemoryFileElement.h"
 #include "support/TestSupport.h"
+#include "x3d/NodeTestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
+using OrvexTest::Factory;
+using OrvexTest::loadAndWrite;
+using OrvexTest::make;
 using OrvexTest::MemoryFileElement;
+using OrvexTest::written;
 
 namespace {
 
-using Factory = X3DNode* (*)();
-template <class T>
-X3DNode* make() {
-    return new T();
-}
-
 MFInt32 ints(std::initializer_list<int> values) { return MFInt32(values); }
-
-std::string written(X3DNode const& node) {
-    SFString s;
-    return node.write(s);
-}
-
-std::string loadAndWrite(X3DNode& node, MemoryFileElement::Attributes attributes) {
-    MemoryFileElement e("Element", std::move(attributes));
-    node.load(&e);
-    return written(node);
-}
 
 // Every class of the geometry component files: its type and, for the concrete ones,
 // that a default node writes nothing and clones into its own class.

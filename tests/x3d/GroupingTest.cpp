@@ -7,17 +7,15 @@
 #include "orvex/x3d/Grouping.h"
 #include "support/MemoryFileElement.h"
 #include "support/TestSupport.h"
+#include "x3d/NodeTestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::MemoryFileElement;
 
-namespace {
+using OrvexTest::written;
 
-SFString written(X3DNode const& n) {
-    SFString s;
-    return n.write(s);
-}
+namespace {
 
 // A leaf that is not a child node, standing in for geometry.
 class Leaf : public X3DNode {

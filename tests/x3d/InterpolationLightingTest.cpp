@@ -7,19 +7,15 @@
 #include "orvex/x3d/Interpolation.h"
 #include "orvex/x3d/Lighting.h"
 #include "support/MemoryFileElement.h"
+#include "x3d/NodeTestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::MemoryFileElement;
 
-namespace {
+using OrvexTest::written;
 
-SFString written(X3DNode const& n) {
-    SFString s;
-    return n.write(s);
-}
-
-}  // namespace
+namespace {}  // namespace
 
 TEST(InterpolationLightingNodes, TypesAndDefaults) {
     struct Case {

@@ -14,17 +14,15 @@
 #include "orvex/x3d/X3DSensorNode.h"
 #include "support/MemoryFileElement.h"
 #include "support/TestSupport.h"
+#include "x3d/NodeTestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::MemoryFileElement;
 
-namespace {
+using OrvexTest::written;
 
-SFString written(X3DNode const& n) {
-    SFString s;
-    return n.write(s);
-}
+namespace {
 
 using Lines = std::vector<std::string>;
 
