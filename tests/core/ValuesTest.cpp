@@ -61,6 +61,7 @@ TEST(NumberScanner, ReadsIntForms) {
 TEST(NumberScanner, SurvivesAbsurdNumbers) {
     MFInt32 big{SFString("99999999999999999999 1e99999999999 -5")};
     ASSERT_EQ(big.size(), 3u);
+    EXPECT_EQ(big[1], 2147483647);  // saturated, never the face separator
     EXPECT_EQ(big[2], -5);
     MFFloat tiny{SFString("1e-99999999999 1e99999999999")};
     ASSERT_EQ(tiny.size(), 2u);

@@ -168,10 +168,11 @@ inline int scanInt(Char const*& cur, Char const* end) {
         if (cur != end && *cur == '+') ++cur;
         int exponent = scanExponentDigits(cur, end);
         long double scaled = static_cast<long double>(value) * powerOfTen(exponent);
-        // Out-of-range results saturate rather than convert with undefined behaviour; a
-        // zero stays zero (times an infinite power it would be NaN).
+        // Out-of-range results saturate at the largest int, rather than convert with
+        // undefined behaviour or wrap into -1, the face separator; a zero stays zero
+        // (times an infinite power it would be NaN).
         if (value != 0u)
-            value = scaled >= 4294967295.0L ? 4294967295u : static_cast<unsigned int>(scaled);
+            value = scaled >= 2147483647.0L ? 2147483647u : static_cast<unsigned int>(scaled);
     }
     if (negative) value = 0u - value;
     return static_cast<int>(value);
