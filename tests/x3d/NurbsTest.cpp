@@ -412,3 +412,15 @@ TEST(NurbsNodes, SurfaceTextureCoordinateSlot) {
     EXPECT_EQ(shape.getGeometry(), &surface);
     EXPECT_FALSE(surface.addChild(pfaces));
 }
+
+TEST(NurbsNodes, GroupsKeepTheirChildrenInTheGroupingList) {
+    NurbsGroup group;
+    NurbsSurface surface;
+    X3DAbstractNode* s = &surface;
+    ASSERT_TRUE(group.addChild(s));
+    X3DGroupingNode& asGrouping = group;
+    EXPECT_EQ(asGrouping.getChildren(), (MFNode{&surface}));
+    std::unique_ptr<X3DAbstractNode> copy(group.clone());
+    EXPECT_EQ(copy->getChildList(), (MFAbstractNode{s}));
+    EXPECT_EQ(surface.getParentNumber(), 2u);
+}

@@ -15,7 +15,10 @@ X3DChildNode::~X3DChildNode() = default;
 X3DGroupingNode::X3DGroupingNode() { defineTypeName("X3DGroupingNode", "Grouping"); }
 
 X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DChildNode(other) {
-    for (X3DNode* child : other.children_) X3DGroupingNode::setChild(child);
+    for (X3DNode* child : other.children_) {
+        children_.push_back(child);
+        addParentToChild(this, child);
+    }
 }
 
 X3DGroupingNode::~X3DGroupingNode() { unlinkList(children_); }

@@ -32,7 +32,13 @@ class X3DGroupingNode : public X3DChildNode {
     MFNode getChildren() const { return children_; }
 
   protected:
+    /// Links the source's children: they were accepted there, whatever the subclass.
     X3DGroupingNode(X3DGroupingNode const& other);
+    /// The list operations for subclasses that accept other classes than child nodes
+    /// and name themselves in the refusal lines.
+    bool addToChildren(X3DAbstractNode* child, Accepts ok, char const* who) {
+        return addToList(children_, child, ok, who);
+    }
 
   private:
     ChildList children_;

@@ -312,13 +312,6 @@ NurbsGroup::NurbsGroup(SFVec3f const& bboxCenter, SFVec3f const& bboxSize,
     defineTypeName("NurbsGroup", "NURBS");
 }
 
-NurbsGroup::NurbsGroup(NurbsGroup const& other)
-    : X3DGroupingNode(other), X3DBoundedObject(other), tesselationScale_(other.tesselationScale_) {
-    for (X3DNode* child : other.children_) NurbsGroup::setChild(child);
-}
-
-NurbsGroup::~NurbsGroup() { unlinkList(children_); }
-
 X3DAbstractNode* NurbsGroup::clone() const { return new NurbsGroup(*this); }
 
 void NurbsGroup::load(X3DFileElement const* e) {
@@ -332,29 +325,17 @@ SFString& NurbsGroup::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode NurbsGroup::getChildList() { return listChildren(children_); }
-
 bool NurbsGroup::addChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, accepts<NurbsSurface>, "X3D::NurbsGroup::addChild");
+    return addToChildren(child, accepts<NurbsSurface>, "X3D::NurbsGroup::addChild");
 }
 
 bool NurbsGroup::setChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, accepts<NurbsSurface>, "X3D::NurbsGroup::setChild");
-}
-
-bool NurbsGroup::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(children_, child);
+    return addToChildren(child, accepts<NurbsSurface>, "X3D::NurbsGroup::setChild");
 }
 
 // Contour2D
 
 Contour2D::Contour2D() { defineTypeName("Contour2D", "NURBS"); }
-
-Contour2D::Contour2D(Contour2D const& other) : X3DGroupingNode(other), X3DBoundedObject(other) {
-    for (X3DNode* child : other.children_) Contour2D::setChild(child);
-}
-
-Contour2D::~Contour2D() { unlinkList(children_); }
 
 X3DAbstractNode* Contour2D::clone() const { return new Contour2D(*this); }
 
@@ -367,18 +348,12 @@ bool Contour2D::acceptsPiece(X3DAbstractNode const* node) {
     return accepts<ContourPolyline2D>(node) || accepts<NurbsCurve2D>(node);
 }
 
-MFAbstractNode Contour2D::getChildList() { return listChildren(children_); }
-
 bool Contour2D::addChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, acceptsPiece, "X3D::Contour2D::addChild");
+    return addToChildren(child, acceptsPiece, "X3D::Contour2D::addChild");
 }
 
 bool Contour2D::setChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, acceptsPiece, "X3D::Contour2D::setChild");
-}
-
-bool Contour2D::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(children_, child);
+    return addToChildren(child, acceptsPiece, "X3D::Contour2D::setChild");
 }
 
 // TrimmedSurface

@@ -261,63 +261,48 @@ class NurbsPositionInterpolator : public X3DInterpolatorNode {
 };
 
 /// A group of NURBS surfaces sharing a tessellation scale. Its children list accepts
-/// NurbsSurface nodes only (duplicates allowed); it is kept here, not in the grouping
-/// base, whose list takes child nodes only. Reads and writes the bounding box, then
+/// NurbsSurface nodes only (duplicates allowed). Reads and writes the bounding box, then
 /// "tesselationScale".
 class NurbsGroup : public X3DGroupingNode, public X3DBoundedObject {
   public:
     NurbsGroup();
     NurbsGroup(SFVec3f const& bboxCenter, SFVec3f const& bboxSize, float const& tesselationScale);
-    ~NurbsGroup() override;
     NurbsGroup& operator=(NurbsGroup const&) = default;
     X3DAbstractNode* clone() const override;
     void load(X3DFileElement const* element) override;
     SFString& write(SFString& s) const override;
 
-    MFAbstractNode getChildList() override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
-    bool removeChild(X3DAbstractNode* const& child) override;
-    /// A copy of the surfaces, in order.
-    MFNode getChildren() const { return children_; }
 
     float const& getTesselation() const { return tesselationScale_; }
     void setTesselationScale(float const& v) { tesselationScale_ = v; }
 
   protected:
-    NurbsGroup(NurbsGroup const& other);
+    NurbsGroup(NurbsGroup const&) = default;
 
   private:
-    ChildList children_;
     float tesselationScale_;
 };
 
 /// A closed trimming contour: an ordered list of ContourPolyline2D and NurbsCurve2D
-/// pieces (duplicates allowed), kept here as in NurbsGroup. No attributes, not even the
-/// bounding box.
+/// pieces (duplicates allowed). No attributes, not even the bounding box.
 class Contour2D : public X3DGroupingNode, public X3DBoundedObject {
   public:
     Contour2D();
-    ~Contour2D() override;
     Contour2D& operator=(Contour2D const&) = default;
     X3DAbstractNode* clone() const override;
     void load(X3DFileElement const* element) override;
     SFString& write(SFString& s) const override;
 
-    MFAbstractNode getChildList() override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
-    bool removeChild(X3DAbstractNode* const& child) override;
-    /// A copy of the pieces, in order.
-    MFNode getChildren() const { return children_; }
 
   protected:
-    Contour2D(Contour2D const& other);
+    Contour2D(Contour2D const&) = default;
 
   private:
     static bool acceptsPiece(X3DAbstractNode const* node);
-
-    ChildList children_;
 };
 
 /// A NurbsSurface (slot surface) cut by trimming contours (a list of Contour2D, each at
