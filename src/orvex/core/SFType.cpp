@@ -1,6 +1,9 @@
 #include "orvex/core/SFType.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <string_view>
@@ -41,6 +44,25 @@ struct DeclarationHash {
     }
 };
 std::unordered_multimap<Declaration, SFType*, DeclarationHash> typesByDeclaration;
+
+// The last answers of the C-string declarations, by the addresses of the base type and of
+// the name (constructors pass literals, so the same addresses come again with every node
+// of a class). An entry is checked against the names before use, and the whole cache is
+// dropped whenever a type is deleted, so it never answers with a dead type.
+struct CachedDeclaration {
+    SFType const* parent;
+    char const* name;
+    char const* component;
+    char const* sceneGraph;
+    SFType* type;
+};
+std::array<CachedDeclaration, 256> declarationCache{};
+
+std::size_t declarationSlot(SFType const* parent, char const* name) {
+    std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(parent)) ^
+                        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(name)) << 1);
+    return static_cast<std::size_t>((key * 0x9e3779b97f4a7c15ULL) >> 56);
+}
 
 }  // namespace
 
@@ -227,6 +249,31 @@ void SFType::defineTypeName(SFType** type, SFString const& name, SFString const&
     *type = declared;
 }
 
+void SFType::defineTypeName(SFType** type, char const* name, char const* componentName,
+                            char const* sceneGraphName) {
+    SFType* current = *type;
+    CachedDeclaration& cached = declarationCache[declarationSlot(current, name)];
+    if (cached.type && cached.parent == current && cached.name == name &&
+        cached.component == componentName && cached.sceneGraph == sceneGraphName) {
+        // The addresses match; the texts behind them may have changed.
+        SFComponent const* component = cached.type->component_;
+        char const* wantedComponent =
+            *componentName || !current ? componentName : current->component_->name_.c_str();
+        char const* wantedSceneGraph = *sceneGraphName || !current
+                                           ? sceneGraphName
+                                           : current->component_->sceneGraph_->name_.c_str();
+        if (std::strcmp(cached.type->name_.c_str(), name) == 0 &&
+            std::strcmp(component->name_.c_str(), wantedComponent) == 0 &&
+            std::strcmp(component->sceneGraph_->name_.c_str(), wantedSceneGraph) == 0) {
+            cached.type->addOneReference();
+            *type = cached.type;
+            return;
+        }
+    }
+    defineTypeName(type, SFString(name), SFString(componentName), SFString(sceneGraphName));
+    cached = CachedDeclaration{current, name, componentName, sceneGraphName, *type};
+}
+
 SFType* SFType::findDeclared(SFType const* parent, SFString const& name,
                              SFString const& componentName, SFString const& sceneGraphName) {
     auto range = typesByDeclaration.equal_range(Declaration{parent, name});
@@ -276,6 +323,7 @@ void SFType::removeOneReference(SFType* type) {
             break;
         }
     }
+    declarationCache.fill(CachedDeclaration{});
     delete type;
 }
 

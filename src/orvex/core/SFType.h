@@ -150,6 +150,10 @@ class SFType {
     /// level (null for the root) and receives the declared type, with one more reference.
     static void defineTypeName(SFType** type, SFString const& name, SFString const& componentName,
                                SFString const& sceneGraphName);
+    /// The same for names given as C strings, as node constructors give them: a repeated
+    /// declaration is answered from a small cache, without building or hashing strings.
+    static void defineTypeName(SFType** type, char const* name, char const* componentName,
+                               char const* sceneGraphName);
     void setParent(SFType* parent);
     void addOneReference();
     void addOneReferenceRecursive();

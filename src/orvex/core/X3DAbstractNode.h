@@ -66,6 +66,9 @@ class X3DAbstractNode {
     /// Declares the type of the calling constructor level.
     void defineTypeName(SFString const& name, SFString const& componentName = SFString(),
                         SFString const& sceneGraphName = SFString());
+    /// The same for literal names, the way constructors declare them (faster).
+    void defineTypeName(char const* name, char const* componentName = "",
+                        char const* sceneGraphName = "");
 
     /// Records `parent` in the child's parent list; nothing when either is null.
     static void addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child);

@@ -1,6 +1,7 @@
 #include "orvex/x3d/X3DNode.h"
 
 #include <algorithm>
+#include <new>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/x3d/detail/Fields.h"
@@ -36,7 +37,7 @@ void X3DNode::setSlot(X3DNode*& slot, X3DNode* node) {
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
     if (!child) return refuseNull(who), false;
     if (!ok(child)) return refuseType(who, child), false;
-    list.push_back(dynamic_cast<X3DNode*>(child));
+    list.push_back(static_cast<X3DNode*>(child));  // ok() accepts X3D node classes only
     addParentToChild(this, child);
     return true;
 }
@@ -63,21 +64,58 @@ MFAbstractNode X3DNode::listChildren(ChildList const& list) {
     return result;
 }
 
+ChildList::ChildList(ChildList const& other) {
+    for (X3DNode* node : other) push_back(node);
+}
+
+ChildList& ChildList::operator=(ChildList const& other) {
+    if (this == &other) return *this;
+    if (capacity_ > 1) delete[] many_;
+    one_ = nullptr;
+    head_ = end_ = 0;
+    capacity_ = 1;
+    for (X3DNode* node : other) push_back(node);
+    return *this;
+}
+
+ChildList::~ChildList() {
+    if (capacity_ > 1) delete[] many_;
+}
+
+void ChildList::reallocate(std::uint32_t capacity) {
+    X3DNode** block = new X3DNode*[capacity];
+    std::uint32_t n = static_cast<std::uint32_t>(std::copy(begin(), end(), block) - block);
+    if (capacity_ > 1) delete[] many_;
+    many_ = block;
+    capacity_ = capacity;
+    head_ = 0;
+    end_ = n;
+}
+
+void ChildList::push_back(X3DNode* node) {
+    if (end_ == capacity_) {
+        // Sizes are 32 bits wide; that many children would not fit in memory anyway.
+        if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
+        reallocate(capacity_ == 1 ? 4 : 2 * capacity_);
+    }
+    data()[end_++] = node;
+}
+
 bool ChildList::eraseFirst(X3DNode const* node) {
     auto it = std::find(begin(), end(), node);
     if (it == end()) return false;
     if (it == begin()) {
         ++head_;
         // Give the dropped front back once it outweighs what is left.
-        if (head_ == items_.size()) {
-            items_.clear();
-            head_ = 0;
+        if (head_ == end_) {
+            head_ = end_ = 0;
         } else if (head_ > 32 && head_ > size()) {
-            items_.erase(items_.begin(), items_.begin() + static_cast<std::ptrdiff_t>(head_));
-            head_ = 0;
+            reallocate(capacity_ / 2);
         }
     } else {
-        items_.erase(it);
+        X3DNode** p = data() + (it - begin()) + head_;
+        std::copy(p + 1, data() + end_, p);
+        --end_;
     }
     return true;
 }

@@ -3,6 +3,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "orvex/core/MFTypes.h"
@@ -17,27 +20,42 @@ namespace X3D {
 class X3DNode;
 
 /// A list of X3D nodes (children fields).
-/// A list of X3D nodes (children fields).
 using MFNode = std::vector<X3DNode*>;
 
-/// Storage of a children field: an array whose first entry is dropped in constant time,
-/// since releasing a graph unlinks every node's children front first.
+/// Storage of a children field. Most grouping nodes of real files hold one child, so the
+/// first one lives inside the node (no allocation); the first entry is dropped in
+/// constant time, since releasing a graph unlinks every node's children front first.
 class ChildList {
   public:
-    using const_iterator = std::vector<X3DNode*>::const_iterator;
+    using const_iterator = X3DNode* const*;
 
-    const_iterator begin() const { return items_.begin() + static_cast<std::ptrdiff_t>(head_); }
-    const_iterator end() const { return items_.end(); }
-    std::size_t size() const { return items_.size() - head_; }
-    bool empty() const { return size() == 0; }
-    void push_back(X3DNode* node) { items_.push_back(node); }
+    ChildList() = default;
+    ChildList(ChildList const& other);
+    ChildList& operator=(ChildList const& other);
+    ~ChildList();
+
+    const_iterator begin() const { return data() + head_; }
+    const_iterator end() const { return data() + end_; }
+    std::size_t size() const { return end_ - head_; }
+    bool empty() const { return end_ == head_; }
+    void push_back(X3DNode* node);
     /// Erases the first entry that is `node`; false when there is none.
     bool eraseFirst(X3DNode const* node);
     operator MFNode() const { return MFNode(begin(), end()); }
 
   private:
-    std::vector<X3DNode*> items_;
-    std::size_t head_ = 0;  // entries before it are dropped
+    X3DNode* const* data() const { return capacity_ > 1 ? many_ : &one_; }
+    X3DNode** data() { return capacity_ > 1 ? many_ : &one_; }
+    /// Moves the live entries to the front of a block of `capacity` entries.
+    void reallocate(std::uint32_t capacity);
+
+    union {
+        X3DNode* one_ = nullptr;  // while capacity_ is 1
+        X3DNode** many_;
+    };
+    std::uint32_t head_ = 0;  // entries before it are dropped
+    std::uint32_t end_ = 0;
+    std::uint32_t capacity_ = 1;
 };
 
 /// Base of every X3D node class: reads its fields from a file element and
@@ -61,7 +79,24 @@ class X3DNode : public X3DAbstractNode {
     using Accepts = bool (*)(X3DAbstractNode const*);
     template <class T>
     static bool accepts(X3DAbstractNode const* node) {
-        return dynamic_cast<T const*>(node) != nullptr;
+        // Callers turn an accepted node into an X3DNode* with a static cast.
+        static_assert(std::is_base_of<X3DNode, T>::value, "slots hold X3D nodes");
+        // A dynamic_cast through these hierarchies costs hundreds of instructions, and a
+        // file fills one kind of slot with nodes of a few classes again and again:
+        // remember the answers for the last dynamic classes seen.
+        struct Answer {
+            std::type_info const* nodeClass;
+            bool accepted;
+        };
+        thread_local Answer recent[4] = {};
+        thread_local unsigned next = 0;
+        if (!node) return false;
+        std::type_info const* nodeClass = &typeid(*node);
+        for (Answer const& a : recent)
+            if (a.nodeClass == nodeClass) return a.accepted;
+        Answer& a = recent[next++ % 4];
+        a = Answer{nodeClass, dynamic_cast<T const*>(node) != nullptr};
+        return a.accepted;
     }
 
     /// One single-valued child field and the class it accepts.
@@ -87,7 +122,7 @@ class X3DNode : public X3DAbstractNode {
         for (Slot const& s : slots) {
             if (!s.accepts(child)) continue;
             if (*s.node != nullptr) return false;
-            setSlot(*s.node, dynamic_cast<X3DNode*>(child));
+            setSlot(*s.node, static_cast<X3DNode*>(child));
             return true;
         }
         refuseType(who, child);
@@ -100,7 +135,7 @@ class X3DNode : public X3DAbstractNode {
         if (!child) return refuseNull(who), false;
         for (Slot const& s : slots) {
             if (s.accepts(child)) {
-                setSlot(*s.node, dynamic_cast<X3DNode*>(child));
+                setSlot(*s.node, static_cast<X3DNode*>(child));
                 return true;
             }
         }

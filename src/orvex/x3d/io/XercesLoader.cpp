@@ -138,68 +138,67 @@ X3DNode* SAX2X3DHandler::lookupUse(SFString const& use) { return defs_.find(use)
 
 namespace {
 
-std::size_t hashName(SFString const& name) {
-    return std::hash<std::string_view>()(std::string_view(name.c_str()));
+std::uint32_t hashName(char const* name) {
+    std::size_t h = std::hash<std::string_view>()(std::string_view(name));
+    return static_cast<std::uint32_t>(h ^ (h >> 32));
 }
-
-constexpr std::uint64_t entryMask = 0xffffffffu;
 
 }  // namespace
 
-std::size_t SAX2X3DHandler::DefTable::slotOf(SFString const& name, std::size_t hash) const {
-    std::size_t mask = index_.size() - 1;
-    std::uint64_t tag = static_cast<std::uint32_t>(hash >> 32);
+std::size_t SAX2X3DHandler::DefTable::slotOf(char const* name, std::uint32_t hash) const {
+    std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        std::uint64_t v = index_[i];
-        if (v == 0) return i;
-        if ((v >> 32) == tag &&
-            std::strcmp(entries_[(v & entryMask) - 1].name.c_str(), name.c_str()) == 0)
-            return i;
+        Slot const& s = slots_[i];
+        if (s.name == 0) return i;
+        if (s.hash == hash && std::strcmp(names_.data() + s.name - 1, name) == 0) return i;
     }
 }
 
 void SAX2X3DHandler::DefTable::prefetch(SFString const& name) const {
-    if (!index_.empty()) __builtin_prefetch(&index_[hashName(name) & (index_.size() - 1)]);
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hashName(name.c_str()) & (slots_.size() - 1)]);
 }
 
 X3DNode* SAX2X3DHandler::DefTable::find(SFString const& name) const {
-    if (index_.empty()) return nullptr;
-    std::uint64_t v = index_[slotOf(name, hashName(name))];
-    return v == 0 ? nullptr : entries_[(v & entryMask) - 1].node;
+    if (slots_.empty()) return nullptr;
+    char const* text = name.c_str();
+    Slot const& s = slots_[slotOf(text, hashName(text))];
+    return s.name == 0 ? nullptr : s.node;
 }
 
 void SAX2X3DHandler::DefTable::set(SFString const& name, X3DNode* node) {
     // At most three quarters full, so that every probe ends at an empty slot soon.
-    if (4 * (entries_.size() + 1) > 3 * index_.size()) grow();
-    std::size_t hash = hashName(name);
-    std::size_t slot = slotOf(name, hash);
-    if (index_[slot] != 0) {
-        entries_[(index_[slot] & entryMask) - 1].node = node;
-        return;
+    if (4 * (size_ + 1) > 3 * slots_.size()) grow();
+    char const* text = name.c_str();
+    std::uint32_t hash = hashName(text);
+    Slot& s = slots_[slotOf(text, hash)];
+    if (s.name == 0) {
+        // Offsets are 32 bits wide; that many bytes of names would not fit in memory anyway.
+        std::size_t length = std::strlen(text);
+        if (names_.size() + length + 1 >= UINT32_MAX) throw std::bad_alloc();
+        s.hash = hash;
+        s.name = static_cast<std::uint32_t>(names_.size() + 1);
+        names_.append(text, length + 1);
+        ++size_;
     }
-    // Entry numbers are 32 bits wide; that many names would not fit in memory anyway.
-    if (entries_.size() >= entryMask - 1) throw std::bad_alloc();
-    entries_.push_back(Entry{name, node, hash});
-    index_[slot] =
-        static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32)) << 32 | entries_.size();
+    s.node = node;
 }
 
 void SAX2X3DHandler::DefTable::grow() {
-    std::vector<std::uint64_t> bigger(index_.empty() ? 64 : 2 * index_.size(), 0);
+    std::vector<Slot> bigger(slots_.empty() ? 64 : 2 * slots_.size(), Slot{0, 0, nullptr});
     std::size_t mask = bigger.size() - 1;
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-        std::size_t hash = entries_[k].hash;
-        std::size_t i = hash & mask;
-        while (bigger[i] != 0) i = (i + 1) & mask;
-        bigger[i] =
-            static_cast<std::uint64_t>(static_cast<std::uint32_t>(hash >> 32)) << 32 | (k + 1);
+    for (Slot const& s : slots_) {
+        if (s.name == 0) continue;
+        std::size_t i = s.hash & mask;
+        while (bigger[i].name != 0) i = (i + 1) & mask;
+        bigger[i] = s;
     }
-    index_.swap(bigger);
+    slots_.swap(bigger);
 }
 
 void SAX2X3DHandler::DefTable::clear() {
-    std::vector<std::uint64_t>().swap(index_);
-    std::vector<Entry>().swap(entries_);
+    std::vector<Slot>().swap(slots_);
+    std::string().swap(names_);
+    size_ = 0;
 }
 
 // Open nodes

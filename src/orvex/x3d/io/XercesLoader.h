@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <vector>
 #include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -72,13 +73,13 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
 
   private:
     /// DEF names to nodes for one document, names equal as ltSFString orders them (as
-    /// zero-terminated strings). Files name tens of thousands of nodes: the entries stay in
-    /// insertion order, and an open-addressing index of entry numbers with hash tags makes
-    /// a lookup touch the small index and, on a tag match only, one entry.
+    /// zero-terminated strings). Files name tens of thousands of nodes: one open-addressing
+    /// array of small slots, the names packed one after the other in one buffer, so that
+    /// a lookup touches one slot and, on a hash match only, one name.
     class DefTable {
       public:
         X3DNode* find(SFString const& name) const;
-        /// Starts loading the index slot of `name` into the cache, ahead of `set`.
+        /// Starts loading the slot of `name` into the cache, ahead of `set`.
         void prefetch(SFString const& name) const;
         /// Stores `node` (not null) under `name`, replacing an earlier node of that name.
         void set(SFString const& name, X3DNode* node);
@@ -86,17 +87,18 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
         void clear();
 
       private:
-        struct Entry {
-            SFString name;
+        struct Slot {
+            std::uint32_t hash;
+            std::uint32_t name;  // 0: empty; else the name's offset in names_ + 1
             X3DNode* node;
-            std::size_t hash;
         };
-        /// The index slot that holds `name`, or the empty slot where it would go.
-        std::size_t slotOf(SFString const& name, std::size_t hash) const;
+        /// The slot that holds `name`, or the empty slot where it would go.
+        std::size_t slotOf(char const* name, std::uint32_t hash) const;
         void grow();
 
-        std::vector<std::uint64_t> index_;  // 0: empty; else hash tag << 32 | entry number + 1
-        std::vector<Entry> entries_;
+        std::vector<Slot> slots_;
+        std::string names_;  // each name followed by its terminating zero
+        std::size_t size_ = 0;
     };
 
     /// The nodes of the open elements, for the cycle check of USE. A node is open at most
