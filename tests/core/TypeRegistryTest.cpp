@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -63,6 +64,13 @@ class X3DNodeOfX3D : public X3DAbstractNode {
 class X3DNodeOfGL : public X3DAbstractNode {
   public:
     X3DNodeOfGL() { defineTypeName("X3DNode", "Core", "GL"); }
+};
+
+// Declares its type from a buffer whose text the test changes between nodes.
+char declaredName[32] = "BufferNodeA";
+class BufferNode : public X3DAbstractNode {
+  public:
+    BufferNode() { defineTypeName(declaredName, "Test"); }
 };
 
 class ExtraComponent : public X3DComponent {
@@ -221,4 +229,18 @@ TEST(TypeRegistry, ComponentObjectsHoldTheirComponent) {
     }
     EXPECT_EQ(SFComponent::getComponent("Test", "Extra"), nullptr);
     EXPECT_EQ(SFSceneGraph::getSceneGraph("Test"), nullptr);
+}
+
+TEST(TypeRegistry, ADeclarationFromTheSameAddressFollowsTheTextBehindIt) {
+    BufferNode a1, a2;
+    std::snprintf(declaredName, sizeof declaredName, "BufferNodeB");
+    BufferNode b;
+    std::snprintf(declaredName, sizeof declaredName, "BufferNodeA");
+    BufferNode a3;
+    EXPECT_EQ(a1.getType(), a2.getType());
+    EXPECT_EQ(a3.getType(), a1.getType());
+    EXPECT_NE(b.getType(), a1.getType());
+    EXPECT_EQ(b.getTypeName(), "BufferNodeB");
+    EXPECT_EQ(a3.getTypeName(), "BufferNodeA");
+    EXPECT_EQ(a1.getType()->getReferenceCount(), 3);
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "orvex/core/SFType.h"
 #include "orvex/x3d/Core.h"
@@ -199,6 +201,54 @@ TEST(GroupingNodes, CopyShareAndDestructionUnlinks) {
     Scene assigned;
     assigned = scene;
     EXPECT_EQ(assigned.getFileName(), "a.x3d");
+}
+
+// Children fields keep one child inside the node and drop their first entry without
+// moving the rest: every sequence of links and unlinks must still list what a plain
+// array would (links to one node may repeat; an unlink drops the first).
+TEST(GroupingNodes, ChildrenStayInOrderThroughLinksAndUnlinks) {
+    std::vector<std::unique_ptr<ChildLeaf>> leaves;
+    MFAbstractNode nodes;
+    for (int i = 0; i < 7; ++i) {
+        leaves.push_back(std::make_unique<ChildLeaf>());
+        nodes.push_back(leaves.back().get());
+    }
+    Group g;
+    MFAbstractNode model;
+    auto unlink = [&](X3DAbstractNode* n) {
+        EXPECT_TRUE(g.removeChild(n));
+        model.erase(std::find(model.begin(), model.end(), n));
+    };
+    unsigned step = 1;
+    for (int round = 0; round < 300; ++round) {
+        step = step * 1103515245u + 12345u;  // the same sequence on every run
+        X3DAbstractNode* n = nodes[(step >> 16) % nodes.size()];
+        unsigned op = (step >> 8) % 8;
+        if (op < 5 || model.empty()) {
+            EXPECT_TRUE(g.addChild(n));
+            model.push_back(n);
+        } else if (op == 5) {
+            unlink(model.front());
+        } else if (op == 6) {
+            unlink(model[model.size() / 2]);
+        } else {
+            unlink(model.back());
+        }
+        ASSERT_EQ(g.getChildList(), model) << "round " << round;
+    }
+    // Draining from the front past the point where the storage is compacted.
+    while (model.size() > 1) unlink(model.front());
+    EXPECT_EQ(g.getChildList(), model);
+    unlink(model.front());
+    EXPECT_TRUE(g.getChildList().empty());
+    EXPECT_FALSE(g.removeChild(nodes[0]));
+    for (X3DAbstractNode* n : nodes) {
+        EXPECT_TRUE(g.addChild(n));
+        EXPECT_EQ(n->getParentNumber(), 1u);
+    }
+    std::unique_ptr<X3DAbstractNode> copy(g.clone());
+    EXPECT_EQ(copy->getChildList(), nodes);
+    EXPECT_EQ(nodes[3]->getParentNumber(), 2u);
 }
 
 TEST(GroupingNodes, AbstractClassesDoNotClone) {
