@@ -13,3 +13,6 @@ endif()
 # The loader's own work within one process, for profiling.
 add_executable(orvex_bench_loader ${CMAKE_CURRENT_LIST_DIR}/LoaderBench.cpp)
 target_link_libraries(orvex_bench_loader PRIVATE Orvex::orvex benchmark::benchmark orvex_flags)
+# Measures one run of a program for bench/compare.
+add_executable(orvex_bench_peak ${CMAKE_CURRENT_LIST_DIR}/peak.cpp)
+target_link_libraries(orvex_bench_peak PRIVATE orvex_flags)

@@ -23,7 +23,7 @@ X3DAbstractNode& X3DAbstractNode::operator=(X3DAbstractNode const& other) {
 
 X3DAbstractNode::~X3DAbstractNode() {
     // Each parent's removeChild shortens parents_, so walk a copy.
-    MFAbstractNode const parents = parents_.toList();
+    MFAbstractNode const parents = getParentList();
     for (X3DAbstractNode* parent : parents) parent->removeChild(this);
     SFType::removeOneReference(type_);
 }
@@ -77,28 +77,6 @@ void X3DAbstractNode::addParent(X3DAbstractNode* const& parent) {
 
 bool X3DAbstractNode::removeParent(X3DAbstractNode* const& parent) {
     return parent && parents_.eraseFirst(parent);
-}
-
-void X3DAbstractNode::ParentList::push_back(X3DAbstractNode* parent) {
-    if (size_ == capacity_) {
-        unsigned int const capacity = capacity_ * 2;
-        auto** grown = new X3DAbstractNode*[capacity];
-        std::copy(begin(), end(), grown);
-        if (capacity_ > 1) delete[] many_;
-        many_ = grown;
-        capacity_ = capacity;
-    }
-    data()[size_++] = parent;
-}
-
-bool X3DAbstractNode::ParentList::eraseFirst(X3DAbstractNode* parent) {
-    X3DAbstractNode** first = data();
-    X3DAbstractNode** last = first + size_;
-    X3DAbstractNode** found = std::find(first, last, parent);
-    if (found == last) return false;
-    std::copy(found + 1, last, found);
-    --size_;
-    return true;
 }
 
 void X3DAbstractNode::addOneReference() {

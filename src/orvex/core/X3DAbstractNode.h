@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvex/core/SFString.h"
+#include "orvex/core/NodeList.h"
 
 namespace Orvex {
 
@@ -76,36 +77,6 @@ class X3DAbstractNode {
     static void removeParentFromChild(X3DAbstractNode* parent, X3DAbstractNode* child);
 
   private:
-    /// The parent list, with room for one parent inside the node: nearly every node has
-    /// exactly one, and a graph of a million nodes then saves a million allocations.
-    class ParentList {
-      public:
-        ParentList() = default;
-        ParentList(ParentList const&) = delete;
-        ParentList& operator=(ParentList const&) = delete;
-        ~ParentList() {
-            if (capacity_ > 1) delete[] many_;
-        }
-
-        std::size_t size() const { return size_; }
-        X3DAbstractNode* const* begin() const { return capacity_ > 1 ? many_ : &one_; }
-        X3DAbstractNode* const* end() const { return begin() + size_; }
-        MFAbstractNode toList() const { return MFAbstractNode(begin(), end()); }
-        void push_back(X3DAbstractNode* parent);
-        /// Erases the first occurrence; false if absent.
-        bool eraseFirst(X3DAbstractNode* parent);
-
-      private:
-        X3DAbstractNode** data() { return capacity_ > 1 ? many_ : &one_; }
-
-        union {
-            X3DAbstractNode* one_ = nullptr;  // while capacity_ is 1
-            X3DAbstractNode** many_;
-        };
-        unsigned int size_ = 0;
-        unsigned int capacity_ = 1;
-    };
-
     void addParent(X3DAbstractNode* const& parent);
     bool removeParent(X3DAbstractNode* const& parent);
     void addOneReference();
@@ -113,7 +84,7 @@ class X3DAbstractNode {
     // The type first: a walk reads it for every node, so keep it on the vtable's line.
     SFType* type_;
     SFString name_;
-    ParentList parents_;
+    detail::NodeList<X3DAbstractNode*> parents_;
 };
 
 }  // namespace Orvex

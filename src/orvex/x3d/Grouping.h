@@ -29,7 +29,7 @@ class X3DGroupingNode : public X3DChildNode {
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
     /// A copy of the children list, in order.
-    MFNode getChildren() const { return children_; }
+    MFNode getChildren() const { return children_.toList(); }
 
   protected:
     /// Links the source's children: they were accepted there, whatever the subclass.
@@ -71,7 +71,7 @@ class StaticGroup : public X3DChildNode, public X3DBoundedObject {
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
-    MFNode getChildren() const { return children_; }
+    MFNode getChildren() const { return children_.toList(); }
 
   protected:
     StaticGroup(StaticGroup const& other);

@@ -322,7 +322,7 @@ class TrimmedSurface : public X3DParametricGeometryNode {
     bool removeChild(X3DAbstractNode* const& child) override;
 
     /// A copy of the contours, in order.
-    MFNode getTrimmingContour() const { return trimmingContour_; }
+    MFNode getTrimmingContour() const { return trimmingContour_.toList(); }
     X3DNode* getSurface() const { return surface_; }
     void setSurface(NurbsSurface* surface) { setSlot(surface_, surface); }
 

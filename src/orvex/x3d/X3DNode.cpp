@@ -1,7 +1,6 @@
 #include "orvex/x3d/X3DNode.h"
 
 #include <algorithm>
-#include <new>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/x3d/detail/Fields.h"
@@ -62,62 +61,6 @@ MFAbstractNode X3DNode::listChildren(ChildList const& list) {
     for (X3DNode* child : list)
         if (child) result.push_back(child);
     return result;
-}
-
-ChildList::ChildList(ChildList const& other) {
-    for (X3DNode* node : other) push_back(node);
-}
-
-ChildList& ChildList::operator=(ChildList const& other) {
-    if (this == &other) return *this;
-    if (capacity_ > 1) delete[] many_;
-    one_ = nullptr;
-    head_ = end_ = 0;
-    capacity_ = 1;
-    for (X3DNode* node : other) push_back(node);
-    return *this;
-}
-
-ChildList::~ChildList() {
-    if (capacity_ > 1) delete[] many_;
-}
-
-void ChildList::reallocate(std::uint32_t capacity) {
-    X3DNode** block = new X3DNode*[capacity];
-    std::uint32_t n = static_cast<std::uint32_t>(std::copy(begin(), end(), block) - block);
-    if (capacity_ > 1) delete[] many_;
-    many_ = block;
-    capacity_ = capacity;
-    head_ = 0;
-    end_ = n;
-}
-
-void ChildList::push_back(X3DNode* node) {
-    if (end_ == capacity_) {
-        // Sizes are 32 bits wide; that many children would not fit in memory anyway.
-        if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
-        reallocate(capacity_ == 1 ? 4 : 2 * capacity_);
-    }
-    data()[end_++] = node;
-}
-
-bool ChildList::eraseFirst(X3DNode const* node) {
-    auto it = std::find(begin(), end(), node);
-    if (it == end()) return false;
-    if (it == begin()) {
-        ++head_;
-        // Give the dropped front back once it outweighs what is left.
-        if (head_ == end_) {
-            head_ = end_ = 0;
-        } else if (head_ > 32 && head_ > size()) {
-            reallocate(capacity_ / 2);
-        }
-    } else {
-        X3DNode** p = data() + (it - begin()) + head_;
-        std::copy(p + 1, data() + end_, p);
-        --end_;
-    }
-    return true;
 }
 
 X3DObject::~X3DObject() = default;

@@ -12,6 +12,7 @@
 #include "orvex/core/SFString.h"
 #include "orvex/core/SFTypes.h"
 #include "orvex/core/X3DAbstractNode.h"
+#include "orvex/core/NodeList.h"
 #include "orvex/x3d/X3DFileElement.h"
 
 namespace Orvex {
@@ -22,41 +23,8 @@ class X3DNode;
 /// A list of X3D nodes (children fields).
 using MFNode = std::vector<X3DNode*>;
 
-/// Storage of a children field. Most grouping nodes of real files hold one child, so the
-/// first one lives inside the node (no allocation); the first entry is dropped in
-/// constant time, since releasing a graph unlinks every node's children front first.
-class ChildList {
-  public:
-    using const_iterator = X3DNode* const*;
-
-    ChildList() = default;
-    ChildList(ChildList const& other);
-    ChildList& operator=(ChildList const& other);
-    ~ChildList();
-
-    const_iterator begin() const { return data() + head_; }
-    const_iterator end() const { return data() + end_; }
-    std::size_t size() const { return end_ - head_; }
-    bool empty() const { return end_ == head_; }
-    void push_back(X3DNode* node);
-    /// Erases the first entry that is `node`; false when there is none.
-    bool eraseFirst(X3DNode const* node);
-    operator MFNode() const { return MFNode(begin(), end()); }
-
-  private:
-    X3DNode* const* data() const { return capacity_ > 1 ? many_ : &one_; }
-    X3DNode** data() { return capacity_ > 1 ? many_ : &one_; }
-    /// Moves the live entries to the front of a block of `capacity` entries.
-    void reallocate(std::uint32_t capacity);
-
-    union {
-        X3DNode* one_ = nullptr;  // while capacity_ is 1
-        X3DNode** many_;
-    };
-    std::uint32_t head_ = 0;  // entries before it are dropped
-    std::uint32_t end_ = 0;
-    std::uint32_t capacity_ = 1;
-};
+/// Storage of a children field.
+using ChildList = Orvex::detail::NodeList<X3DNode*>;
 
 /// Base of every X3D node class: reads its fields from a file element and
 /// appends the non-default ones as attribute text. Also holds the shared
