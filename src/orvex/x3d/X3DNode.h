@@ -43,7 +43,8 @@ class X3DNode : public X3DAbstractNode {
   protected:
     X3DNode(X3DNode const&) = default;
 
-    /// Whether a node may fill a slot: its dynamic class derives from the accepted one.
+    /// Whether a node may fill a slot: its dynamic class derives from the accepted one,
+    /// which is an X3D node class (the slot helpers rely on it when they store the node).
     using Accepts = bool (*)(X3DAbstractNode const*);
     template <class T>
     static bool accepts(X3DAbstractNode const* node) {
