@@ -146,12 +146,15 @@ void IndexedFaceSet::setTexCoordIndex(MFInt32 const& v) {
 void IndexedFaceSet::load(X3DFileElement const* e) {
     // The per-vertex flags come first: they decide how colorIndex and normalIndex end.
     X3DComposedGeometryNode::load(e);
-    readAttribute<MFInt32>(e, "colorIndex", [this](MFInt32 const& v) { setColorIndex(v); });
+    // Read in place and ended as the setters end them: index arrays of big meshes are
+    // tens of megabytes, not to be copied once more.
+    if (readAttribute(e, "colorIndex", colorIndex_) && getColorPerVertex()) terminate(colorIndex_);
     readAttribute(e, "convex", convex_);
-    readAttribute<MFInt32>(e, "coordIndex", [this](MFInt32 const& v) { setCoordIndex(v); });
+    if (readAttribute(e, "coordIndex", coordIndex_)) terminate(coordIndex_);
     readAttribute(e, "creaseAngle", creaseAngle_);
-    readAttribute<MFInt32>(e, "normalIndex", [this](MFInt32 const& v) { setNormalIndex(v); });
-    readAttribute<MFInt32>(e, "texCoordIndex", [this](MFInt32 const& v) { setTexCoordIndex(v); });
+    if (readAttribute(e, "normalIndex", normalIndex_) && getNormalPerVertex())
+        terminate(normalIndex_);
+    if (readAttribute(e, "texCoordIndex", texCoordIndex_)) terminate(texCoordIndex_);
 }
 
 SFString& IndexedFaceSet::write(SFString& s) const {

@@ -123,15 +123,6 @@ bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
     return true;
 }
 
-/// Reads attribute `name` and hands the value to `store` (a setter with side effects).
-template <typename T, typename Store>
-bool readAttribute(X3DFileElement const* e, char const* name, Store store) {
-    T value{};
-    if (!readAttribute(e, name, value)) return false;
-    store(value);
-    return true;
-}
-
 // Text forms of field values in attributes.
 inline SFString textOf(bool v) { return toSFString(v); }
 inline SFString textOf(SFString const& v) { return v; }
