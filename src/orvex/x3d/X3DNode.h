@@ -3,16 +3,15 @@
 
 #include <array>
 #include <cstddef>
-#include <cstdint>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
 
 #include "orvex/core/MFTypes.h"
+#include "orvex/core/NodeList.h"
 #include "orvex/core/SFString.h"
 #include "orvex/core/SFTypes.h"
 #include "orvex/core/X3DAbstractNode.h"
-#include "orvex/core/NodeList.h"
 #include "orvex/x3d/X3DFileElement.h"
 
 namespace Orvex {
