@@ -27,6 +27,43 @@ inline T* nodeCast(X3DAbstractNode* node) {
         return dynamic_cast<T*>(node);
 }
 
+/// A function `void f(T*)` kept under a neutral pointer type and called back through its
+/// own, with the node converted to T*.
+class NodeCall {
+  public:
+    template <class T>
+    explicit NodeCall(void (*function)(T*))
+        : function_(reinterpret_cast<Erased>(function)), invoke_(&invoke<T>) {
+        static_assert(std::is_base_of<X3DAbstractNode, T>::value, "T must be a node class");
+        if constexpr (std::is_same<T, X3DAbstractNode>::value) direct_ = function;
+    }
+
+    void operator()(X3DAbstractNode* node) const {
+        if (direct_)
+            direct_(node);
+        else
+            invoke_(function_, node);
+    }
+    /// Whether this object calls `function`.
+    template <class T>
+    bool wraps(void (*function)(T*)) const {
+        return function_ == reinterpret_cast<Erased>(function);
+    }
+
+  private:
+    using Erased = void (*)();
+    using Invoker = void (*)(Erased, X3DAbstractNode*);
+    template <class T>
+    static void invoke(Erased function, X3DAbstractNode* node) {
+        reinterpret_cast<void (*)(T*)>(function)(nodeCast<T>(node));
+    }
+
+    Erased function_;
+    Invoker invoke_;
+    // Saves the trampoline when no conversion is needed.
+    void (*direct_)(X3DAbstractNode*) = nullptr;
+};
+
 }  // namespace detail
 
 /// Base of the function objects that wrap the visiting functions of the processors.
@@ -47,37 +84,18 @@ class EnterFunction : public X3DFunction {
     using Function = void (*)(X3DAbstractNode*);
 
     template <class T>
-    explicit EnterFunction(void (*function)(T*))
-        : function_(reinterpret_cast<Erased>(function)), invoke_(&invoke<T>) {
-        static_assert(std::is_base_of<X3DAbstractNode, T>::value, "T must be a node class");
-        if constexpr (std::is_same<T, X3DAbstractNode>::value) direct_ = function;
-    }
+    explicit EnterFunction(void (*function)(T*)) : call_(function) {}
     ~EnterFunction() override;
 
-    void enter(X3DAbstractNode* node) const {
-        if (direct_)
-            direct_(node);
-        else
-            invoke_(function_, node);
-    }
+    void enter(X3DAbstractNode* node) const { call_(node); }
     /// Whether this object calls `function`.
     template <class T>
     bool wraps(void (*function)(T*)) const {
-        return function_ == reinterpret_cast<Erased>(function);
+        return call_.wraps(function);
     }
 
   private:
-    // The function is kept under a neutral pointer type and called back through its own.
-    using Erased = void (*)();
-    using Invoker = void (*)(Erased, X3DAbstractNode*);
-    template <class T>
-    static void invoke(Erased function, X3DAbstractNode* node) {
-        reinterpret_cast<void (*)(T*)>(function)(detail::nodeCast<T>(node));
-    }
-
-    Erased function_;
-    Invoker invoke_;
-    Function direct_ = nullptr;  ///< saves the trampoline when no conversion is needed
+    detail::NodeCall call_;
 };
 
 /// Wraps a walk-on function `bool f(T*, X3DAbstractNode* child)`: whether the walk
@@ -123,36 +141,18 @@ class LeaveFunction : public X3DFunction {
     using Function = void (*)(X3DAbstractNode*);
 
     template <class T>
-    explicit LeaveFunction(void (*function)(T*))
-        : function_(reinterpret_cast<Erased>(function)), invoke_(&invoke<T>) {
-        static_assert(std::is_base_of<X3DAbstractNode, T>::value, "T must be a node class");
-        if constexpr (std::is_same<T, X3DAbstractNode>::value) direct_ = function;
-    }
+    explicit LeaveFunction(void (*function)(T*)) : call_(function) {}
     ~LeaveFunction() override;
 
-    void leave(X3DAbstractNode* node) const {
-        if (direct_)
-            direct_(node);
-        else
-            invoke_(function_, node);
-    }
+    void leave(X3DAbstractNode* node) const { call_(node); }
     /// Whether this object calls `function`.
     template <class T>
     bool wraps(void (*function)(T*)) const {
-        return function_ == reinterpret_cast<Erased>(function);
+        return call_.wraps(function);
     }
 
   private:
-    using Erased = void (*)();
-    using Invoker = void (*)(Erased, X3DAbstractNode*);
-    template <class T>
-    static void invoke(Erased function, X3DAbstractNode* node) {
-        reinterpret_cast<void (*)(T*)>(function)(detail::nodeCast<T>(node));
-    }
-
-    Erased function_;
-    Invoker invoke_;
-    Function direct_ = nullptr;
+    detail::NodeCall call_;
 };
 
 }  // namespace Orvex
