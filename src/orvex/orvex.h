@@ -20,6 +20,7 @@
 #include "orvex/kernel/GraphTester.h"
 #include "orvex/kernel/GraphTraversal.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/Visitor.h"
