@@ -73,4 +73,8 @@
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
 // (end X3D scene processors)
 
+// Scene facade
+#include "orvex/scene/SimpleX3DGLScene.h"
+// (end scene facade)
+
 #endif
