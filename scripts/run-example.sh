@@ -10,3 +10,5 @@ out=$(mktemp -d)
 ./build/tools/orvex convert examples/scenes/house.x3d "$out/house-flat.x3d" --flatten --bbox
 ./build/tools/orvex info "$out/house-flat.x3d"
 rm -rf "$out"
+# The picture shown in the README.
+./build/tools/orvex render examples/scenes/house.x3d -o docs/house.png
