@@ -48,7 +48,7 @@ bool isLocalFile(SFString const& id) {
 }
 
 // Nesting at which the parse stops (thrown from the handler, caught in load).
-constexpr std::size_t readDepthLimit = 4 * SAX2X3DHandler::maxDepth;
+constexpr std::size_t readDepthLimit = std::size_t{4} * SAX2X3DHandler::maxDepth;
 struct NestingTooDeep {};
 
 // Entity expansions a file may make before the parse stops with a fatal error.
