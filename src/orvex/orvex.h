@@ -73,4 +73,11 @@
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
 // (end X3D scene processors)
 
+// Images
+#include "orvex/image/Image.h"
+#include "orvex/image/JPGImageType.h"
+#include "orvex/image/PNGImageType.h"
+#include "orvex/image/X3DImageType.h"
+// (end images)
+
 #endif
