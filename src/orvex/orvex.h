@@ -58,7 +58,9 @@
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/InlineLoader.h"
 #include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/io/SceneBuilder.h"
 #include "orvex/x3d/io/XercesFileElement.h"
+#include "orvex/x3d/io/X3DXmlLoader.h"
 #include "orvex/x3d/io/XercesLoader.h"
 // (end X3D file input)
 
