@@ -15,8 +15,9 @@ namespace X3D {
 class Creator;
 
 namespace detail {
-struct LoadTables;
-}
+class DefTable;
+class NodeSet;
+}  // namespace detail
 
 /// Builds the scene graph of one document from its elements, as an XML reader meets them
 /// in document order; every reader drives one, so all of them build the same graph. The
@@ -70,7 +71,8 @@ class SceneBuilder {
     std::vector<X3DNode*> stack_;  // nodes of the open elements; null: no node
     X3DAbstractNode* root_ = nullptr;
     Creator* creator_;
-    std::unique_ptr<detail::LoadTables> tables_;
+    std::unique_ptr<detail::DefTable> defs_;
+    std::unique_ptr<detail::NodeSet> open_;
     bool started_ = false;
     bool depthWarned_ = false;
     bool stopped_ = false;

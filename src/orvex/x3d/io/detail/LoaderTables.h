@@ -1,14 +1,15 @@
-#ifndef ORVEX_X3D_IO_DETAIL_LOADTABLES_H
-#define ORVEX_X3D_IO_DETAIL_LOADTABLES_H
+#ifndef ORVEX_X3D_IO_DETAIL_LOADERTABLES_H
+#define ORVEX_X3D_IO_DETAIL_LOADERTABLES_H
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "orvex/core/SFString.h"
-
 namespace Orvex {
+
+class SFString;
+
 namespace X3D {
 
 class X3DNode;
@@ -64,12 +65,6 @@ class NodeSet {
 
     std::vector<X3DNode*> slots_;  // null: empty
     std::size_t size_ = 0;
-};
-
-/// The look-up tables of one document being built.
-struct LoadTables {
-    DefTable defs;
-    NodeSet open;
 };
 
 }  // namespace detail
