@@ -56,6 +56,8 @@
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/InlineLoader.h"
 #include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/io/SceneBuilder.h"
+#include "orvex/x3d/io/X3DXmlLoader.h"
 
 // Scene saver
 #include "orvex/x3d/io/SceneSaver.h"
@@ -65,5 +67,12 @@
 #include "orvex/x3d/processors/CoordMerger.h"
 #include "orvex/x3d/processors/SharedCoordComputer.h"
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
+
+// Images
+#include "orvex/image/Image.h"
+#include "orvex/image/JPGImageType.h"
+#include "orvex/image/PNGImageType.h"
+#include "orvex/image/X3DImageType.h"
+// (end images)
 
 #endif
