@@ -200,8 +200,9 @@ TEST(LoaderSafety, RemoteDtdAndSchemaAreNeverFetched) {
             EXPECT_FALSE(logHas("XercesLoader::error: "));
             bool summed = false;
             for (std::string const& line : logLines())
-                summed = summed || line.find("validation errors against a DTD or schema that was "
-                                             "not loaded are not reported!") != std::string::npos;
+                summed = summed || line.find(
+                                       "validation errors against a DTD or schema that was "
+                                       "not loaded are not reported!") != std::string::npos;
             EXPECT_TRUE(summed);
         } else {
             ASSERT_NE(scene, nullptr);
