@@ -40,10 +40,27 @@ Camera frameBox(Vec3 const& lo, Vec3 const& hi, ViewAngles const& angles, int wi
     Vec3 right{up[1] * back[2] - up[2] * back[1], up[2] * back[0] - up[0] * back[2],
                up[0] * back[1] - up[1] * back[0]};
 
-    double halfV = radians(camera.fovy) / 2;
-    double halfH = std::atan(std::tan(halfV) * camera.aspect);
+    double tanV = std::tan(radians(camera.fovy) / 2);
+    double tanH = tanV * camera.aspect;
+    // The nearest eye from which every corner of the box lies inside the view: a corner at
+    // (x, y, z) in view axes needs a distance of z + |x| / tanH and of z + |y| / tanV. The
+    // bounding sphere would frame any box, but leaves flat scenes small in the picture.
+    double fit = 0;
+    if (valid && radius2 > 0) {
+        for (int corner = 0; corner < 8; ++corner) {
+            Vec3 o{(corner & 1 ? hi[0] : lo[0]) - center[0],
+                   (corner & 2 ? hi[1] : lo[1]) - center[1],
+                   (corner & 4 ? hi[2] : lo[2]) - center[2]};
+            auto dot = [&o](Vec3 const& v) { return o[0] * v[0] + o[1] * v[1] + o[2] * v[2]; };
+            fit = std::max(
+                fit, dot(back) + std::max(std::fabs(dot(right)) / tanH, std::fabs(dot(up)) / tanV));
+        }
+    } else {
+        fit = radius / std::sin(std::atan(std::min(tanV, tanH)));
+    }
     double zoom = angles.zoom > 0 ? angles.zoom : 1;
-    double distance = radius / std::sin(std::min(halfV, halfH)) * zoom;
+    // A small margin, so the outermost corners do not touch the border.
+    double distance = (fit * 1.04 + radius * 0.02) * zoom;
 
     for (int i = 0; i < 3; ++i) {
         camera.target[i] = center[i] + (angles.panX * right[i] + angles.panY * up[i]) * radius;

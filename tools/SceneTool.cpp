@@ -35,7 +35,7 @@ constexpr int maxSide = 16384;
 bool parseSize(std::string const& text, int& width, int& height) {
     std::size_t x = text.find('x');
     if (x == std::string::npos) return false;
-    double w, h;
+    double w = 0, h = 0;
     if (!parseNumber(text.substr(0, x), w) || !parseNumber(text.substr(x + 1), h)) return false;
     if (w != std::floor(w) || h != std::floor(h) || w < 1 || h < 1 || w > maxSide || h > maxSide)
         return false;

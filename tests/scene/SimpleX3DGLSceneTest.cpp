@@ -145,12 +145,12 @@ TEST_F(SimpleX3DGLSceneTest, FacadesShareTheDefaultComponents) {
 /// An application renderer: counts its calls and passes them on to the standard one.
 class CountingRenderer : public GL::X3DRenderer {
   public:
-    void render(X3DNode* root) const override {
+    void render(GL::X3DNode* root) const override {
         ++renders;
         lastRoot = root;
         X3DProcessor::getInstanceOf<GL::Renderer>()->render(root);
     }
-    void select(X3DNode* root, double x, double y) const override {
+    void select(GL::X3DNode* root, double x, double y) const override {
         ++selects;
         lastRoot = root;
         lastX = x;
@@ -159,7 +159,7 @@ class CountingRenderer : public GL::X3DRenderer {
     }
     mutable int renders = 0;
     mutable int selects = 0;
-    mutable X3DNode* lastRoot = nullptr;
+    mutable GL::X3DNode* lastRoot = nullptr;
     mutable double lastX = 0, lastY = 0;
 };
 
