@@ -222,10 +222,23 @@ TEST_F(SimpleX3DGLSceneTest, MoveHandsTheScenesOver) {
                   "copies would release the same scenes twice");
 }
 
-TEST_F(SimpleX3DGLSceneTest, ValidatorRejectsThroughTheLoader) {
+/// A loader that shows its validator, so a test can put the original back (a loader
+/// neither deletes nor hands back a validator that it is told to replace).
+class OpenLoader : public X3D::Loader {
+  public:
+    X3D::X3DFileValidator* validator() const { return validator_; }
+};
+
+TEST_F(SimpleX3DGLSceneTest, ValidatorIsSetOnTheLoader) {
+    OpenLoader loader;
     SimpleX3DGLScene scene;
-    X3D::FileValidator validator;
-    scene.setFileValidator(&validator);
+    scene.setLoader(&loader);
+    EXPECT_EQ(scene.getLoader(), &loader);
+    X3D::X3DFileValidator* original = loader.validator();
+    X3D::FileValidator mine;
+    scene.setFileValidator(&mine);
+    EXPECT_EQ(loader.validator(), &mine);
+
     std::string bad = write("bad.x3d",
                             "<Shape><IndexedFaceSet coordIndex='0 1 7 -1'>"
                             "<Coordinate point='0 0 0 1 0 0 0 1 0'/></IndexedFaceSet></Shape>");
@@ -234,7 +247,8 @@ TEST_F(SimpleX3DGLSceneTest, ValidatorRejectsThroughTheLoader) {
     EXPECT_EQ(scene.getGLScene(), nullptr);
     scene.load(bad.c_str(), false);
     EXPECT_NE(scene.getX3DScene(), nullptr);
-    scene.setFileValidator(nullptr);
+    scene.release();
+    scene.setFileValidator(original);
 }
 
 }  // namespace

@@ -212,9 +212,13 @@ TEST_F(SceneToolTest, TexturedCorpusScenesRender) {
 TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window is not tested";
-    // A 24-bit screen, as on a plain X server.
-    ToolRun r = runCommand("xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
-                           "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
+    // A 24-bit screen, as on a plain X server. The window system's driver libraries are
+    // unloaded before the leak check runs, so their allocations show as unknown modules
+    // that no suppression by library name can match: the viewer runs without the leak
+    // check (render and pick run the same scene code with it).
+    ToolRun r =
+        runCommand("LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+                   "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     Png png;
     ASSERT_TRUE(readPng("frame.png", png));
