@@ -1,0 +1,31 @@
+#ifndef ORVEX_X3D_IO_X3DXMLLOADER_H
+#define ORVEX_X3D_IO_X3DXMLLOADER_H
+
+namespace Orvex {
+
+class Progress;
+
+namespace X3D {
+
+class Creator;
+class Scene;
+
+/// Reads X3D files in the XML encoding into scene graphs.
+class X3DXmlLoader {
+  public:
+    explicit X3DXmlLoader(Creator* creator) : creator_(creator) {}
+    virtual ~X3DXmlLoader();
+    /// The scene of the file, or null; the caller owns the returned graph.
+    virtual Scene* load(char const* fileName, bool fileValidation) const = 0;
+    /// Reports reading progress in kilobytes of the file (null: none); not owned.
+    void setProgress(Progress* progress) { progress_ = progress; }
+
+  protected:
+    Creator* creator_;
+    Progress* progress_ = nullptr;
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif
