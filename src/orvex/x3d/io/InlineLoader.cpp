@@ -155,6 +155,8 @@ InlineLoader::~InlineLoader() {
     GraphTraversal::removeStateVariablesOf<InlineLoaderStateVariables>();
 }
 
+void InlineLoader::setLossless(bool lossless) { state()->getLoader()->setLossless(lossless); }
+
 void InlineLoader::load(X3DNode* root, bool force) {
     if (!root || !getGraphTraversal()) return;
     InlineLoaderStateVariables* s = state();

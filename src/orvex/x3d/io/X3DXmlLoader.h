@@ -19,10 +19,14 @@ class X3DXmlLoader {
     virtual Scene* load(char const* fileName, bool fileValidation) const = 0;
     /// Reports reading progress in kilobytes of the file (null: none); not owned.
     void setProgress(Progress* progress) { progress_ = progress; }
+    /// Lossless loading (off by default): see SceneBuilder::setLossless.
+    void setLossless(bool lossless) { lossless_ = lossless; }
+    bool getLossless() const { return lossless_; }
 
   protected:
     Creator* creator_;
     Progress* progress_ = nullptr;
+    bool lossless_ = false;
 };
 
 }  // namespace X3D
