@@ -51,6 +51,8 @@ void SceneBuilder::startDocument() {
     head_.clear();
     openHead_.clear();
     text_.clear();
+    exact_.reset();
+    if (lossless_) exact_.reset(new ExactNumberReading());
     // The parent of the top level.
     stack_.push_back(nullptr);
 }
@@ -64,6 +66,7 @@ void SceneBuilder::endDocument() {
     head_.clear();
     openHead_.clear();
     text_.clear();
+    exact_.reset();
     stack_.clear();
     defs_->clear();
     open_->clear();
@@ -164,7 +167,14 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     } else if (useIndex != -1) {
         SFString use = element.getAttribute(useIndex);
         current = defs.find(use);
-        if (current && open_->contains(current)) {
+        if (current && open_->contains(current) && lossless_) {
+            // Kept as the reference it is, which links nothing: the file says it so.
+            OpaqueNode* reference = makeOpaque(name, element);
+            MFAttribute attributes = reference->getAttributes();
+            attributes.insert(attributes.begin(), {"USE", use});
+            reference->setAttributes(attributes);
+            current = reference;
+        } else if (current && open_->contains(current)) {
             // The node is still being defined: linking it would make a cycle.
             cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
                  << std::endl;

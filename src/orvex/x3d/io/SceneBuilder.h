@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/X3DFileElement.h"
@@ -39,7 +40,8 @@ class NodeSet;
 /// attributes, character content and children (DEF and USE work for it as for any node),
 /// and so does a child whose containerField its parent lacks; known classes keep the
 /// attributes they do not read (`X3DNode::getKeptAttributes`); the attributes of the
-/// outermost element and its elements other than nodes (the head) go to the Scene.
+/// outermost element and its elements other than nodes (the head) go to the Scene, and
+/// numbers are read as the nearest float (ExactNumberReading) during the document.
 class SceneBuilder {
   public:
     explicit SceneBuilder(Creator* creator);
@@ -109,6 +111,7 @@ class SceneBuilder {
     std::vector<XmlElement> head_;
     std::vector<XmlElement> openHead_;
     SFString text_;
+    std::unique_ptr<ExactNumberReading> exact_;  // numbers read exactly, during the document
 };
 
 }  // namespace X3D
