@@ -7,11 +7,14 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -49,7 +52,7 @@ bool isLocalFile(SFString const& id) {
 }
 
 // Nesting at which the parse stops (thrown from the handler, caught in load).
-constexpr std::size_t readDepthLimit = 4 * SAX2X3DHandler::maxDepth;
+constexpr std::size_t readDepthLimit = std::size_t{4} * SAX2X3DHandler::maxDepth;
 struct NestingTooDeep {};
 
 // Entity expansions a file may make before the parse stops with a fatal error.
@@ -264,8 +267,13 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
         if (stack_.size() + ++skipDepth_ > readDepthLimit) {
             cx3d << "warning: elements nested deeper than " << readDepthLimit
                  << " levels: the rest of the file is not read!" << std::endl;
+            report_.fatalError = true;
+            report_.line = locator_ ? locator_->getLineNumber() : 0;
+            report_.message = "elements nested deeper than " + std::to_string(readDepthLimit) +
+                              " levels: the rest of the file is not read";
             throw NestingTooDeep();
         }
+        ++report_.skipped[local(qname)];
         return;
     }
     SFString name = local(qname);
@@ -280,6 +288,7 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
                  << std::endl;
         depthWarned_ = true;
         skipDepth_ = 1;
+        ++report_.skipped[name];
         return;
     }
     X3DNode* parent = stack_.back();
@@ -306,6 +315,7 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
         current = creator_->createFromName(name);
         if (!current) {
             skipDepth_ = 1;
+            ++report_.skipped[name];
             return;
         }
         created_.push_back(current);
@@ -350,8 +360,15 @@ void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
 }
 
 void SAX2X3DHandler::fatalError(xercesc::SAXParseException const& e) {
-    cx3d << "XercesLoader::fatalError: " << local(e.getMessage())
-         << " at line: " << e.getLineNumber() << std::endl;
+    SFString message = local(e.getMessage());
+    cx3d << "XercesLoader::fatalError: " << message << " at line: " << e.getLineNumber()
+         << std::endl;
+    // The parse stops here; the first fatal error is the one that cut the scene short.
+    if (!report_.fatalError) {
+        report_.fatalError = true;
+        report_.line = e.getLineNumber();
+        report_.message = message;
+    }
 }
 
 xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
@@ -410,6 +427,9 @@ XercesLoader::XercesLoader(Creator* creator)
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
         parser_->setFeature(xercesc::XMLUni::fgXercesSchemaFullChecking, false);
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+        // With validation on, a file is validated only against a grammar it declares: one
+        // without a DOCTYPE or schema is not invalid for that reason.
+        parser_->setFeature(xercesc::XMLUni::fgXercesDynamic, true);
         security_ = new xercesc::SecurityManager();
         security_->setEntityExpansionLimit(entityExpansionLimit);
         parser_->setProperty(xercesc::XMLUni::fgXercesSecurityManager, security_);
@@ -437,6 +457,7 @@ XercesLoader::~XercesLoader() {
 }
 
 Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
+    report_ = LoadReport();
     if (!parser_ || !handler_ || !fileName) return nullptr;
     SFString name(fileName);
     // A missing file is left to the parser to report.
@@ -463,6 +484,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     }
     // A parse that fails before the document starts must not report the previous root.
     handler_->startDocument();
+    handler_->getReport() = LoadReport();
     bool parsed = false;
     try {
         if (progress_) {
@@ -479,6 +501,11 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     }
     handler_->reportHiddenErrors();
     if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
+    report_ = std::move(handler_->getReport());
+    if (!parsed && !report_.fatalError) {
+        report_.fatalError = true;
+        report_.message = "unexpected Exception";
+    }
     if (chdir(saved.get()) != 0) {
         cx3d << "XercesLoader::load: unable to set the current working directory to !"
              << saved.get() << std::endl;

@@ -14,6 +14,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/x3d/X3DNode.h"
+#include "orvex/x3d/io/Loader.h"
 
 namespace Orvex {
 
@@ -33,10 +34,13 @@ class X3DXmlLoader {
     virtual Scene* load(char const* fileName, bool fileValidation) const = 0;
     /// Reports reading progress in kilobytes of the file (null: none); not owned.
     void setProgress(Progress* progress) { progress_ = progress; }
+    /// What the last `load` met (XML fatal error, skipped elements); readers fill it.
+    LoadReport const& getLastLoad() const { return report_; }
 
   protected:
     Creator* creator_;
     Progress* progress_ = nullptr;
+    mutable LoadReport report_;
 };
 
 /// The SAX2 callbacks that build the graph: one node per element through the
@@ -56,7 +60,10 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
 
     /// One warning for the validity errors that a stand-in grammar caused, if any.
     void reportHiddenErrors();
+    /// The fatal error and skipped elements of the current or last parse.
+    LoadReport& getReport() { return report_; }
 
+    void setDocumentLocator(xercesc::Locator const* locator) override { locator_ = locator; }
     void startDocument() override;
     void endDocument() override;
     void startElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname,
@@ -140,6 +147,8 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     // are counted instead of reported.
     bool standIn_ = false;
     unsigned long hiddenErrors_ = 0;
+    LoadReport report_;
+    xercesc::Locator const* locator_ = nullptr;
 };
 
 /// The XML reader over the Xerces-C SAX2 parser.
