@@ -1,12 +1,10 @@
 #ifndef ORVEX_X3D_IO_XERCESLOADER_H
 #define ORVEX_X3D_IO_XERCESLOADER_H
 
-#include <cstddef>
-#include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
-#include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/SecurityManager.hpp>
@@ -24,6 +22,11 @@ namespace X3D {
 
 class Creator;
 class Scene;
+
+namespace detail {
+class DefTable;
+class NodeSet;
+}  // namespace detail
 
 /// Reads X3D files in the XML encoding into scene graphs.
 class X3DXmlLoader {
@@ -79,68 +82,17 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     static constexpr unsigned maxDepth = 10000;
 
   private:
-    /// DEF names to nodes for one document, names equal as ltSFString orders them (as
-    /// zero-terminated strings). Files name tens of thousands of nodes: one open-addressing
-    /// array of small slots, the names packed one after the other in one buffer, so that
-    /// a lookup touches one slot and, on a hash match only, one name.
-    class DefTable {
-      public:
-        X3DNode* find(SFString const& name) const;
-        /// Starts loading the slot of `name` into the cache, ahead of `set`.
-        void prefetch(SFString const& name) const;
-        /// Stores `node` (not null) under `name`, replacing an earlier node of that name.
-        void set(SFString const& name, X3DNode* node);
-        /// Forgets every name and releases the storage.
-        void clear();
-
-      private:
-        struct Slot {
-            std::uint32_t hash;
-            std::uint32_t name;  // 0: empty; else the name's offset in names_ + 1
-            X3DNode* node;
-        };
-        /// The slot that holds `name`, or the empty slot where it would go.
-        std::size_t slotOf(char const* name, std::uint32_t hash) const;
-        void grow();
-
-        std::vector<Slot> slots_;
-        std::string names_;  // each name followed by its terminating zero
-        std::size_t size_ = 0;
-    };
-
-    /// The nodes of the open elements, for the cycle check of USE. A node is open at most
-    /// once, since a USE of an open node is refused. Open addressing over one array, so
-    /// that opening and closing an element allocates nothing.
-    class NodeSet {
-      public:
-        bool contains(X3DNode const* node) const;
-        /// Adds `node` (not null, not contained).
-        void insert(X3DNode* node);
-        /// Removes `node` when contained.
-        void erase(X3DNode const* node);
-        /// Forgets every node and releases the storage.
-        void clear();
-
-      private:
-        std::size_t home(X3DNode const* node) const;
-        /// The slot that holds `node`, or the empty slot where it would go.
-        std::size_t slotOf(X3DNode const* node) const;
-
-        std::vector<X3DNode*> slots_;  // null: empty
-        std::size_t size_ = 0;
-    };
-
     X3DNode* lookupUse(SFString const& use);
 
     std::vector<X3DNode*> stack_;
     X3DAbstractNode* root_;
     Creator* creator_;
-    DefTable defs_;
+    std::unique_ptr<detail::DefTable> defs_;
     bool started_;
     unsigned skipDepth_;
     // Bookkeeping that keeps hostile or broken files from leaking or looping.
     std::vector<X3DNode*> created_;
-    NodeSet open_;
+    std::unique_ptr<detail::NodeSet> open_;
     bool depthWarned_;
     std::set<SFString, ltSFString> refusedUrls_;
     // A grammar of this document was replaced by an empty stand-in: its validity errors
