@@ -33,7 +33,8 @@ struct LoadReport {
     SFString message;
     /// Elements that gave no node and were skipped with all they contain, by element name;
     /// the elements inside a skipped one are counted under their own names.
-    std::map<SFString, unsigned long, ltSFString> skipped;
+    using Counts = std::map<SFString, unsigned long, ltSFString>;
+    Counts skipped;
 };
 
 /// Loads scene files: a creation registry, an optional validator and an XML

@@ -7,7 +7,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
@@ -25,9 +24,7 @@
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
-#include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/XercesFileElement.h"
-#include "orvex/x3d/io/detail/LoaderTables.h"
 
 namespace Orvex {
 namespace X3D {
@@ -50,8 +47,8 @@ bool isLocalFile(SFString const& id) {
     return access(id.c_str(), R_OK) == 0 && isRegularFile(id.c_str());
 }
 
-// Nesting at which the parse stops (thrown from the handler, caught in load).
-constexpr std::size_t readDepthLimit = std::size_t{4} * SAX2X3DHandler::maxDepth;
+// Stops the parse where the nesting is too deep to read on (thrown from the handler,
+// caught in load).
 struct NestingTooDeep {};
 
 // Entity expansions a file may make before the parse stops with a fatal error.
@@ -97,33 +94,16 @@ class ProgressInputSource : public xercesc::InputSource {
 
 }  // namespace
 
-X3DXmlLoader::~X3DXmlLoader() = default;
-
 // SAX2X3DHandler
 
-SAX2X3DHandler::SAX2X3DHandler(Creator* creator)
-    : root_(nullptr),
-      creator_(creator),
-      defs_(std::make_unique<detail::DefTable>()),
-      started_(false),
-      skipDepth_(0),
-      open_(std::make_unique<detail::NodeSet>()),
-      depthWarned_(false) {}
+SAX2X3DHandler::SAX2X3DHandler(Creator* creator) : builder_(creator) {}
 
 SAX2X3DHandler::~SAX2X3DHandler() = default;
 
 void SAX2X3DHandler::startDocument() {
     standIn_ = false;
     hiddenErrors_ = 0;
-    root_ = nullptr;
-    started_ = false;
-    skipDepth_ = 0;
-    stack_.clear();
-    defs_->clear();
-    created_.clear();
-    open_->clear();
-    depthWarned_ = false;
-    stack_.push_back(nullptr);
+    builder_.startDocument();
 }
 
 void SAX2X3DHandler::reportHiddenErrors() {
@@ -134,103 +114,27 @@ void SAX2X3DHandler::reportHiddenErrors() {
     hiddenErrors_ = 0;
 }
 
-void SAX2X3DHandler::endDocument() {
-    stack_.clear();
-    defs_->clear();
-    open_->clear();
-}
-
-X3DNode* SAX2X3DHandler::lookupUse(SFString const& use) { return defs_->find(use); }
+void SAX2X3DHandler::endDocument() { builder_.endDocument(); }
 
 void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname,
                                   xercesc::Attributes const& attributes) {
-    if (skipDepth_ != 0) {
-        // The parser's own work per element grows with the nesting depth, so a file nested
-        // much deeper would take hours even when skipped: stop reading it there.
-        if (stack_.size() + ++skipDepth_ > readDepthLimit) {
-            cx3d << "warning: elements nested deeper than " << readDepthLimit
-                 << " levels: the rest of the file is not read!" << std::endl;
+    if (builder_.inSkipped()) {
+        if (!builder_.skipElement(local(qname))) {
             report_.fatalError = true;
             report_.line = locator_ ? locator_->getLineNumber() : 0;
-            report_.message = "elements nested deeper than " + std::to_string(readDepthLimit) +
+            report_.message = "elements nested deeper than " +
+                              std::to_string(SceneBuilder::readDepthLimit) +
                               " levels: the rest of the file is not read";
             throw NestingTooDeep();
         }
-        ++report_.skipped[local(qname)];
         return;
     }
     SFString name = local(qname);
     XercesFileElement element(name, attributes);
-    if (!started_) {
-        started_ = true;
-        return;
-    }
-    if (stack_.size() > maxDepth) {
-        if (!depthWarned_)
-            cx3d << "warning: elements nested deeper than " << maxDepth << " levels are skipped!"
-                 << std::endl;
-        depthWarned_ = true;
-        skipDepth_ = 1;
-        ++report_.skipped[name];
-        return;
-    }
-    X3DNode* parent = stack_.back();
-    X3DNode* current = nullptr;
-    // The DEF table is written once the node is loaded; fetch its slot meanwhile.
-    int defIndex = element.findAttribute("DEF");
-    SFString def;
-    if (defIndex != -1) {
-        def = element.getAttribute(defIndex);
-        defs_->prefetch(def);
-    }
-    int useIndex = element.findAttribute("USE");
-    if (useIndex != -1) {
-        SFString use = element.getAttribute(useIndex);
-        current = lookupUse(use);
-        if (current && open_->contains(current)) {
-            // The node is still being defined: linking it would make a cycle.
-            cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
-                 << std::endl;
-            stack_.push_back(nullptr);
-            return;
-        }
-    } else {
-        current = creator_->createFromName(name);
-        if (!current) {
-            skipDepth_ = 1;
-            ++report_.skipped[name];
-            return;
-        }
-        created_.push_back(current);
-        current->load(&element);
-    }
-    if (defIndex != -1 && current) {
-        current->setName(def);
-        defs_->set(def, current);
-    }
-    if (stack_.size() == 1) {
-        if (current) root_ = current;
-    } else if (parent != nullptr) {
-        // A refused child stays outside the graph and is released at the end. Inside an
-        // element that gave no node there is nothing to attach to.
-        X3DAbstractNode* child = current;
-        parent->setChild(child);
-    }
-    stack_.push_back(current);
-    if (current) open_->insert(current);
+    builder_.startElement(name, element);
 }
 
-void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) {
-    if (!started_) return;
-    if (skipDepth_ != 0) {
-        --skipDepth_;
-        return;
-    }
-    if (stack_.empty()) return;
-    X3DNode* node = stack_.back();
-    stack_.pop_back();
-    if (node) open_->erase(node);
-}
+void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) { builder_.endElement(); }
 
 void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
     // Validity errors against a stand-in grammar say nothing about the file.
@@ -271,28 +175,6 @@ xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifi
     char const* text = schema ? emptySchema : emptyDtd;
     return new xercesc::MemBufInputSource(reinterpret_cast<XMLByte const*>(text), std::strlen(text),
                                           resource->getSystemId(), false);
-}
-
-void SAX2X3DHandler::releaseUnreturned(X3DAbstractNode* keep) {
-    // Every node of the graph was created by this parse, and the graph has no cycles, so
-    // the nodes to release are those without parents (slot occupants replaced, refused
-    // children, the root when it is not kept) and, once those are gone, their children
-    // that are left without parents.
-    std::vector<X3DAbstractNode*> todo;
-    std::unordered_set<X3DAbstractNode*> queued;
-    for (X3DNode* n : created_)
-        if (n != keep && n->getParentNumber() == 0 && queued.insert(n).second) todo.push_back(n);
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        MFAbstractNode children = n->getChildList();
-        if (n == root_) root_ = nullptr;
-        delete n;
-        for (X3DAbstractNode* c : children)
-            if (c != keep && c->getParentNumber() == 0 && queued.insert(c).second)
-                todo.push_back(c);
-    }
-    created_.clear();
 }
 
 // XercesLoader
@@ -385,6 +267,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     handler_->reportHiddenErrors();
     if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
     report_ = std::move(handler_->getReport());
+    report_.skipped = handler_->getBuilder().getSkipped();
     if (!parsed && !report_.fatalError) {
         report_.fatalError = true;
         report_.message = "unexpected Exception";
@@ -392,11 +275,11 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     if (chdir(saved.get()) != 0) {
         cx3d << "XercesLoader::load: unable to set the current working directory to !"
              << saved.get() << std::endl;
-        handler_->releaseUnreturned(nullptr);
+        handler_->getBuilder().releaseUnreturned(nullptr);
         return nullptr;
     }
     Scene* scene = dynamic_cast<Scene*>(handler_->getRoot());
-    handler_->releaseUnreturned(scene);
+    handler_->getBuilder().releaseUnreturned(scene);
     if (scene) scene->setFileName(name);
     return scene;
 }
