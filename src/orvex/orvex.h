@@ -68,4 +68,11 @@
 #include "orvex/x3d/processors/SharedCoordComputer.h"
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
 
+// Images
+#include "orvex/image/Image.h"
+#include "orvex/image/JPGImageType.h"
+#include "orvex/image/PNGImageType.h"
+#include "orvex/image/X3DImageType.h"
+// (end images)
+
 #endif
