@@ -21,6 +21,7 @@ X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DChildNode(ot
 X3DGroupingNode::~X3DGroupingNode() { unlinkList(children_); }
 
 X3DGroupingNode& X3DGroupingNode::operator=(X3DGroupingNode const& other) {
+    if (this == &other) return *this;
     X3DChildNode::operator=(other);
     return *this;
 }
@@ -55,6 +56,7 @@ StaticGroup::StaticGroup(StaticGroup const& other) : X3DChildNode(other) {
 StaticGroup::~StaticGroup() { unlinkList(children_); }
 
 StaticGroup& StaticGroup::operator=(StaticGroup const& other) {
+    if (this == &other) return *this;
     X3DChildNode::operator=(other);
     return *this;
 }

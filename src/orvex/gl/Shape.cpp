@@ -20,6 +20,7 @@ X3DShapeNode::X3DShapeNode(X3DShapeNode const& other) : X3DChildNode(other) {
 X3DShapeNode::~X3DShapeNode() { unlinkSlots(slots()); }
 
 X3DShapeNode& X3DShapeNode::operator=(X3DShapeNode const& other) {
+    if (this == &other) return *this;
     X3DChildNode::operator=(other);
     return *this;
 }
@@ -74,6 +75,7 @@ Appearance::Appearance(Appearance const& other) : X3DAppearanceNode(other) {
 Appearance::~Appearance() { unlinkSlots(slots()); }
 
 Appearance& Appearance::operator=(Appearance const& other) {
+    if (this == &other) return *this;
     X3DAppearanceNode::operator=(other);
     return *this;
 }

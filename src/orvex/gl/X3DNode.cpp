@@ -15,6 +15,7 @@ X3DNode::X3DNode(X3DNode const& other)
 X3DNode::~X3DNode() = default;
 
 X3DNode& X3DNode::operator=(X3DNode const& other) {
+    if (this == &other) return *this;
     X3DAbstractNode::operator=(other);
     x3dReference_ = other.x3dReference_;
     return *this;
