@@ -89,7 +89,7 @@ InlineLoaderNetworkingVisitor::InlineLoaderNetworkingVisitor() {
 void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
     InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     X3DNode* parent = s->getTop();
-    if (parent && (s->isForced() || node->getLoad())) {
+    if (parent && (s->isForced() || node->getLoad()) && !s->hasFailed(node)) {
         std::vector<SFString> chain = s->fileChain();
         SFString namingFile = chain.empty() ? SFString() : chain.back();
         Scene* scene = nullptr;
@@ -109,8 +109,20 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
                      << std::endl;
                 continue;
             }
+            // Said once, in the file's own words, instead of by the parser with a full path.
+            if (access(file.c_str(), F_OK) != 0) {
+                cx3d << "warning: Inline " << url << " cannot be expanded: no such file!"
+                     << std::endl;
+                continue;
+            }
             scene = s->getLoader()->load(file.c_str(), true);
+            LoadReport const& report = s->getLoader()->getLastLoad();
+            // The part read before an XML error is inlined, but not in silence.
+            if (scene && report.fatalError)
+                cx3d << "warning: Inline " << url << " is incomplete: XML error at line "
+                     << report.line << "!" << std::endl;
             if (scene) break;
+            cx3d << "warning: Inline " << url << " cannot be expanded!" << std::endl;
         }
         if (scene) {
             MFNode children = scene->getChildren();
@@ -127,6 +139,8 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
                 }
             }
             s->addVisitedNode(node);
+        } else if (!node->getUrl().empty()) {
+            s->addFailedNode(node);
         }
     }
     s->pushNode(node);
@@ -157,6 +171,7 @@ void InlineLoader::load(X3DNode* root, bool force) {
     Scene* scene = dynamic_cast<Scene*>(root);
     s->setRootFile(scene ? scene->getFileName() : SFString());
     s->forgetOrigins();
+    s->forgetFailures();
     do {
         s->init();
         getGraphTraversal()->traverse(root);

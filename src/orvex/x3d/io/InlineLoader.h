@@ -2,6 +2,7 @@
 #define ORVEX_X3D_IO_INLINELOADER_H
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "orvex/core/SFString.h"
@@ -46,8 +47,15 @@ class InlineLoaderStateVariables : public StateVariables {
     void setRootFile(SFString const& file) { rootFile_ = file; }
     /// Remembers the file that an inlined node came from.
     void setOrigin(X3DNode* node, SFString const& file) { origins_[node] = file; }
-    void forgetNode(X3DNode* node) { origins_.erase(node); }
+    void forgetNode(X3DNode* node) {
+        origins_.erase(node);
+        failed_.erase(node);
+    }
     void forgetOrigins() { origins_.clear(); }
+    /// Inlines that could not be expanded are tried (and reported) once per run.
+    void addFailedNode(X3DNode* node) { failed_.insert(node); }
+    bool hasFailed(X3DNode* node) const { return failed_.count(node) != 0; }
+    void forgetFailures() { failed_.clear(); }
     /// The files being expanded on the current path, outermost first.
     std::vector<SFString> fileChain() const;
 
@@ -59,6 +67,7 @@ class InlineLoaderStateVariables : public StateVariables {
     X3DLoader* loader_;
     SFString rootFile_;
     std::map<X3DNode*, SFString> origins_;
+    std::set<X3DNode*> failed_;
 };
 
 class InlineLoaderCoreVisitor : public CoreVisitor {

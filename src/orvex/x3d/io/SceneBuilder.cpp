@@ -27,6 +27,7 @@ void SceneBuilder::startDocument() {
     created_.clear();
     depthWarned_ = false;
     stopped_ = false;
+    skipped_.clear();
     // The parent of the top level.
     stack_.push_back(nullptr);
 }
@@ -37,7 +38,7 @@ void SceneBuilder::endDocument() {
     open_->clear();
 }
 
-bool SceneBuilder::skipElement() {
+bool SceneBuilder::skipElement(SFString const& name) {
     // A reader's own work per element may grow with the nesting depth, so a file nested
     // much deeper would take hours even when skipped: stop reading it there.
     if (stack_.size() + ++skipDepth_ > readDepthLimit) {
@@ -46,6 +47,7 @@ bool SceneBuilder::skipElement() {
         stopped_ = true;
         return false;
     }
+    ++skipped_[name];
     return true;
 }
 
@@ -60,6 +62,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
                  << std::endl;
         depthWarned_ = true;
         skipDepth_ = 1;
+        ++skipped_[name];
         return;
     }
     X3DNode* parent = stack_.back();
@@ -87,6 +90,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         current = creator_->createFromName(name);
         if (!current) {
             skipDepth_ = 1;
+            ++skipped_[name];
             return;
         }
         created_.push_back(current);
