@@ -53,6 +53,7 @@ void SceneBuilder::startDocument() {
     text_.clear();
     exact_.reset();
     if (lossless_) exact_.reset(new ExactNumberReading());
+    skipped_.clear();
     // The parent of the top level.
     stack_.push_back(nullptr);
 }
@@ -72,7 +73,7 @@ void SceneBuilder::endDocument() {
     open_->clear();
 }
 
-bool SceneBuilder::skipElement() {
+bool SceneBuilder::skipElement(SFString const& name) {
     // A reader's own work per element may grow with the nesting depth, so a file nested
     // much deeper would take hours even when skipped: stop reading it there.
     if (stack_.size() + ++skipDepth_ > readDepthLimit) {
@@ -81,6 +82,7 @@ bool SceneBuilder::skipElement() {
         stopped_ = true;
         return false;
     }
+    ++skipped_[name];
     return true;
 }
 
@@ -125,6 +127,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
                  << std::endl;
         depthWarned_ = true;
         skipDepth_ = 1;
+        ++skipped_[name];
         return;
     }
     X3DNode* parent = stack_.back();
@@ -153,6 +156,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         cx3d << "warning: " << name << " with containerField=\"" << field << "\" has no field in "
              << parent->getTypeName() << " and is skipped!" << std::endl;
         skipDepth_ = 1;
+        ++skipped_[name];
         return;
     }
     if (foreign) {
@@ -195,6 +199,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         current = creator_->createFromName(name);
         if (!current) {
             skipDepth_ = 1;
+            ++skipped_[name];
             return;
         }
         created_.push_back(current);

@@ -10,6 +10,7 @@
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/X3DFileElement.h"
 #include "orvex/x3d/X3DNode.h"
+#include "orvex/x3d/io/Loader.h"
 
 namespace Orvex {
 namespace X3D {
@@ -60,12 +61,12 @@ class SceneBuilder {
     void endDocument();
 
     /// Whether the element now starting lies inside a skipped element. Such an element
-    /// needs no name and no file element: the reader calls `skipElement` for it.
+    /// needs no file element: the reader calls `skipElement` with its name.
     bool inSkipped() const { return skipDepth_ != 0; }
-    /// An element inside a skipped one. False when it nests too deep to read on (a
-    /// reader's work per element may grow with the depth): the warning is written, and
-    /// the reader stops reading, keeping the nodes built so far.
-    bool skipElement();
+    /// An element inside a skipped one, counted under `name`. False when it nests too
+    /// deep to read on (a reader's work per element may grow with the depth): the warning
+    /// is written, and the reader stops reading, keeping the nodes built so far.
+    bool skipElement(SFString const& name);
     /// An element outside skipped ones: its name as written and its attributes, which
     /// are read before this returns.
     void startElement(SFString const& name, X3DFileElement const& element);
@@ -84,6 +85,9 @@ class SceneBuilder {
     X3DAbstractNode* getRoot() const { return root_; }
     /// Whether reading stopped at too deep a nesting (the rest of the file was not read).
     bool stoppedTooDeep() const { return stopped_; }
+    /// The elements of the last document skipped with their content, by name, the
+    /// elements inside them included.
+    LoadReport::Counts const& getSkipped() const { return skipped_; }
     /// Nodes created by the last document that are not reachable from `keep` (null: none
     /// is kept) are deleted; called once the caller knows what it returns.
     void releaseUnreturned(X3DAbstractNode* keep);
@@ -112,6 +116,7 @@ class SceneBuilder {
     std::vector<XmlElement> openHead_;
     SFString text_;
     std::unique_ptr<ExactNumberReading> exact_;  // numbers read exactly, during the document
+    LoadReport::Counts skipped_;
 };
 
 }  // namespace X3D

@@ -7,18 +7,13 @@
 #include <typeinfo>
 
 #include "orvex/core/X3DOfstream.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-// Looked up on each use: another saver's destruction removes the shared object.
-SceneSaverStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<SceneSaverStateVariables>();
-}
 
 // One level of indentation.
 constexpr char indent[] = "  ";
@@ -180,18 +175,18 @@ SFString SceneSaverStateVariables::generateName() {
 SceneSaverGetCoreVisitor::SceneSaverGetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void SceneSaverGetCoreVisitor::enterX3DNode(X3DNode* node) {
-    if (!node->getName().empty()) state()->addName(node->getName());
+    if (!node->getName().empty()) stateOf<SceneSaverStateVariables>()->addName(node->getName());
     // Any value may be a node name that a ROUTE or an EXPORT refers to: a generated name
     // must not capture it.
     if (isOpaque(node))
         for (X3DAttribute const& a : static_cast<OpaqueNode*>(node)->getAttributes())
-            state()->addName(a.value);
+            stateOf<SceneSaverStateVariables>()->addName(a.value);
 }
 
 SceneSaverSetCoreVisitor::SceneSaverSetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void SceneSaverSetCoreVisitor::enterX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->findNode(node)) return;
     if (node->getParentNumber() >= 2 && node->getName().empty()) node->setName(s->generateName());
     s->addNode(node);
@@ -204,7 +199,7 @@ SceneSaverWriteCoreVisitor::SceneSaverWriteCoreVisitor() {
 }
 
 void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     s->newLine();
     s->pushCurrentLine();
     SFString& line = s->getCurrentLine();
@@ -225,7 +220,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
 }
 
 bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode* node, X3DAbstractNode* child) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->getHasUSE()) return false;
     if (!s->getLossless()) return !isOpaque(static_cast<X3DNode*>(child));
     std::size_t& count = s->childCount();
@@ -235,7 +230,7 @@ bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode* node, X3DAbstractNode* c
 }
 
 void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->getLossless() && !s->getHasUSE())
         writeTexts(s, node, s->childCount(), std::numeric_limits<std::size_t>::max());
     s->popChildCount();
@@ -255,19 +250,12 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
 // Processor
 
 SceneSaver::SceneSaver() {
-    auto* get = new DFSGraphTraversal();
-    get->setComponentVisitor(new SceneSaverGetCoreVisitor());
-    setGraphTraversalOf("Get", get);
-    auto* set = new DFSGraphTraversal();
-    set->setComponentVisitor(new SceneSaverSetCoreVisitor());
-    setGraphTraversalOf("Set", set);
-    auto* write = new DFSGraphTraversal();
-    write->setComponentVisitor(new SceneSaverWriteCoreVisitor());
-    setGraphTraversalOf("Write", write);
-    state();
+    setGraphTraversalOf("Get", newTraversal({new SceneSaverGetCoreVisitor()}));
+    setGraphTraversalOf("Set", newTraversal({new SceneSaverSetCoreVisitor()}));
+    setGraphTraversalOf("Write", newTraversal({new SceneSaverWriteCoreVisitor()}));
 }
 
-SceneSaver::~SceneSaver() { GraphTraversal::removeStateVariablesOf<SceneSaverStateVariables>(); }
+SceneSaver::~SceneSaver() = default;
 
 void SceneSaver::traverse(char const* pass, Scene* scene) const {
     if (GraphTraversal* traversal = getGraphTraversalOf(pass)) traversal->traverse(scene);
@@ -285,11 +273,12 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
              << std::endl;
         return false;
     }
-    state()->init();
-    state()->setLossless(lossless_);
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    s->init();
+    s->setLossless(lossless_);
     traverse("Get", scene);
     traverse("Set", scene);
-    state()->initNodes();
+    s->initNodes();
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     if (lossless_) {
         SFString x3d = "<X3D";
@@ -302,9 +291,9 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
         out << "<X3D>\n";
         traverse("Write", scene);
     }
-    for (SFString const& line : state()->getOutput()) out << line << '\n';
+    for (SFString const& line : s->getOutput()) out << line << '\n';
     out << "</X3D>\n";
-    state()->finish();
+    s->finish();
     out.close();
     if (out.fail()) {
         cx3d << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!"
