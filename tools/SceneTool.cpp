@@ -8,7 +8,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
@@ -137,15 +136,19 @@ int parseSceneOptions(std::string const& command, int argc, char** argv, char co
 }
 
 LogRelay::LogRelay() {
+    // The log file goes to a private directory, so none is left in the user's; the lines
+    // themselves come through a sink.
     char const* tmp = std::getenv("TMPDIR");
     std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex.XXXXXX";
     std::vector<char> buf(pattern.begin(), pattern.end());
     buf.push_back('\0');
     if (mkdtemp(buf.data())) dir_ = buf.data();
     if (!dir_.empty()) cx3d.setPath(dir_.c_str());
+    sink_ = cx3d.addSink([this](std::string const& line) { lines_.push_back(line); });
 }
 
 LogRelay::~LogRelay() {
+    cx3d.removeSink(sink_);
     cx3d.close();
     if (!dir_.empty()) {
         std::remove((dir_ + "/orvex.log").c_str());
@@ -155,16 +158,13 @@ LogRelay::~LogRelay() {
 
 int LogRelay::relay(std::string const& file, bool quiet) {
     cx3d.flush();
-    std::ifstream in(dir_ + "/orvex.log");
-    std::string line;
     int errors = 0;
-    for (std::size_t i = 0; std::getline(in, line); ++i) {
-        if (i < seen_) continue;
-        ++seen_;
+    for (std::string const& line : lines_) {
         bool warning = isWarning(line);
         if (!warning) ++errors;
         if (!warning || !quiet) std::cerr << file << ": " << line << "\n";
     }
+    lines_.clear();
     return errors;
 }
 

@@ -56,7 +56,8 @@ class LogRelay {
 
   private:
     std::string dir_;
-    std::size_t seen_ = 0;
+    std::size_t sink_ = 0;
+    std::vector<std::string> lines_;
 };
 
 /// Loads the options' file into the facade. False, with one line on stderr, when the

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "headless/HeadlessGL.h"
+#include "gl/GLTestSupport.h"
 #include "orvex/orvex.h"
 #include "support/TestSupport.h"
 
@@ -16,18 +16,16 @@ namespace {
 
 using namespace Orvex;
 
-constexpr int side = 32;
+constexpr int side = 64;  // the shared test context's size
 
 class SimpleX3DGLSceneTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() { gl_ = new HeadlessGL(side, side); }
+    static void SetUpTestSuite() { gl_ = OrvexTest::glContext(); }
     static void TearDownTestSuite() {
         X3DProcessor::removeAllInstances();
         X3DLoader::removeAllInstances();
-        delete gl_;
-        gl_ = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(gl_->valid()) << gl_->error(); }
+    void SetUp() override { ASSERT_TRUE(gl_ && gl_->valid()) << "no headless OpenGL context"; }
 
     static std::string write(std::string const& file, std::string const& scene) {
         OrvexTest::writeFile(file, "<X3D><Scene>" + scene + "</Scene></X3D>");
