@@ -68,7 +68,8 @@ int renderCommand(int argc, char** argv) {
     Picture picture;
     {
         Session session(o);
-        if (!loadScene(session.scene, o, log)) return exitFailed;
+        std::string error;
+        if (!loadScene(session.scene, o, log, error)) return exitFailed;
         Camera camera = sceneCamera(session.scene, o.angles, o.width, o.height);
         beginFrame(o.width, o.height, o.background);
         loadProjection(camera);
@@ -96,7 +97,11 @@ int pickCommand(int argc, char** argv) {
     bool hit = false;
     {
         Session session(o);
-        if (!loadScene(session.scene, o, log)) return exitFailed;
+        std::string error;
+        if (!loadScene(session.scene, o, log, error)) {
+            if (o.json) printPickError(std::cout, o, error);
+            return exitFailed;
+        }
         Camera camera = sceneCamera(session.scene, o.angles, o.width, o.height);
         beginFrame(o.width, o.height, o.background);
         PickResult result = pickScene(session.scene, camera, o.pickX, o.pickY, o.width, o.height);

@@ -168,24 +168,27 @@ int LogRelay::relay(std::string const& file, bool quiet) {
     return errors;
 }
 
-bool loadScene(SimpleX3DGLScene& scene, SceneOptions const& o, LogRelay& log) {
+bool loadScene(SimpleX3DGLScene& scene, SceneOptions const& o, LogRelay& log, std::string& error) {
     struct stat st;
     if (stat(o.file.c_str(), &st) != 0) {
-        std::cerr << "orvex: " << o.file << ": no such file\n";
-        return false;
+        error = "no such file";
+    } else if (S_ISDIR(st.st_mode)) {
+        error = "is a directory, not an X3D file";
+    } else {
+        scene.load(o.file.c_str(), false);
+        log.relay(o.file, o.quiet);
+        X3DLoader* loader = scene.getLoader();
+        if (!scene.getX3DScene() || !scene.getGLScene()) {
+            error = "cannot be loaded: not a well-formed X3D file with a Scene element";
+        } else if (loader && loader->getLastLoad().fatalError) {
+            // A picture of the part before the error would pass for the whole scene.
+            error = "incomplete: XML error at line " + std::to_string(loader->getLastLoad().line);
+            scene.release();
+        }
     }
-    if (S_ISDIR(st.st_mode)) {
-        std::cerr << "orvex: " << o.file << ": is a directory, not an X3D file\n";
-        return false;
-    }
-    scene.load(o.file.c_str(), false);
-    log.relay(o.file, o.quiet);
-    if (!scene.getX3DScene() || !scene.getGLScene()) {
-        std::cerr << "orvex: " << o.file
-                  << ": cannot be loaded: not a well-formed X3D file with a Scene element\n";
-        return false;
-    }
-    return true;
+    if (error.empty()) return true;
+    std::cerr << "orvex: " << o.file << ": " << error << "\n";
+    return false;
 }
 
 Camera sceneCamera(SimpleX3DGLScene const& scene, ViewAngles const& angles, int width, int height) {
@@ -381,6 +384,10 @@ void printPick(std::ostream& out, PickResult const& r, SceneOptions const& o, do
     out << "path: ";
     for (std::size_t i = 0; i < r.path.size(); ++i) out << (i ? " > " : "") << r.path[i];
     out << "\n";
+}
+
+void printPickError(std::ostream& out, SceneOptions const& o, std::string const& error) {
+    out << "{\"file\": " << jsonString(o.file) << ", \"error\": " << jsonString(error) << "}\n";
 }
 
 void drawPickMarks(PickResult const& r) {

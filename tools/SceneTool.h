@@ -60,9 +60,11 @@ class LogRelay {
     std::vector<std::string> lines_;
 };
 
-/// Loads the options' file into the facade. False, with one line on stderr, when the
-/// file is missing or no scene could be read from it.
-bool loadScene(Orvex::SimpleX3DGLScene& scene, SceneOptions const& options, LogRelay& log);
+/// Loads the options' file into the facade. False, with one line on stderr and the reason
+/// in `error`, when the file is missing, no scene could be read from it or reading stopped
+/// at an XML error (the partial scene is released then).
+bool loadScene(Orvex::SimpleX3DGLScene& scene, SceneOptions const& options, LogRelay& log,
+               std::string& error);
 
 /// The camera that frames the facade's box for the options' angles and a picture of
 /// width × height.
@@ -93,6 +95,9 @@ PickResult pickScene(Orvex::SimpleX3DGLScene& scene, Camera const& camera, doubl
 /// Prints the result for a person, or as one JSON object.
 void printPick(std::ostream& out, PickResult const& result, SceneOptions const& options, double x,
                double y);
+
+/// Prints the JSON object of a pick that could not be made.
+void printPickError(std::ostream& out, SceneOptions const& options, std::string const& error);
 
 /// Draws the white corner marks of the picked shape's box (nothing when there is none).
 void drawPickMarks(PickResult const& result);

@@ -59,7 +59,8 @@ class Viewer {
 
     bool load() {
         picked_ = PickResult();
-        return loadScene(scene_, options_, log_);
+        std::string error;
+        return loadScene(scene_, options_, log_, error);
     }
 
     void frame(int width, int height) {

@@ -150,6 +150,8 @@ TEST_F(SceneToolTest, PickCountsUnnamedShapesInFileOrder) {
 
 TEST_F(SceneToolTest, FailuresGiveOneClearLineAndAnExitCode) {
     OrvexTest::writeFile("broken.x3d", "this is no XML at all");
+    // Cut off inside the scene: the part before the cut must not pass for the scene.
+    OrvexTest::writeFile("cut.x3d", scene.substr(0, scene.find("<Box")));
     struct Case {
         char const* args;
         int status;
@@ -158,6 +160,8 @@ TEST_F(SceneToolTest, FailuresGiveOneClearLineAndAnExitCode) {
         {"render missing.x3d -o out.png", 1, "missing.x3d: no such file"},
         {"pick missing.x3d 1 1", 1, "missing.x3d: no such file"},
         {"render broken.x3d -o out.png", 1, "broken.x3d: cannot be loaded"},
+        {"render cut.x3d -o out.png", 1, "cut.x3d: incomplete: XML error at line 1"},
+        {"pick cut.x3d 1 1", 1, "cut.x3d: incomplete: XML error at line 1"},
         {"render box.x3d -o no-such-dir/out.png", 1, "no-such-dir/out.png: cannot be written"},
         {"render box.x3d", 2, "needs -o OUT.png"},
         {"render box.x3d -o out.png --size 0x10", 2, "--size takes WIDTHxHEIGHT"},
@@ -173,11 +177,15 @@ TEST_F(SceneToolTest, FailuresGiveOneClearLineAndAnExitCode) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_TRUE(has(r.err, c.message)) << r.err;
         // Only a file that was read adds the loader's own lines before it.
-        if (c.status == 1 && !has(c.args, "broken")) {
+        if (c.status == 1 && has(c.args, "missing")) {
             EXPECT_EQ(lineCount(r.err), 1u) << r.err;
         }
     }
     EXPECT_FALSE(OrvexTest::fileExists("out.png"));
+
+    ToolRun json = run("pick missing.x3d 1 1 --json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"file\": \"missing.x3d\", \"error\": \"no such file\"}\n");
 }
 
 TEST_F(SceneToolTest, HelpListsTheCommands) {
