@@ -123,6 +123,12 @@ bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
     return true;
 }
 
+/// Ends an index array with -1, so that every face or polyline, the last included, is
+/// closed. An empty array becomes {-1}, or stays empty with `keepEmpty`.
+inline void terminateIndexList(MFInt32& index, bool keepEmpty = false) {
+    if (index.empty() ? !keepEmpty : index.back() != -1) index.push_back(-1);
+}
+
 // Text forms of field values in attributes.
 inline SFString textOf(bool v) { return toSFString(v); }
 inline SFString textOf(SFString const& v) { return v; }
