@@ -209,6 +209,7 @@ TEST(OrvexTool, ConvertWritesALoadableScene) {
 }
 
 TEST(OrvexTool, CorpusFiles) {
+    ORVEX_REQUIRE_CORPUS();
     struct Case {
         char const* args;
         int status;
