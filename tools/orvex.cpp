@@ -64,8 +64,9 @@ char const* const convertUsage =
     "  --unshare-coords  give each shape its own copy of shared coordinates\n"
     "  --flatten         move geometry into world coordinates (Box, Cone, Cylinder\n"
     "                    and Sphere keep their sizes but lose their placement)\n"
-    "  --bbox            store bboxCenter and bboxSize on the scene, groups, static\n"
-    "                    groups and switches (not on transforms)\n"
+    "  --bbox            compute every bounding box; bboxCenter and bboxSize are\n"
+    "                    written on the scene, groups, static groups and shapes\n"
+    "                    (not on transforms, switches and collision nodes)\n"
     "  --partial         write what was read even when IN ends in an XML error\n";
 
 // Large inputs and graphs get progress lines on a terminal.
