@@ -56,7 +56,8 @@ char const* const validateUsage =
 
 char const* const convertUsage =
     "usage: orvex convert IN OUT [--inline] [--merge-coords] [--unshare-coords]\n"
-    "                            [--flatten] [--bbox] [--partial] [--quiet]\n"
+    "                            [--flatten] [--bbox] [--partial] [--drop-unsupported]\n"
+    "                            [--quiet]\n"
     "Loads IN, runs the chosen processors in this order and saves the scene to OUT\n"
     "(X3D XML: OUT must end in .x3d):\n"
     "  --inline          replace Inline nodes by the scenes of their files\n"
@@ -67,7 +68,9 @@ char const* const convertUsage =
     "  --bbox            compute every bounding box; bboxCenter and bboxSize are\n"
     "                    written on the scene, groups, static groups and shapes\n"
     "                    (not on transforms, switches and collision nodes)\n"
-    "  --partial         write what was read even when IN ends in an XML error\n";
+    "  --partial         write what was read even when IN ends in an XML error\n"
+    "  --drop-unsupported  leave out what the library has no class for, and write\n"
+    "                      numbers with 6 digits (by default both are kept exactly)\n";
 
 // Large inputs and graphs get progress lines on a terminal.
 constexpr long long largeFile = 20LL * 1024 * 1024;
@@ -79,6 +82,7 @@ struct Options {
     bool validate = false;
     bool inlines = false, merge = false, unshare = false, flatten = false, bbox = false;
     bool partial = false;
+    bool dropUnsupported = false;
     std::vector<std::string> files;
 };
 
@@ -228,11 +232,14 @@ struct GraphFacts {
     std::size_t shared = 0;
     // Geometry as other tools count it, each node once even when it is used again.
     std::size_t geometryNodes = 0;
-    std::size_t points = 0;     // of the Coordinate nodes
-    std::size_t faces = 0;      // polygons of face sets, triangles of triangle sets
-    std::size_t triangles = 0;  // after splitting each polygon into a fan
-    std::size_t lines = 0;      // segments of line sets
+    std::size_t keptGeometryNodes = 0;  // of those, inside opaque nodes
+    std::size_t points = 0;             // of the Coordinate nodes
+    std::size_t faces = 0;              // polygons of face sets, triangles of triangle sets
+    std::size_t triangles = 0;          // after splitting each polygon into a fan
+    std::size_t lines = 0;              // segments of line sets
     std::vector<X3D::IndexedFaceSet*> faceSets;  // in file order
+    // Opaque nodes, by element name: kept, not interpreted.
+    std::map<std::string, std::size_t> kept;
 };
 
 // Polygons of an index list separated by -1; each of n >= 3 vertices gives n - 2 triangles.
@@ -292,19 +299,27 @@ void countGeometry(X3DAbstractNode* n, GraphFacts& facts) {
 GraphFacts examine(X3DAbstractNode* root) {
     GraphFacts facts;
     std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
+    // Each node with whether it lies inside an opaque node (which processors pass by).
+    std::vector<std::pair<X3DAbstractNode*, bool>> todo{{root, false}};
     while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
+        auto [n, kept] = todo.back();
         todo.pop_back();
         if (!n || !seen.insert(n).second) continue;
-        ++facts.nodes;
-        ++facts.types[n->getTypeName()];
-        if (!n->getName().empty()) ++facts.defNames;
-        if (n->getParentNumber() > 1) ++facts.shared;
-        countGeometry(n, facts);
-        // Reversed, so that nodes are met in file order.
         MFAbstractNode children = n->getChildList();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
+        if (auto* opaque = dynamic_cast<X3D::OpaqueNode*>(n)) {
+            ++facts.kept[opaque->getElementName()];
+            kept = true;
+        } else {
+            ++facts.nodes;
+            ++facts.types[n->getTypeName()];
+            if (!n->getName().empty()) ++facts.defNames;
+            if (n->getParentNumber() > 1) ++facts.shared;
+            std::size_t before = facts.geometryNodes;
+            countGeometry(n, facts);
+            if (kept) facts.keptGeometryNodes += facts.geometryNodes - before;
+        }
+        // Reversed, so that nodes are met in file order.
+        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.emplace_back(*it, kept);
     }
     return facts;
 }
@@ -439,7 +454,7 @@ struct Loaded {
 };
 
 /// Loads a scene, relaying the log; without a scene `error` says why (also on stderr).
-Loaded loadScene(std::string const& file, LogRelay& log, Options const& opt) {
+Loaded loadScene(std::string const& file, LogRelay& log, Options const& opt, bool lossless) {
     Loaded result;
     struct stat st;
     if (stat(file.c_str(), &st) != 0) {
@@ -448,6 +463,7 @@ Loaded loadScene(std::string const& file, LogRelay& log, Options const& opt) {
         result.error = "is a directory, not an X3D file";
     } else {
         X3D::Loader loader;
+        loader.setLossless(lossless);
         auto start = std::chrono::steady_clock::now();
         {
             LoadProgress progress(loader, file);
@@ -506,7 +522,7 @@ int info(Options const& opt) {
     }
     std::string const& file = opt.files[0];
     LogRelay log;
-    Loaded loaded = loadScene(file, log, opt);
+    Loaded loaded = loadScene(file, log, opt, true);
     X3D::Scene* scene = loaded.scene;
     if (!scene) {
         if (opt.json)
@@ -545,6 +561,12 @@ int info(Options const& opt) {
             o << (first ? "" : ", ") << jsonString(type) << ": " << count;
             first = false;
         }
+        o << "}, \"kept\": {";
+        first = true;
+        for (auto const& [element, count] : facts.kept) {
+            o << (first ? "" : ", ") << jsonString(element) << ": " << count;
+            first = false;
+        }
         o << "}, \"skipped\": {";
         first = true;
         for (auto const& [name, count] : loaded.report.skipped) {
@@ -572,6 +594,13 @@ int info(Options const& opt) {
         std::cout << "nodes: " << facts.nodes << "\n";
         for (auto const& [type, count] : facts.types)
             std::cout << "  " << type << ": " << count << "\n";
+        if (!facts.kept.empty()) {
+            std::size_t total = 0;
+            for (auto const& entry : facts.kept) total += entry.second;
+            std::cout << "kept, not interpreted: " << total << "\n";
+            for (auto const& [element, count] : facts.kept)
+                std::cout << "  " << element << ": " << count << "\n";
+        }
         if (!loaded.report.skipped.empty())
             std::cout << "skipped: " << skippedText(loaded.report.skipped) << "\n";
         std::cout << "DEF names: " << facts.defNames << "\n";
@@ -582,8 +611,10 @@ int info(Options const& opt) {
         std::cout << "lines: " << facts.lines << "\n";
         if (hasBox)
             std::cout << "bounding box: min " << lo << ", max " << hi << "\n";
-        else if (facts.geometryNodes != 0)
+        else if (facts.geometryNodes != facts.keptGeometryNodes)
             std::cout << "bounding box: none (the geometry is empty)\n";
+        else if (facts.geometryNodes != 0)
+            std::cout << "bounding box: none (the geometry is inside elements not interpreted)\n";
         else if (skippedGeometry)
             std::cout << "bounding box: none (the geometry is inside skipped elements)\n";
         else
@@ -603,7 +634,7 @@ int validate(Options const& opt) {
     }
     std::string const& file = opt.files[0];
     LogRelay log;
-    Loaded loaded = loadScene(file, log, opt);
+    Loaded loaded = loadScene(file, log, opt, false);
     if (!loaded.scene) return failed;
     LogSummary summary = loaded.summary;
     bool valid = validateScene(examine(loaded.scene), file, log, opt, summary);
@@ -637,7 +668,7 @@ int convert(Options const& opt) {
         return badUsage;
     }
     LogRelay log;
-    Loaded loaded = loadScene(in, log, opt);
+    Loaded loaded = loadScene(in, log, opt, !opt.dropUnsupported);
     X3D::Scene* scene = loaded.scene;
     if (!scene) return failed;
     if (loaded.incomplete()) {
@@ -653,7 +684,11 @@ int convert(Options const& opt) {
     }
     std::size_t nodes = examine(scene).nodes;
     if (opt.inlines) {
-        runStep("expanding inlines", nodes, [&] { X3D::InlineLoader().load(scene, false); });
+        runStep("expanding inlines", nodes, [&] {
+            X3D::InlineLoader inliner;
+            inliner.setLossless(!opt.dropUnsupported);
+            inliner.load(scene, false);
+        });
         // Lines of the inlined files: their line numbers are not the input's.
         relay(log, in, opt.quiet, Form::library);
     }
@@ -677,6 +712,7 @@ int convert(Options const& opt) {
     bool saved = false;
     runStep("saving", nodes, [&] {
         X3D::SceneSaver saver;
+        saver.setLossless(!opt.dropUnsupported);
         saved = saver.saveAs(scene, out);
     });
     relay(log, out, opt.quiet);
@@ -735,6 +771,8 @@ int main(int argc, char** argv) {
             opt.bbox = true;
         else if (command == "convert" && a == "--partial")
             opt.partial = true;
+        else if (command == "convert" && a == "--drop-unsupported")
+            opt.dropUnsupported = true;
         else if (a.size() > 1 && a[0] == '-')
             known = false;
         else

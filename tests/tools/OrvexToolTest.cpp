@@ -153,8 +153,9 @@ TEST(OrvexTool, InfoOnTheExampleScene) {
     EXPECT_TRUE(has(r.out, "DEF names: 2\n"));
     EXPECT_TRUE(has(r.out, "shared nodes: 1\n"));
     EXPECT_TRUE(has(r.out, "bounding box: min -10 0 -10, max 10 "));
-    EXPECT_TRUE(has(r.out, "warnings: 1\n"));  // the head element
-    EXPECT_TRUE(has(r.err, "house.x3d: warning: head node not implemented!"));
+    // The head is kept with the scene, not skipped.
+    EXPECT_TRUE(has(r.out, "warnings: 0\n")) << r.out;
+    EXPECT_FALSE(has(r.err, "not implemented")) << r.err;
     ToolRun quiet = run("info --quiet " + house);
     EXPECT_EQ(quiet.err, "");
     EXPECT_FALSE(OrvexTest::fileExists("orvex.log"));
@@ -169,7 +170,7 @@ TEST(OrvexTool, InfoAsJson) {
     EXPECT_EQ(json.scalars["defNames"], "2");
     EXPECT_EQ(json.scalars["sharedNodes"], "1");
     EXPECT_EQ(json.scalars["bbox.min.0"], "-10");
-    EXPECT_EQ(json.scalars["warnings"], "1");
+    EXPECT_EQ(json.scalars["warnings"], "0");
     EXPECT_TRUE(json.scalars.count("loadSeconds"));
     EXPECT_TRUE(json.scalars.count("nodes"));
 }
@@ -311,40 +312,56 @@ TEST(OrvexTool, InfoCountsGeometryAndSkippedElements) {
   <Coordinate DEF="C" point="0 0 0, 1 0 0, 1 1 0, 0 1 0"/></IndexedFaceSet></Shape>
 <Shape><TriangleSet><Coordinate point="0 0 0, 1 0 0, 1 1 0, 0 0 1, 1 0 1, 1 1 1"/></TriangleSet></Shape>
 <Shape><IndexedLineSet coordIndex="0 1 2 -1 2 3"><Coordinate USE="C"/></IndexedLineSet></Shape>
-<Viewpoint/><Viewpoint/><Viewpoint/>
 </Scene></X3D>)");
     ToolRun r = run("info parts.x3d");
     ASSERT_EQ(r.status, 0) << r.err;
     // Points of each Coordinate node once; a quad gives two triangles, a two-point face none.
-    for (char const* line :
-         {"points: 10\n", "faces: 5\n", "triangles: 5\n", "lines: 3\n", "skipped: 3 Viewpoint\n"})
+    for (char const* line : {"points: 10\n", "faces: 5\n", "triangles: 5\n", "lines: 3\n"})
         EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
-    // Identical lines are printed once, with their number.
-    EXPECT_TRUE(has(r.err,
-                    "parts.x3d: warning: Viewpoint node not implemented! (\xc3\x97"
-                    "3)\n"))
-        << r.err;
+    EXPECT_FALSE(has(r.out, "skipped")) << r.out;
     Json json(run("info --json parts.x3d").out);
     ASSERT_TRUE(json.parse());
     EXPECT_EQ(json.scalars["points"], "10");
     EXPECT_EQ(json.scalars["faces"], "5");
     EXPECT_EQ(json.scalars["triangles"], "5");
     EXPECT_EQ(json.scalars["lines"], "3");
-    EXPECT_EQ(json.scalars["skipped.Viewpoint"], "3");
 
-    // Geometry inside a skipped element: the file has geometry, the scene none.
+    // Elements nested too deep are skipped with their content: the file has geometry
+    // there, the scene none.
+    std::string deep = "<X3D><Scene>";
+    for (int i = 0; i < 10005; ++i) deep += "<Group>";
+    deep += "<Shape><Box/></Shape>";
+    for (int i = 0; i < 10005; ++i) deep += "</Group>";
+    OrvexTest::writeFile("deep.x3d", deep + "</Scene></X3D>");
+    ToolRun d = run("info deep.x3d");
+    EXPECT_TRUE(has(d.out, "skipped: 1 Box, 6 Group, 1 Shape\n")) << d.out.substr(0, 400);
+    EXPECT_TRUE(has(d.out, "bounding box: none (the geometry is inside skipped elements)\n"));
+    Json deepJson(run("info --json deep.x3d").out);
+    ASSERT_TRUE(deepJson.parse());
+    EXPECT_EQ(deepJson.scalars["skipped.Group"], "6");
+    EXPECT_EQ(deepJson.scalars["skipped.Shape"], "1");
+
+    // Geometry inside elements kept but not interpreted: there is geometry, but no box.
     OrvexTest::writeFile("cad.x3d", R"(<X3D><Scene><CADAssembly>
 <Shape><Box/></Shape><Shape><Box/></Shape><Shape><Box/></Shape><Shape><Box/></Shape>
 </CADAssembly></Scene></X3D>)");
     ToolRun cad = run("info cad.x3d");
-    EXPECT_TRUE(has(cad.out, "skipped: 4 Box, 1 CADAssembly, 4 Shape\n")) << cad.out;
-    EXPECT_FALSE(has(cad.out, "no geometry")) << cad.out;
-    Json cadJson(run("info --json cad.x3d").out);
-    ASSERT_TRUE(cadJson.parse());
-    EXPECT_EQ(cadJson.scalars["skipped.Shape"], "4");
-    EXPECT_EQ(cadJson.scalars["bbox"], "null");
+    EXPECT_TRUE(has(cad.out, "  Shape: 4\n")) << cad.out;
+    EXPECT_TRUE(
+        has(cad.out, "bounding box: none (the geometry is inside elements not interpreted)\n"))
+        << cad.out;
     OrvexTest::writeFile("empty.x3d", "<X3D><Scene><Group/></Scene></X3D>");
     EXPECT_TRUE(has(run("info empty.x3d").out, "bounding box: none (no geometry)\n"));
+}
+
+TEST(OrvexTool, IdenticalLinesArePrintedOnceWithTheirNumber) {
+    OrvexTest::writeFile("views.x3d",
+                         "<X3D><Scene><Viewpoint/><Viewpoint/><Viewpoint/><Group/></Scene></X3D>");
+    ToolRun r = run("validate views.x3d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "views.x3d: warning: Viewpoint node not implemented! (\xc3\x97"
+              "3)\n");
 }
 
 TEST(OrvexTool, ValidateNamesTheFaceSetOfEachFault) {
