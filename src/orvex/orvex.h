@@ -73,6 +73,5 @@
 #include "orvex/image/JPGImageType.h"
 #include "orvex/image/PNGImageType.h"
 #include "orvex/image/X3DImageType.h"
-// (end images)
 
 #endif
