@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "gl/GLTestSupport.h"
+#include "gl/SceneSupport.h"
 #include "orvex/core/SFType.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/GLBuilder.h"

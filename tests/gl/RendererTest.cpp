@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "gl/GLTestSupport.h"
+#include "gl/SceneSupport.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/GLBuilder.h"
 #include "orvex/gl/Geometry3D.h"

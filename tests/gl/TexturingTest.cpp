@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "gl/GLTestSupport.h"
+#include "gl/SceneSupport.h"
 #include "orvex/gl/Texturing.h"
 #include "orvex/x3d/Texturing.h"
 #include "support/ImageFixtures.h"

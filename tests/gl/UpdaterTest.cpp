@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "gl/GLTestSupport.h"
+#include "gl/SceneSupport.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/GLBuilder.h"
 #include "orvex/gl/Grouping.h"

@@ -163,5 +163,7 @@ void Renderer::select(X3DNode* root, double x, double y) const {
     state()->finishSelect();
 }
 
+X3DShapeNode* Renderer::getShape() const { return state()->getShape(); }
+
 }  // namespace GL
 }  // namespace Orvex

@@ -116,6 +116,8 @@ class Renderer : public X3DRenderer {
 
     void render(X3DNode* root) const override;
     void select(X3DNode* root, double x, double y) const override;
+    /// The shape the last selection chose (that of the shared state), or null.
+    X3DShapeNode* getShape() const;
 
   private:
     StateOwner<RendererStateVariables> state_;

@@ -1,5 +1,5 @@
-#ifndef ORVEX_TESTS_GL_GLTESTSUPPORT_H
-#define ORVEX_TESTS_GL_GLTESTSUPPORT_H
+#ifndef ORVEX_TESTS_GL_SCENESUPPORT_H
+#define ORVEX_TESTS_GL_SCENESUPPORT_H
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "gl/GLTestSupport.h"
+#include "gl/SceneSupport.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -8,7 +8,7 @@
 #include <memory>
 #include <sstream>
 
-#include "HeadlessGL.h"
+#include "gl/GLTestSupport.h"
 #include "orvex/core/X3DAbstractNode.h"
 #include "orvex/gl/X3DNode.h"
 #include "orvex/x3d/X3DNode.h"
@@ -16,13 +16,12 @@
 namespace OrvexTest {
 
 bool glReady() {
-    // Released at exit only by the process: the driver's own teardown is not ours.
-    static Orvex::HeadlessGL* context = new Orvex::HeadlessGL(glSide, glSide);
-    if (!context->valid()) {
-        ADD_FAILURE() << "no headless OpenGL context: " << context->error();
+    Orvex::HeadlessGL* context = glContext();
+    if (!context) {
+        ADD_FAILURE() << "no headless OpenGL context";
         return false;
     }
-    return context->makeCurrent();
+    return context->width() == glSide && context->makeCurrent();
 }
 
 void resetView() {
