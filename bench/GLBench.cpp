@@ -119,8 +119,8 @@ int mesh(char const* file) {
                 faces->indexArray().size() / 3);
     std::printf("load  %.3f s   build %.3f s   build/load %.3f (target <= 0.3)\n", median(loads),
                 median(builds), median(builds) / median(loads));
-    std::printf("frame %.4f s   raw   %.4f s   frame/raw  %.3f (target <= 1.1)\n",
-                median(rendered), median(raw), median(rendered) / median(raw));
+    std::printf("frame %.4f s   raw   %.4f s   frame/raw  %.3f (target <= 1.1)\n", median(rendered),
+                median(raw), median(rendered) / median(raw));
     MemReleaser().release(gl);
     MemReleaser().release(scene);
     return 0;
@@ -148,8 +148,8 @@ int shared(char const* file) {
         });
         if (i > 0) frames.push_back(t);
     }
-    std::printf("shared: %zu X3D nodes with a GL counterpart, %zu GL nodes (%s)\n",
-                withCounterpart, glNodes.size(),
+    std::printf("shared: %zu X3D nodes with a GL counterpart, %zu GL nodes (%s)\n", withCounterpart,
+                glNodes.size(),
                 withCounterpart == glNodes.size() ? "one per X3D node" : "MISMATCH");
     std::printf("build %.4f s   frame %.4f s\n", build, median(frames));
     MemReleaser().release(gl);

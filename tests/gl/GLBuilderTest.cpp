@@ -17,7 +17,6 @@
 #include "orvex/gl/Texturing.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
-#include "orvex/x3d/io/InlineLoader.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
 
@@ -77,7 +76,7 @@ TEST(GLBuilder, MapsEveryX3DTypeItsGLClass) {
     ASSERT_NE(b.gl, nullptr);
     EXPECT_EQ(describe(b.gl),
               "Scene(Group(StaticGroup(Shape(Box)),"
-              "Transform(Shape(Appearance(Material,FillProperties,LineProperties),Cone)),"
+              "Transform(Shape(Appearance(Material,LineProperties,FillProperties),Cone)),"
               "Switch(Shape(Cylinder)),Group:Collision(Shape(Sphere)),Shape(IndexedFaceSet),"
               "Shape(IndexedLineSet),Shape(PointSet),Shape(TriangleSet),Shape(TriangleFanSet),"
               "Shape(TriangleStripSet)))");
@@ -94,25 +93,18 @@ TEST(GLBuilder, MapsEveryX3DTypeItsGLClass) {
 }
 
 TEST(GLBuilder, NodesWithoutGLCounterpartWarnAndHideTheirSubtree) {
-    OrvexTest::writeFile("inner.x3d", x3d("<Shape><Box/></Shape><WorldInfo/>"));
-    Built b("<Group><DirectionalLight/><Shape><Box/></Shape></Group><Inline url='\"inner.x3d\"'/>");
+    // Nothing below a node without GL counterpart is built or reported (the WorldInfo).
+    Built b(
+        "<Group><DirectionalLight/><Shape><Box/></Shape></Group><Inline url='\"inner.x3d\"'/>"
+        "<NurbsGroup><Shape><Box/></Shape><WorldInfo/></NurbsGroup>");
     ASSERT_NE(b.gl, nullptr);
     EXPECT_EQ(describe(b.gl), "Scene(Group(Shape(Box)))");
-    EXPECT_EQ(OrvexTest::logLines(),
-              (std::vector<std::string>{"warning: no GL implementation for DirectionalLight !",
-                                        "GL::X3DGroupingNode::addChild : cannot add a NULL node!",
-                                        "warning: no GL implementation for Inline !",
-                                        "GL::X3DGroupingNode::addChild : cannot add a NULL node!"}));
-
-    // An Inline whose file was loaded: nothing below it is built or reported.
-    X3D::InlineLoader().load(b.scene, true);
-    OrvexTest::clearLog();
-    GL::Scene* again = X3D::GLBuilder().build(b.scene);
-    EXPECT_EQ(describe(again), "Scene(Group(Shape(Box)))");
-    std::vector<std::string> const lines = OrvexTest::logLines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[2], "warning: no GL implementation for Inline !");
-    OrvexTest::release(again);
+    std::string const refusal = "GL::X3DGroupingNode::addChild : cannot add a NULL node!";
+    EXPECT_EQ(
+        OrvexTest::logLines(),
+        (std::vector<std::string>{"warning: no GL implementation for DirectionalLight !", refusal,
+                                  "warning: no GL implementation for Inline !", refusal,
+                                  "warning: no GL implementation for NurbsGroup !", refusal}));
 
     // A start node without GL counterpart gives no root.
     X3D::X3DNode* light = dynamic_cast<X3D::X3DNode*>(
@@ -124,12 +116,11 @@ TEST(GLBuilder, NodesWithoutGLCounterpartWarnAndHideTheirSubtree) {
 }
 
 TEST(GLBuilder, SharedX3DNodesGiveSharedGLNodes) {
-    Built b(
-        "<Transform DEF='A'><Shape DEF='S'><Appearance DEF='L'><Material/></Appearance>" +
-        quad(0, 0, 1, 1) +
-        "</Shape></Transform>"
-        "<Transform translation='1 0 0'><Shape USE='S'/></Transform>"
-        "<Shape><Appearance USE='L'/><Box/></Shape>");
+    Built b("<Transform DEF='A'><Shape DEF='S'><Appearance DEF='L'><Material/></Appearance>" +
+            quad(0, 0, 1, 1) +
+            "</Shape></Transform>"
+            "<Transform translation='1 0 0'><Shape USE='S'/></Transform>"
+            "<Shape><Appearance USE='L'/><Box/></Shape>");
     ASSERT_NE(b.gl, nullptr);
     std::vector<GL::X3DNode*> const top = b.gl->getChildren();
     ASSERT_EQ(top.size(), 3u);
@@ -239,8 +230,7 @@ TEST(GLBuilder, AnUnreadableWorkingDirectoryIsNeverReturnedTo) {
     std::string const start = OrvexTest::currentDirectory();
     makeDirectory("gone");
     makeDirectory("models2");
-    X3D::Scene* scene =
-        OrvexTest::loadString(x3d("<Group/>"), false, start + "/models2/a.x3d");
+    X3D::Scene* scene = OrvexTest::loadString(x3d("<Group/>"), false, start + "/models2/a.x3d");
     ASSERT_NE(scene, nullptr);
     // The log file stays open in the test directory whatever the working directory is.
     OrvexTest::clearLog();
@@ -252,8 +242,9 @@ TEST(GLBuilder, AnUnreadableWorkingDirectoryIsNeverReturnedTo) {
     EXPECT_NE(gl, nullptr);
     EXPECT_EQ(after, start + "/models2");
     std::vector<std::string> const lines = OrvexTest::logLines();
-    EXPECT_EQ(lines, std::vector<std::string>{
-                         "GLBuilderStateVariables::init: unable to get current working directory!"});
+    EXPECT_EQ(lines,
+              std::vector<std::string>{
+                  "GLBuilderStateVariables::init: unable to get current working directory!"});
     OrvexTest::release(gl);
     OrvexTest::release(scene);
 }

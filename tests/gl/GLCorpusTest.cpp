@@ -95,9 +95,9 @@ TEST_P(GLOnCorpus, BuildsDrawsPicksAndUpdates) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, GLOnCorpus, testing::ValuesIn(corpusFiles()),
-                         [](testing::TestParamInfo<std::string> const& info) {
+                         [](testing::TestParamInfo<std::string> const& file) {
                              std::string name;
-                             for (char c : info.param)
+                             for (char c : file.param)
                                  name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
                              return name;
                          });

@@ -58,8 +58,7 @@ class Renderer : public ::testing::Test {
     }
     std::vector<std::string> selectLines(GL::X3DNode* root, double x, double y) {
         pickAt(x, y);
-        std::string const out =
-            OrvexTest::captureStdout([&] { renderer_.select(root, x, y); });
+        std::string const out = OrvexTest::captureStdout([&] { renderer_.select(root, x, y); });
         std::vector<std::string> lines;
         std::istringstream in(out);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -76,8 +75,9 @@ std::string shape(std::string const& geometry, std::string const& appearance = "
 }
 
 std::string emissive(char const* colour) {
-    return std::string("<Appearance><Material ambientIntensity='0' diffuseColor='0 0 0' "
-                       "emissiveColor='") +
+    return std::string(
+               "<Appearance><Material ambientIntensity='0' diffuseColor='0 0 0' "
+               "emissiveColor='") +
            colour + "'/></Appearance>";
 }
 
@@ -110,9 +110,9 @@ TEST_F(Renderer, TexturedQuadShowsTheTexturesColours) {
 
     for (char const* file : {"four.png", "four.jpg"}) {
         OrvexTest::resetView();
-        renderer_.render(build(shape(quad(-1, -1, 1, 1, 0, true),
-                                     std::string("<Appearance><ImageTexture url='\"") + file +
-                                         "\"'/></Appearance>")));
+        renderer_.render(build(
+            shape(quad(-1, -1, 1, 1, 0, true),
+                  std::string("<Appearance><ImageTexture url='\"") + file + "\"'/></Appearance>")));
         EXPECT_TRUE(nearColour(cell(0, 0, 2), 255, 0, 0)) << file;
         EXPECT_TRUE(nearColour(cell(1, 0, 2), 0, 255, 0)) << file;
         EXPECT_TRUE(nearColour(cell(0, 1, 2), 0, 0, 255)) << file;
@@ -138,8 +138,7 @@ TEST_F(Renderer, AShapeWithoutMaterialKeepsTheLastMaterial) {
 
 TEST_F(Renderer, SwitchDrawsAllItsChildrenAndTransformsMove) {
     renderer_.render(build("<Switch whichChoice='0'>" + shape(quad(-1, -1, 0, 0)) +
-                           shape(quad(0, 0, 1, 1)) +
-                           "</Switch><Transform translation='1 0 0'>" +
+                           shape(quad(0, 0, 1, 1)) + "</Switch><Transform translation='1 0 0'>" +
                            shape(quad(-1, 0, 0, 1)) + "</Transform>"));
     EXPECT_TRUE(nearColour(cell(0, 0, 2), 255, 255, 255));
     EXPECT_TRUE(nearColour(cell(1, 1, 2), 255, 255, 255));
@@ -167,8 +166,7 @@ TEST_F(Renderer, SelectionReportsTheNearestOfOverlappingShapes) {
     EXPECT_EQ(lines[9], "found 2 in 3");
     ASSERT_NE(renderer_.getGraphTraversal(), nullptr);
     GL::X3DNode* third = root->getChildren().at(2);
-    EXPECT_EQ(GraphTraversal::getStateVariablesOf<GL::RendererStateVariables>()->getShape(),
-              third);
+    EXPECT_EQ(GraphTraversal::getStateVariablesOf<GL::RendererStateVariables>()->getShape(), third);
 
     // Nothing under the region; a null root.
     EXPECT_EQ(selectLines(root, 24, 32), std::vector<std::string>{"found nothing"});
@@ -180,8 +178,8 @@ TEST_F(Renderer, SelectionReportsTheNearestOfOverlappingShapes) {
     OrvexTest::resetView();
     renderer_.render(root);
     EXPECT_TRUE(nearColour(OrvexTest::pixel(4, 32), 255, 255, 255));
-    EXPECT_FALSE(GraphTraversal::getStateVariablesOf<GL::RendererStateVariables>()
-                     ->getSelectionMode());
+    EXPECT_FALSE(
+        GraphTraversal::getStateVariablesOf<GL::RendererStateVariables>()->getSelectionMode());
 }
 
 TEST_F(Renderer, ASharedShapeAnswersToEitherName) {
@@ -205,8 +203,7 @@ TEST_F(Renderer, HitsThatNameNoShapeAreNeverChosen) {
     // Geometry drawn outside any shape is hit under the initial name 0 while no shape was
     // stored: the report lists it, and nothing is chosen.
     GL::Scene* root = build(shape(quad(-1, -1, 1, 1)));
-    GL::X3DNode* geometry =
-        dynamic_cast<GL::Shape*>(root->getChildren().at(0))->getGeometry();
+    GL::X3DNode* geometry = dynamic_cast<GL::Shape*>(root->getChildren().at(0))->getGeometry();
     std::vector<std::string> const lines = selectLines(geometry, 32, 32);
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[0], "1 hits:");

@@ -70,8 +70,7 @@ std::string describe(Orvex::X3DAbstractNode* node) {
     Orvex::MFAbstractNode const children = node->getChildList();
     if (children.empty()) return s;
     s += "(";
-    for (std::size_t i = 0; i < children.size(); ++i)
-        s += (i ? "," : "") + describe(children[i]);
+    for (std::size_t i = 0; i < children.size(); ++i) s += (i ? "," : "") + describe(children[i]);
     return s + ")";
 }
 
@@ -89,9 +88,9 @@ std::string x3d(std::string const& sceneBody) {
 
 std::string quad(float x0, float y0, float x1, float y1, float z, bool texCoords) {
     std::ostringstream s;
-    s << "<IndexedFaceSet coordIndex=\"0 1 2 3 -1\"><Coordinate point=\"" << x0 << " " << y0
-      << " " << z << ", " << x1 << " " << y0 << " " << z << ", " << x1 << " " << y1 << " " << z
-      << ", " << x0 << " " << y1 << " " << z << "\"/>";
+    s << "<IndexedFaceSet coordIndex=\"0 1 2 3 -1\"><Coordinate point=\"" << x0 << " " << y0 << " "
+      << z << ", " << x1 << " " << y0 << " " << z << ", " << x1 << " " << y1 << " " << z << ", "
+      << x0 << " " << y1 << " " << z << "\"/>";
     if (texCoords) s << "<TextureCoordinate point=\"0 0, 1 0, 1 1, 0 1\"/>";
     s << "</IndexedFaceSet>";
     return s.str();

@@ -99,9 +99,8 @@ TEST(ImageTexture, UploadsNarrowRowsExactly) {
             for (unsigned int x = 0; x < c.picture.width; ++x)
                 for (int k = 0; k < 3; ++k) {
                     int const comp = c.picture.components == 1 ? 0 : k;
-                    want.push_back(c.picture.pixels[(y * c.picture.width + x) *
-                                                        c.picture.components +
-                                                    comp]);
+                    want.push_back(
+                        c.picture.pixels[(y * c.picture.width + x) * c.picture.components + comp]);
                 }
         EXPECT_EQ(got, want) << c.file;
     }
@@ -155,8 +154,7 @@ TEST(ImageTexture, FailuresReportAndKeepTheTexture) {
     OrvexTest::clearLog();
     t.gl.update();
     EXPECT_EQ(t.gl.getTexName(), name);
-    EXPECT_EQ(OrvexTest::logLines(),
-              std::vector<std::string>{"cannot load the image tall.png!"});
+    EXPECT_EQ(OrvexTest::logLines(), std::vector<std::string>{"cannot load the image tall.png!"});
 }
 
 TEST(ImageTexture, EachTextureObjectIsDeletedExactlyOnce) {
@@ -170,7 +168,9 @@ TEST(ImageTexture, EachTextureObjectIsDeletedExactlyOnce) {
     t->gl.update();
     unsigned int const second = t->gl.getTexName();
     EXPECT_EQ(glIsTexture(second), GL_TRUE);
-    if (second != first) EXPECT_EQ(glIsTexture(first), GL_FALSE);
+    if (second != first) {
+        EXPECT_EQ(glIsTexture(first), GL_FALSE);
+    }
 
     // Copies name the same object; it lives until the last of them goes.
     std::unique_ptr<GL::ImageTexture> copy = cloneOf(t->gl);

@@ -25,8 +25,8 @@ using OrvexTest::describe;
 using OrvexTest::x3d;
 
 TEST(Updater, RefreshesDataButNotTheShape) {
-    X3D::Scene* scene = OrvexTest::loadString(
-        x3d("<Transform><Group><Shape><Box/></Shape></Group></Transform>"));
+    X3D::Scene* scene =
+        OrvexTest::loadString(x3d("<Transform><Group><Shape><Box/></Shape></Group></Transform>"));
     ASSERT_NE(scene, nullptr);
     GL::Scene* gl = X3D::GLBuilder().build(scene);
     ASSERT_NE(gl, nullptr);
@@ -62,8 +62,8 @@ TEST(Updater, LoadsTexturesFromTheSceneDirectoryAndGivesTheDirectoryBack) {
     ASSERT_EQ(mkdir("models", 0755), 0);
     ASSERT_TRUE(OrvexTest::writePng("models/t.png", OrvexTest::solidPicture(2, 2, {9, 9, 9})));
     X3D::Scene* scene = OrvexTest::loadString(
-        x3d("<Shape><Appearance><ImageTexture url='\"t.png\"'/></Appearance><Box/></Shape>"),
-        false, "models/a.x3d");
+        x3d("<Shape><Appearance><ImageTexture url='\"t.png\"'/></Appearance><Box/></Shape>"), false,
+        "models/a.x3d");
     ASSERT_NE(scene, nullptr);
     GL::Scene* gl = X3D::GLBuilder().build(scene);
     ASSERT_NE(gl, nullptr);
@@ -83,7 +83,9 @@ TEST(Updater, LoadsTexturesFromTheSceneDirectoryAndGivesTheDirectoryBack) {
     // The texture was made again; the one it replaces is gone.
     EXPECT_NE(texture->getTexName(), 0u);
     EXPECT_EQ(glIsTexture(texture->getTexName()), GL_TRUE);
-    if (texture->getTexName() != first) EXPECT_EQ(glIsTexture(first), GL_FALSE);
+    if (texture->getTexName() != first) {
+        EXPECT_EQ(glIsTexture(first), GL_FALSE);
+    }
     OrvexTest::release(gl);
     OrvexTest::release(scene);
 }

@@ -66,8 +66,7 @@ GL::Scene* X3DGLBuilder::build(Scene* scene) {
 
 // State
 
-GLBuilderStateVariables::GLBuilderStateVariables()
-    : savedDirectory_(new char[directorySize]()) {}
+GLBuilderStateVariables::GLBuilderStateVariables() : savedDirectory_(new char[directorySize]()) {}
 
 GLBuilderStateVariables::GLBuilderStateVariables(GLBuilderStateVariables const& other)
     : StateVariables(other),
@@ -79,8 +78,7 @@ GLBuilderStateVariables::GLBuilderStateVariables(GLBuilderStateVariables const& 
     std::memcpy(savedDirectory_.get(), other.savedDirectory_.get(), directorySize);
 }
 
-GLBuilderStateVariables& GLBuilderStateVariables::operator=(
-    GLBuilderStateVariables const& other) {
+GLBuilderStateVariables& GLBuilderStateVariables::operator=(GLBuilderStateVariables const& other) {
     if (this != &other) {
         root_ = other.root_;
         stack_ = other.stack_;
