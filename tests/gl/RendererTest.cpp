@@ -103,7 +103,7 @@ TEST_F(Renderer, TexturedQuadShowsTheTexturesColours) {
     j.height = 16;
     for (unsigned int y = 0; y < 16; ++y)
         for (unsigned int x = 0; x < 16; ++x) {
-            unsigned char const* c = &p.pixels[((y / 8) * 2 + x / 8) * 3];
+            unsigned char const* c = &p.pixels[std::size_t((y / 8) * 2 + x / 8) * 3];
             j.pixels.insert(j.pixels.end(), c, c + 3);
         }
     ASSERT_TRUE(OrvexTest::writeJpeg("four.jpg", j));

@@ -90,7 +90,7 @@ TEST(ImageTexture, UploadsNarrowRowsExactly) {
         t.gl.update();
         ASSERT_NE(t.gl.getTexName(), 0u);
         glBindTexture(GL_TEXTURE_2D, t.gl.getTexName());
-        std::vector<unsigned char> got(c.picture.width * c.picture.height * 3);
+        std::vector<unsigned char> got(std::size_t(c.picture.width) * c.picture.height * 3);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
         glGetTexImage(GL_TEXTURE_2D, 0, GL_RGB, GL_UNSIGNED_BYTE, got.data());
         // Texture rows are bottom-up; the picture's are top-down.
