@@ -33,6 +33,11 @@ X3D::Scene* X3DLoader::load(char const* fileName, bool fileValidation) const {
     return scene;
 }
 
+LoadReport const& X3DLoader::getLastLoad() const {
+    static LoadReport const none;
+    return xmlLoader_ ? xmlLoader_->getLastLoad() : none;
+}
+
 void X3DLoader::setComponentCreator(X3D::X3DComponentCreator* creator) {
     if (creator_) creator_->setComponentCreator(creator);
 }
@@ -46,6 +51,12 @@ void X3DLoader::setWalkerForFileValidator(Walker* walker) {
 void X3DLoader::setComponentVisitorForFileValidator(X3DComponentVisitor* visitor) {
     if (validator_) validator_->setComponentVisitor(visitor);
 }
+
+void X3DLoader::setLossless(bool lossless) {
+    if (xmlLoader_) xmlLoader_->setLossless(lossless);
+}
+
+bool X3DLoader::getLossless() const { return xmlLoader_ && xmlLoader_->getLossless(); }
 
 void X3DLoader::setProgress(Progress* progress) {
     if (xmlLoader_) xmlLoader_->setProgress(progress);

@@ -5,9 +5,12 @@
 #include <memory>
 #include <vector>
 
+#include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
+#include "orvex/x3d/Core.h"
 #include "orvex/x3d/X3DFileElement.h"
 #include "orvex/x3d/X3DNode.h"
+#include "orvex/x3d/io/Loader.h"
 
 namespace Orvex {
 namespace X3D {
@@ -28,6 +31,18 @@ class NodeSet;
 /// element is still open is refused (the graph stays free of cycles), and nesting is
 /// bounded. The nodes a document leaves outside the returned graph are released by
 /// `releaseUnreturned`, so nothing leaks on broken files.
+///
+/// A child element whose "containerField" names no node field of its parent's class
+/// would take the place of another field: it is skipped with a warning. "proxy" under a
+/// Collision fills its proxy slot.
+///
+/// Lossless building (`setLossless`, off by default) keeps what the library has no
+/// class for: an element without a node class becomes an `OpaqueNode` holding its
+/// attributes, character content and children (DEF and USE work for it as for any node),
+/// and so does a child whose containerField its parent lacks; known classes keep the
+/// attributes they do not read (`X3DNode::getKeptAttributes`); the attributes of the
+/// outermost element and its elements other than nodes (the head) go to the Scene, and
+/// numbers are read as the nearest float (ExactNumberReading) during the document.
 class SceneBuilder {
   public:
     explicit SceneBuilder(Creator* creator);
@@ -46,28 +61,43 @@ class SceneBuilder {
     void endDocument();
 
     /// Whether the element now starting lies inside a skipped element. Such an element
-    /// needs no name and no file element: the reader calls `skipElement` for it.
+    /// needs no file element: the reader calls `skipElement` with its name.
     bool inSkipped() const { return skipDepth_ != 0; }
-    /// An element inside a skipped one. False when it nests too deep to read on (a
-    /// reader's work per element may grow with the depth): the warning is written, and
-    /// the reader stops reading, keeping the nodes built so far.
-    bool skipElement();
+    /// An element inside a skipped one, counted under `name`. False when it nests too
+    /// deep to read on (a reader's work per element may grow with the depth): the warning
+    /// is written, and the reader stops reading, keeping the nodes built so far.
+    bool skipElement(SFString const& name);
     /// An element outside skipped ones: its name as written and its attributes, which
     /// are read before this returns.
     void startElement(SFString const& name, X3DFileElement const& element);
     /// The end of any element, skipped or not.
     void endElement();
+    /// Character content of the current element; only a lossless build keeps any, so
+    /// readers may skip converting it when `wantsText` is false.
+    void characters(SFString const& text);
+    bool wantsText() const { return lossless_ && skipDepth_ == 0; }
+
+    void setLossless(bool lossless) { lossless_ = lossless; }
+    bool getLossless() const { return lossless_; }
 
     /// The root of the last document: the node of the last element directly inside the
     /// outermost one.
     X3DAbstractNode* getRoot() const { return root_; }
     /// Whether reading stopped at too deep a nesting (the rest of the file was not read).
     bool stoppedTooDeep() const { return stopped_; }
+    /// The elements of the last document skipped with their content, by name, the
+    /// elements inside them included.
+    LoadReport::Counts const& getSkipped() const { return skipped_; }
     /// Nodes created by the last document that are not reachable from `keep` (null: none
     /// is kept) are deleted; called once the caller knows what it returns.
     void releaseUnreturned(X3DAbstractNode* keep);
 
   private:
+    /// The node of an element that a lossless build keeps opaque.
+    OpaqueNode* makeOpaque(SFString const& name, X3DFileElement const& element);
+    /// Hands the character content read since the last tag to its element.
+    void flushText();
+
     std::vector<X3DNode*> stack_;  // nodes of the open elements; null: no node
     X3DAbstractNode* root_ = nullptr;
     Creator* creator_;
@@ -78,6 +108,15 @@ class SceneBuilder {
     bool stopped_ = false;
     std::size_t skipDepth_ = 0;
     std::vector<X3DNode*> created_;  // every node of this document, for releaseUnreturned
+    bool lossless_ = false;
+    // Lossless only: the outermost element's attributes, the finished head elements, the
+    // open ones (innermost last) and the text read since the last tag.
+    MFAttribute outerAttributes_;
+    std::vector<XmlElement> head_;
+    std::vector<XmlElement> openHead_;
+    SFString text_;
+    std::unique_ptr<ExactNumberReading> exact_;  // numbers read exactly, during the document
+    LoadReport::Counts skipped_;
 };
 
 }  // namespace X3D

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
+#include <utility>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -116,12 +119,25 @@ void SAX2X3DHandler::endDocument() { builder_.endDocument(); }
 void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname,
                                   xercesc::Attributes const& attributes) {
     if (builder_.inSkipped()) {
-        if (!builder_.skipElement()) throw NestingTooDeep();
+        if (!builder_.skipElement(local(qname))) {
+            report_.fatalError = true;
+            report_.line = locator_ ? locator_->getLineNumber() : 0;
+            report_.message = "elements nested deeper than " +
+                              std::to_string(SceneBuilder::readDepthLimit) +
+                              " levels: the rest of the file is not read";
+            throw NestingTooDeep();
+        }
         return;
     }
     SFString name = local(qname);
     XercesFileElement element(name, attributes);
     builder_.startElement(name, element);
+}
+
+void SAX2X3DHandler::characters(XMLCh const* chars, XMLSize_t length) {
+    if (!builder_.wantsText()) return;
+    std::u16string text(chars, chars + length);
+    builder_.characters(local(text.c_str()));
 }
 
 void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) { builder_.endElement(); }
@@ -137,8 +153,15 @@ void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
 }
 
 void SAX2X3DHandler::fatalError(xercesc::SAXParseException const& e) {
-    cx3d << "XercesLoader::fatalError: " << local(e.getMessage())
-         << " at line: " << e.getLineNumber() << std::endl;
+    SFString message = local(e.getMessage());
+    cx3d << "XercesLoader::fatalError: " << message << " at line: " << e.getLineNumber()
+         << std::endl;
+    // The parse stops here; the first fatal error is the one that cut the scene short.
+    if (!report_.fatalError) {
+        report_.fatalError = true;
+        report_.line = e.getLineNumber();
+        report_.message = message;
+    }
 }
 
 xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
@@ -175,6 +198,9 @@ XercesLoader::XercesLoader(Creator* creator)
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
         parser_->setFeature(xercesc::XMLUni::fgXercesSchemaFullChecking, false);
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+        // With validation on, a file is validated only against a grammar it declares: one
+        // without a DOCTYPE or schema is not invalid for that reason.
+        parser_->setFeature(xercesc::XMLUni::fgXercesDynamic, true);
         security_ = new xercesc::SecurityManager();
         security_->setEntityExpansionLimit(entityExpansionLimit);
         parser_->setProperty(xercesc::XMLUni::fgXercesSecurityManager, security_);
@@ -202,6 +228,7 @@ XercesLoader::~XercesLoader() {
 }
 
 Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
+    report_ = LoadReport();
     if (!parser_ || !handler_ || !fileName) return nullptr;
     SFString name(fileName);
     // A missing file is left to the parser to report.
@@ -213,8 +240,11 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
         parser_->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, fileValidation);
         parser_->setFeature(xercesc::XMLUni::fgXercesSchema, fileValidation);
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, fileValidation);
+        // A lossless load keeps the namespace declarations among the attributes.
+        parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, lossless_);
     } catch (...) {
     }
+    handler_->getBuilder().setLossless(lossless_);
     std::unique_ptr<char[]> saved(new char[65535]);
     if (getcwd(saved.get(), 65535) == nullptr) {
         cx3d << "XercesLoader::load: unable to get current working directory!" << std::endl;
@@ -228,6 +258,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     }
     // A parse that fails before the document starts must not report the previous root.
     handler_->startDocument();
+    handler_->getReport() = LoadReport();
     bool parsed = false;
     try {
         if (progress_) {
@@ -244,6 +275,12 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     }
     handler_->reportHiddenErrors();
     if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
+    report_ = std::move(handler_->getReport());
+    report_.skipped = handler_->getBuilder().getSkipped();
+    if (!parsed && !report_.fatalError) {
+        report_.fatalError = true;
+        report_.message = "unexpected Exception";
+    }
     if (chdir(saved.get()) != 0) {
         cx3d << "XercesLoader::load: unable to set the current working directory to !"
              << saved.get() << std::endl;

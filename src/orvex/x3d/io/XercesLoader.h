@@ -29,12 +29,17 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
 
     /// One warning for the validity errors that a stand-in grammar caused, if any.
     void reportHiddenErrors();
+    /// Where the current or last parse stopped early, if it did (the skipped elements
+    /// are the builder's).
+    LoadReport& getReport() { return report_; }
 
+    void setDocumentLocator(xercesc::Locator const* locator) override { locator_ = locator; }
     void startDocument() override;
     void endDocument() override;
     void startElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname,
                       xercesc::Attributes const& attributes) override;
     void endElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname) override;
+    void characters(XMLCh const* chars, XMLSize_t length) override;
     void error(xercesc::SAXParseException const& e) override;
     void fatalError(xercesc::SAXParseException const& e) override;
     /// External DTDs and schemas that are not local files become empty ones.
@@ -48,6 +53,8 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     // are counted instead of reported.
     bool standIn_ = false;
     unsigned long hiddenErrors_ = 0;
+    LoadReport report_;
+    xercesc::Locator const* locator_ = nullptr;
 };
 
 /// The XML reader over the Xerces-C SAX2 parser.
