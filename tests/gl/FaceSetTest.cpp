@@ -260,7 +260,9 @@ void expectDrawable(GL::IndexedFaceSet& f, std::size_t coordinates) {
         EXPECT_GE(i, 0);
         EXPECT_LT(static_cast<std::size_t>(i), vertices);
     }
-    if (!f.getX3DToGLIndex().empty()) EXPECT_EQ(f.getX3DToGLIndex().size(), coordinates);
+    if (!f.getX3DToGLIndex().empty()) {
+        EXPECT_EQ(f.getX3DToGLIndex().size(), coordinates);
+    }
 }
 
 TEST(FaceSet, HostileIndicesAreNeverReadOutside) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -124,6 +125,7 @@ TEST(LineSet, LosingItsColoursDrawsThePositions) {
     LineSet b(std::string("<IndexedLineSet coordIndex='0 1 2'>") + fourPoints +
               "<Color color='1 0 0, 1 0 0, 1 0 0, 1 0 0'/></IndexedLineSet>");
     EXPECT_TRUE(b.gl.getColor());
+    std::unique_ptr<X3D::X3DNode> colour(b.x3d->getColor());  // no longer in the graph
     b.x3d->setColor(nullptr);
     b.gl.update();
     EXPECT_FALSE(b.gl.getColor());
