@@ -96,6 +96,9 @@ class InlineLoader : public X3DOnePassProcessor {
     ~InlineLoader() override;
     /// `force` also expands inlines whose load field is false.
     virtual void load(X3DNode* root, bool force);
+    /// Whether the inlined files are loaded losslessly (X3DLoader::setLossless); off by
+    /// default.
+    void setLossless(bool lossless);
 
   private:
     StateOwner<InlineLoaderStateVariables> stateOwner_;
