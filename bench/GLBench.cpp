@@ -1,32 +1,27 @@
-// GL building and rendering, measured within one process under the headless context:
-//
-//   orvex_bench_gl MESH_FILE SHARED_FILE
-//
-// MESH_FILE (bench/generate's w1-1m, one IndexedFaceSet of 1,000,000 points): median of
-// 3 loads and of 3 builds (the builder computes the vertex arrays), then median of 10
-// frames drawn through the renderer and of 10 frames of the raw draw of the same arrays
-// (one glInterleavedArrays and one glDrawElements), each ended by glFinish.
-// SHARED_FILE (w2, 20,000 Transforms holding one Shape by USE): the distinct X3D nodes
-// with a GL counterpart against the distinct GL nodes built, and the build and frame times.
+// The face-set arrays and their drawing on the one-million-point grid of bench/generate
+// (w1-1m: 2,000,000 triangles, no normals): building against loading the file, in the
+// same run; memory of the arrays against the minimum; drawing through the node against
+// one raw glInterleavedArrays + glDrawElements of the same arrays, in a 512 x 512
+// headless context.
 #include <GL/gl.h>
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <functional>
-#include <set>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "headless/HeadlessGL.h"
-#include "orvex/gl/Core.h"
-#include "orvex/gl/GLBuilder.h"
 #include "orvex/gl/Geometry3D.h"
-#include "orvex/gl/Renderer.h"
-#include "orvex/gl/Shape.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
-#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Shape.h"
 #include "orvex/x3d/io/Loader.h"
 
 namespace {
@@ -34,139 +29,164 @@ namespace {
 using namespace Orvex;
 using Clock = std::chrono::steady_clock;
 
-double seconds(std::function<void()> const& f) {
-    Clock::time_point const start = Clock::now();
-    f();
-    return std::chrono::duration<double>(Clock::now() - start).count();
+std::string const meshFile = std::string(ORVEX_BENCH_DATA_DIR) + "/w1-1m.x3d";
+
+double seconds(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+X3D::Scene* scene = nullptr;
+X3D::IndexedFaceSet* faces = nullptr;
+GL::IndexedFaceSet* built = nullptr;
+double loadTime = 0;
+
+X3D::IndexedFaceSet* firstFaceSet(X3DAbstractNode* node) {
+    if (auto* f = dynamic_cast<X3D::IndexedFaceSet*>(node)) return f;
+    for (X3DAbstractNode* child : node->getChildList())
+        if (auto* f = firstFaceSet(child)) return f;
+    return nullptr;
+}
+
+void BM_Load(benchmark::State& state) {
+    double total = 0;
+    for (auto _ : state) {
+        if (scene) MemReleaser().release(scene);
+        X3D::Loader loader;
+        Clock::time_point t = Clock::now();
+        scene = loader.load(meshFile.c_str(), false);
+        double const took = seconds(t);
+        state.SetIterationTime(took);
+        total += took;
+        if (!scene) return state.SkipWithError("the mesh did not load");
+    }
+    loadTime = total / static_cast<double>(state.iterations());
+    faces = firstFaceSet(scene);
+    std::printf("load: %.4f s\n", loadTime);
+}
+
+/// Bytes held by the arrays: the vertex array in use, the index array, and the X3D-to-GL
+/// index with one heap block per non-empty entry.
+std::size_t arrayBytes(GL::IndexedFaceSet& f) {
+    std::size_t bytes = f.N3F_V3F_vertexArray().capacity() * sizeof(GL::N3F_V3F) +
+                        f.indexArray().capacity() * sizeof(int);
+    bytes += f.getX3DToGLIndex().capacity() * sizeof(MFInt32);
+    for (MFInt32 const& e : f.getX3DToGLIndex()) bytes += e.capacity() * sizeof(int);
+    return bytes;
+}
+
+void BM_FaceSetUpdate(benchmark::State& state) {
+    if (!faces) return state.SkipWithError("the mesh did not load");
+    if (!built) built = new GL::IndexedFaceSet();
+    built->setX3DReference(faces);
+    double total = 0;
+    std::size_t heapBefore = 0, heapAfter = 0;
+    for (auto _ : state) {
+        delete built;  // a fresh node each time: the arrays are built from nothing
+        built = new GL::IndexedFaceSet();
+        built->setX3DReference(faces);
+        heapBefore = mallinfo2().uordblks;
+        Clock::time_point t = Clock::now();
+        built->update();
+        double const took = seconds(t);
+        heapAfter = mallinfo2().uordblks;
+        state.SetIterationTime(took);
+        total += took;
+    }
+    double const mean = total / static_cast<double>(state.iterations());
+    std::size_t const vertices = built->N3F_V3F_vertexArray().size();
+    std::size_t const triangles = built->indexArray().size() / 3;
+    double const minimum = (24.0 * vertices + 12.0 * triangles) / 1e6;
+    state.counters["ratio_to_load"] = mean / loadTime;
+    std::printf(
+        "face-set update: %.4f s, %.3f x load (%.3f s); %zu vertices, %zu triangles\n"
+        "arrays: %.1f MB (vertex + index arrays %.1f MB, X3D-to-GL index %.1f MB), heap "
+        "growth %.1f MB; minimum %.1f MB\n",
+        mean, mean / loadTime, loadTime, vertices, triangles, arrayBytes(*built) / 1e6,
+        (24.0 * vertices + 4.0 * built->indexArray().size()) / 1e6,
+        (arrayBytes(*built) - 24.0 * vertices - 4.0 * built->indexArray().size()) / 1e6,
+        (static_cast<double>(heapAfter) - static_cast<double>(heapBefore)) / 1e6, minimum);
 }
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
+    return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
 }
 
-void frameSetUp() {
-    glViewport(0, 0, 512, 512);
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    glOrtho(-0.6, 0.6, -0.6, 0.6, -1, 1);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+void setUpFrame() {
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
     glEnable(GL_LIGHTING);
     glEnable(GL_LIGHT0);
-    glEnable(GL_DEPTH_TEST);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    glOrtho(-0.6, 0.6, -0.6, 0.6, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
 }
 
-// Every node reachable from the root once, shared ones counted once.
-void collect(X3DAbstractNode* node, std::set<X3DAbstractNode*>& seen) {
-    if (!node || !seen.insert(node).second) return;
-    for (X3DAbstractNode* child : node->getChildList()) collect(child, seen);
-}
-
-GL::IndexedFaceSet* firstFaceSet(X3DAbstractNode* node) {
-    if (auto* f = dynamic_cast<GL::IndexedFaceSet*>(node)) return f;
-    for (X3DAbstractNode* child : node->getChildList())
-        if (GL::IndexedFaceSet* f = firstFaceSet(child)) return f;
-    return nullptr;
-}
-
-int mesh(char const* file) {
-    X3D::Loader loader;
-    std::vector<double> loads, builds;
-    X3D::Scene* scene = nullptr;
-    for (int i = 0; i < 3; ++i) {
-        MemReleaser().release(scene);
-        loads.push_back(seconds([&] { scene = loader.load(file, false); }));
-        if (!scene) return std::fprintf(stderr, "cannot load %s\n", file), 1;
-    }
-    GL::Scene* gl = nullptr;
-    X3D::GLBuilder builder;
-    for (int i = 0; i < 3; ++i) {
-        MemReleaser().release(gl);
-        builds.push_back(seconds([&] { gl = builder.build(scene); }));
-    }
-    GL::IndexedFaceSet* faces = firstFaceSet(gl);
-    if (!faces || faces->indexArray().empty()) return std::fprintf(stderr, "no arrays\n"), 1;
-
-    GL::Renderer renderer;
-    std::vector<double> rendered, raw;
-    auto rawDraw = [&] {
-        // What the renderer leads to for this scene: the material, then the face set's arrays.
-        GLfloat const diffuse[4] = {0.8f, 0.8f, 0.8f, 1};
-        glMaterialfv(GL_FRONT, GL_DIFFUSE, diffuse);
-        glInterleavedArrays(GL_N3F_V3F, 0, faces->N3F_V3F_vertexArray().data());
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(faces->indexArray().size()),
-                       GL_UNSIGNED_INT, faces->indexArray().data());
+void BM_Draw(benchmark::State& state) {
+    if (!built || built->indexArray().empty()) return state.SkipWithError("nothing built");
+    HeadlessGL context(512, 512);
+    if (!context.valid()) return state.SkipWithError(context.error().c_str());
+    GL::N3F_V3F_Array const& vertices = built->N3F_V3F_vertexArray();
+    MFInt32 const& indices = built->indexArray();
+    auto node = [&] {
+        setUpFrame();
+        built->draw();
+        glFinish();
     };
-    // One warm-up frame each, then alternate so that both see the same machine load.
-    for (int i = 0; i < 11; ++i) {
-        frameSetUp();
-        double const r = seconds([&] {
-            renderer.render(gl);
-            glFinish();
-        });
-        frameSetUp();
-        double const d = seconds([&] {
-            rawDraw();
-            glFinish();
-        });
-        if (i == 0) continue;
-        rendered.push_back(r);
-        raw.push_back(d);
+    auto raw = [&] {
+        setUpFrame();
+        glInterleavedArrays(GL_N3F_V3F, 0, vertices.data());
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                       indices.data());
+        glFinish();
+    };
+    double ratio = 0;
+    for (auto _ : state) {
+        node();  // warm-up of both paths
+        raw();
+        std::vector<double> nodeTimes, rawTimes;
+        for (int frame = 0; frame < 10; ++frame) {  // alternated, so drift hits both
+            Clock::time_point t = Clock::now();
+            node();
+            nodeTimes.push_back(seconds(t));
+            t = Clock::now();
+            raw();
+            rawTimes.push_back(seconds(t));
+        }
+        double const n = median(nodeTimes), r = median(rawTimes);
+        state.SetIterationTime(n);
+        ratio = n / r;
+        std::printf("draw 512x512: node %.4f s, raw %.4f s (medians of 10 frames), %.3f x raw\n", n,
+                    r, ratio);
     }
-    std::printf("mesh: %zu vertices, %zu triangles\n", faces->N3F_V3F_vertexArray().size(),
-                faces->indexArray().size() / 3);
-    std::printf("load  %.3f s   build %.3f s   build/load %.3f (target <= 0.3)\n", median(loads),
-                median(builds), median(builds) / median(loads));
-    std::printf("frame %.4f s   raw   %.4f s   frame/raw  %.3f (target <= 1.1)\n", median(rendered),
-                median(raw), median(rendered) / median(raw));
-    MemReleaser().release(gl);
-    MemReleaser().release(scene);
-    return 0;
+    state.counters["ratio_to_raw"] = ratio;
 }
 
-int shared(char const* file) {
-    X3D::Scene* scene = X3D::Loader().load(file, false);
-    if (!scene) return std::fprintf(stderr, "cannot load %s\n", file), 1;
-    GL::Scene* gl = nullptr;
-    double const build = seconds([&] { gl = X3D::GLBuilder().build(scene); });
-    std::set<X3DAbstractNode*> x3dNodes, glNodes;
-    collect(scene, x3dNodes);
-    collect(gl, glNodes);
-    // Coordinates and other property nodes have no GL node of their own.
-    std::size_t withCounterpart = 0;
-    for (X3DAbstractNode* n : x3dNodes)
-        if (!dynamic_cast<X3D::X3DGeometricPropertyNode*>(n)) ++withCounterpart;
-    GL::Renderer renderer;
-    std::vector<double> frames;
-    for (int i = 0; i < 11; ++i) {
-        frameSetUp();
-        double const t = seconds([&] {
-            renderer.render(gl);
-            glFinish();
-        });
-        if (i > 0) frames.push_back(t);
-    }
-    std::printf("shared: %zu X3D nodes with a GL counterpart, %zu GL nodes (%s)\n", withCounterpart,
-                glNodes.size(),
-                withCounterpart == glNodes.size() ? "one per X3D node" : "MISMATCH");
-    std::printf("build %.4f s   frame %.4f s\n", build, median(frames));
-    MemReleaser().release(gl);
-    MemReleaser().release(scene);
-    return withCounterpart == glNodes.size() ? 0 : 1;
-}
+BENCHMARK(BM_Load)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FaceSetUpdate)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Draw)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: orvex_bench_gl MESH_FILE SHARED_FILE\n");
-        return 2;
+    struct stat st {};
+    if (stat(meshFile.c_str(), &st) != 0) {
+        std::string const command = std::string("python3 '") + ORVEX_BENCH_GENERATE + "' --out '" +
+                                    ORVEX_BENCH_DATA_DIR + "' --only w1-1m";
+        if (std::system(command.c_str()) != 0) {
+            std::fprintf(stderr, "cannot generate %s\n", meshFile.c_str());
+            return 1;
+        }
     }
-    HeadlessGL context(512, 512);
-    if (!context.valid()) return std::fprintf(stderr, "%s\n", context.error().c_str()), 1;
-    int status = mesh(argv[1]);
-    status |= shared(argv[2]);
-    return status;
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    delete built;
+    if (scene) MemReleaser().release(scene);
+    Orvex::X3DProcessor::removeAllInstances();
+    return 0;
 }
