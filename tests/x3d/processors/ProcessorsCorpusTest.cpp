@@ -3,10 +3,7 @@
 // sharing.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -25,20 +22,6 @@ using namespace Orvex;
 using namespace Orvex::X3D;
 
 namespace {
-
-std::vector<std::string> corpusFiles() {
-    // One case that skips, since a suite without cases is a failure.
-    if (!OrvexTest::haveCorpus()) return {"NoCorpus"};
-    std::vector<std::string> files;
-    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::string file = line.substr(0, line.find('\t'));
-        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
-    }
-    return files;
-}
 
 std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {
     std::vector<X3DAbstractNode*> nodes;
@@ -79,13 +62,13 @@ std::string cornersOf(std::vector<X3DAbstractNode*> const& nodes) {
     return out;
 }
 
-class ProcessorsOnCorpus : public testing::TestWithParam<std::string> {};
+class ProcessorsOnCorpus : public testing::TestWithParam<OrvexTest::CorpusEntry> {};
 
 }  // namespace
 
 TEST_P(ProcessorsOnCorpus, RunWithoutHarm) {
     ORVEX_REQUIRE_CORPUS();
-    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
+    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam().file;
     Loader loader;
     Scene* root = loader.load(path.c_str(), false);
     if (!root) GTEST_SKIP() << "not loadable";
@@ -116,10 +99,7 @@ TEST_P(ProcessorsOnCorpus, RunWithoutHarm) {
     OrvexTest::release(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ProcessorsOnCorpus, testing::ValuesIn(corpusFiles()),
-                         [](testing::TestParamInfo<std::string> const& file) {
-                             std::string name;
-                             for (char c : file.param)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+INSTANTIATE_TEST_SUITE_P(Files, ProcessorsOnCorpus, testing::ValuesIn(OrvexTest::corpusManifest()),
+                         [](testing::TestParamInfo<OrvexTest::CorpusEntry> const& param) {
+                             return OrvexTest::corpusTestName(param.param.file);
                          });
