@@ -6,6 +6,7 @@
 #include <cctype>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/MemReleaser.h"
@@ -129,6 +130,20 @@ std::vector<std::string> const& supportedElements() {
 }
 
 std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+
+std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root) {
+    std::vector<Orvex::X3DAbstractNode*> nodes;
+    std::unordered_set<Orvex::X3DAbstractNode*> seen;
+    std::vector<Orvex::X3DAbstractNode*> todo{root};
+    while (!todo.empty()) {
+        Orvex::X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        if (!seen.insert(n).second) continue;
+        nodes.push_back(n);
+        for (Orvex::X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    return nodes;
+}
 
 void PrintTo(CorpusEntry const& e, std::ostream* os) { *os << e.file; }
 

@@ -63,6 +63,9 @@ T* named(Orvex::X3DAbstractNode* root, std::string const& name) {
     return nullptr;
 }
 
+/// Every node reachable from `root` once, shared ones included only at their first visit.
+std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root);
+
 /// One X3D file listed in the corpus manifest ("MANIFEST.tsv" of the corpus directory).
 struct CorpusEntry {
     std::string file;                     // relative to the corpus directory

@@ -113,15 +113,7 @@ std::map<std::string, int> expectedCounts(std::string const& path, bool& wellFor
 
 std::map<std::string, int> graphCounts(X3DAbstractNode* root) {
     std::map<std::string, int> counts;
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!seen.insert(n).second) continue;
-        ++counts[n->getTypeName()];
-        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
+    for (X3DAbstractNode* n : OrvexTest::nodesOf(root)) ++counts[n->getTypeName()];
     return counts;
 }
 

@@ -21,21 +21,9 @@
 using namespace Orvex;
 using namespace Orvex::X3D;
 
-namespace {
+using OrvexTest::nodesOf;
 
-std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {
-    std::vector<X3DAbstractNode*> nodes;
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!seen.insert(n).second) continue;
-        nodes.push_back(n);
-        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
-    return nodes;
-}
+namespace {
 
 // The corner positions of every face set, bit for bit; an index that points nowhere
 // stands as itself. Face ends are left out.
