@@ -5,7 +5,6 @@
 
 #include <cstring>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "orvex/x3d/Core.h"
