@@ -73,7 +73,6 @@
 #include "orvex/image/JPGImageType.h"
 #include "orvex/image/PNGImageType.h"
 #include "orvex/image/X3DImageType.h"
-// (end images)
 
 // GL node classes, vertex formats and geometry arrays
 #include "orvex/gl/Core.h"
@@ -85,6 +84,5 @@
 #include "orvex/gl/Texturing.h"
 #include "orvex/gl/VertexFormats.h"
 #include "orvex/gl/X3DNode.h"
-// (end GL node classes, vertex formats and geometry arrays)
 
 #endif
