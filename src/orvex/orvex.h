@@ -56,6 +56,8 @@
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/InlineLoader.h"
 #include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/io/PugiFileElement.h"
+#include "orvex/x3d/io/PugiLoader.h"
 #include "orvex/x3d/io/SceneBuilder.h"
 #include "orvex/x3d/io/X3DXmlLoader.h"
 
