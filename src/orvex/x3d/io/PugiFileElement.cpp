@@ -1,8 +1,6 @@
 #include "orvex/x3d/io/PugiFileElement.h"
 
-#include <climits>
 #include <cstring>
-#include <pugixml.hpp>
 
 namespace Orvex {
 
@@ -93,51 +91,23 @@ bool PugiFileElement::expandReferences(char const* text, SFString& out) {
     return true;
 }
 
-PugiFileElement::PugiFileElement(pugi::xml_node_struct* node) : node_(node) {}
-
-PugiFileElement::PugiFileElement(PugiFileElement const& other)
-    : X3DFileElement(other), node_(other.node_) {}
-
 PugiFileElement::~PugiFileElement() = default;
 
-SFString PugiFileElement::getName() const { return pugi::xml_node(node_).name(); }
-
-void PugiFileElement::cacheAttributes() const {
-    int n = 0;
-    for (pugi::xml_attribute a = pugi::xml_node(node_).first_attribute(); a;
-         a = a.next_attribute()) {
-        if (n < cachedAttributes) attributes_[n] = a.internal_object();
-        if (n == INT_MAX) break;
-        ++n;
-    }
-    count_ = n;
-}
-
-pugi::xml_attribute_struct* PugiFileElement::attributeAt(int index) const {
-    if (count_ < 0) cacheAttributes();
-    if (index < 0 || index >= count_) return nullptr;
-    if (index < cachedAttributes) return attributes_[index];
-    pugi::xml_attribute a = pugi::xml_node(node_).first_attribute();
-    for (int i = 0; i < index; ++i) a = a.next_attribute();
-    return a.internal_object();
-}
+SFString PugiFileElement::getName() const { return name_; }
 
 SFString PugiFileElement::getAttribute(int index) const {
-    pugi::xml_attribute_struct* a = attributeAt(index);
-    if (!a) return SFString();
-    char const* raw = pugi::xml_attribute(a).value();
-    if (!std::strchr(raw, '&')) return raw;
+    if (index < 0 || index >= count_) return SFString();
+    Attribute const& a = attributes_[index];
+    if (!a.references) return a.value;
     SFString value;
     // Checked when the document was read; a malformed reference cannot reach here.
-    expandReferences(raw, value);
+    expandReferences(a.value, value);
     return value;
 }
 
 char const* PugiFileElement::getAttributeText8(int index) const {
-    pugi::xml_attribute_struct* a = attributeAt(index);
-    if (!a) return nullptr;
-    char const* raw = pugi::xml_attribute(a).value();
-    return std::strchr(raw, '&') ? nullptr : raw;
+    if (index < 0 || index >= count_ || attributes_[index].references) return nullptr;
+    return attributes_[index].value;
 }
 
 int PugiFileElement::getIndexAttribute(SFString const& name) const {
@@ -145,10 +115,11 @@ int PugiFileElement::getIndexAttribute(SFString const& name) const {
 }
 
 int PugiFileElement::findAttribute(char const* name) const {
-    int i = 0;
-    for (pugi::xml_attribute a = pugi::xml_node(node_).first_attribute(); a && i < INT_MAX;
-         a = a.next_attribute(), ++i)
-        if (std::strcmp(a.name(), name) == 0) return i;
+    // Node classes ask for every field they know: most names differ in the first byte.
+    for (int i = 0; i < count_; ++i) {
+        char const* n = attributes_[i].name;
+        if (n[0] == name[0] && std::strcmp(n, name) == 0) return i;
+    }
     return -1;
 }
 

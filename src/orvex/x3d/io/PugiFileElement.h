@@ -3,24 +3,27 @@
 
 #include "orvex/x3d/X3DFileElement.h"
 
-namespace pugi {
-struct xml_node_struct;
-struct xml_attribute_struct;
-}  // namespace pugi
-
 namespace Orvex {
 
-/// A file element over one element of a pugixml document parsed in place, its attribute
-/// values as the file has them after whitespace normalisation, the references to the five
-/// predefined entities and to characters still in them. Values are returned with those
-/// references expanded (as UTF-8); values without any are also offered as 8-bit text in
-/// place, so that number lists are read without a copy. Lives as long as the document.
+/// A file element over one element of a document that pugixml parsed in place: the
+/// element's name and attributes as zero-terminated 8-bit text inside the document, their
+/// whitespace normalised, references to the five predefined entities and to characters
+/// still in them. Values are returned with those references expanded (as UTF-8); values
+/// without any are also offered in place, so that number lists are read without a copy.
+/// Lives while the document and the attribute array do.
 class PugiFileElement : public X3DFileElement {
   public:
-    /// The element `node` of a document whose attribute values were checked for
-    /// well-formed references (`expandReferences` succeeds on each).
-    explicit PugiFileElement(pugi::xml_node_struct* node);
-    PugiFileElement(PugiFileElement const& other);
+    /// One attribute of the element.
+    struct Attribute {
+        char const* name;
+        char const* value;
+        bool references;  // the value holds a reference ('&'), checked well-formed
+    };
+
+    /// The element `name` with `count` attributes, in file order; the array is not copied.
+    PugiFileElement(char const* name, Attribute const* attributes, int count)
+        : name_(name), attributes_(attributes), count_(count) {}
+    PugiFileElement(PugiFileElement const& other) = default;
     ~PugiFileElement() override;
 
     SFString getName() const override;
@@ -35,14 +38,9 @@ class PugiFileElement : public X3DFileElement {
     static bool expandReferences(char const* text, SFString& out);
 
   private:
-    /// The attributes, found once: node classes ask for every field they know.
-    void cacheAttributes() const;
-    pugi::xml_attribute_struct* attributeAt(int index) const;
-
-    pugi::xml_node_struct* node_;
-    static constexpr int cachedAttributes = 16;
-    mutable pugi::xml_attribute_struct* attributes_[cachedAttributes];
-    mutable int count_ = -1;  // attributes of the element; -1 until they are cached
+    char const* name_;
+    Attribute const* attributes_;
+    int count_;
 };
 
 }  // namespace Orvex

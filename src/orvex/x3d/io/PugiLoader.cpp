@@ -11,6 +11,7 @@
 #include <pugixml.hpp>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
@@ -204,7 +205,8 @@ class Reading {
     std::size_t skipped_ = 0;  // bytes of a byte order mark before text_
     Encoding encoding_ = Encoding::utf8;
     bool failed_ = false;
-    std::string scratch_;
+    SFString scratch_;
+    std::vector<PugiFileElement::Attribute> attributes_;  // of the element being read
 };
 
 unsigned long long Reading::lineAt(std::size_t offset) const {
@@ -238,8 +240,7 @@ void Reading::fail(std::size_t offset, std::string const& message) {
 }
 
 bool Reading::checkElement(pugi::xml_node element) {
-    SFString expanded;
-    std::size_t count = 0;
+    attributes_.clear();
     for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute()) {
         char const* value = a.value();
         // '&' and '<' are rare in attribute values; a look for each is a fast pass.
@@ -248,41 +249,42 @@ bool Reading::checkElement(pugi::xml_node element) {
                  std::string("'<' in the value of attribute ") + a.name());
             return false;
         }
-        if (std::strchr(value, '&') && !PugiFileElement::expandReferences(value, expanded)) {
+        bool references = std::strchr(value, '&') != nullptr;
+        if (references && !PugiFileElement::expandReferences(value, scratch_)) {
             fail(offsetOf(element.name()),
                  std::string("reference to an undefined entity or malformed reference in "
                              "attribute ") +
                      a.name());
             return false;
         }
-        ++count;
+        attributes_.push_back({a.name(), value, references});
     }
-    if (count < 2) return true;
-    // Repeated names: a set only for the rare element with many attributes.
-    if (count <= 16) {
-        for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-            for (pugi::xml_attribute b = a.next_attribute(); b; b = b.next_attribute())
-                if (std::strcmp(a.name(), b.name()) == 0) {
-                    fail(offsetOf(element.name()),
-                         std::string("attribute ") + a.name() + " given twice");
-                    return false;
-                }
-        return true;
+    std::size_t const n = attributes_.size();
+    char const* twice = nullptr;
+    if (n <= 16) {
+        for (std::size_t i = 0; i < n && !twice; ++i)
+            for (std::size_t j = i + 1; j < n && !twice; ++j) {
+                char const* x = attributes_[i].name;
+                char const* y = attributes_[j].name;
+                if (x[0] == y[0] && std::strcmp(x, y) == 0) twice = x;
+            }
+    } else {
+        // A set only for the rare element with many attributes.
+        std::unordered_set<std::string> names;
+        for (std::size_t i = 0; i < n && !twice; ++i)
+            if (!names.insert(attributes_[i].name).second) twice = attributes_[i].name;
     }
-    std::unordered_set<std::string> names;
-    for (pugi::xml_attribute a = element.first_attribute(); a; a = a.next_attribute())
-        if (!names.insert(a.name()).second) {
-            fail(offsetOf(element.name()), std::string("attribute ") + a.name() + " given twice");
-            return false;
-        }
+    if (twice) {
+        fail(offsetOf(element.name()), std::string("attribute ") + twice + " given twice");
+        return false;
+    }
     return true;
 }
 
 bool Reading::checkText(pugi::xml_node node) {
     if (node.type() != pugi::node_pcdata) return true;
     char const* value = node.value();
-    SFString expanded;
-    if (std::strchr(value, '&') && !PugiFileElement::expandReferences(value, expanded)) {
+    if (std::strchr(value, '&') && !PugiFileElement::expandReferences(value, scratch_)) {
         fail(offsetOf(value),
              "reference to an undefined entity or malformed reference in character content");
         return false;
@@ -314,7 +316,8 @@ void Reading::walk(pugi::xml_node top, pugi::xml_node stopAt) {
                 return;
             }
         } else {
-            PugiFileElement element(node.internal_object());
+            PugiFileElement element(node.name(), attributes_.data(),
+                                    static_cast<int>(attributes_.size()));
             builder_.startElement(name, element);
         }
         pugi::xml_node child = elementFrom(node.first_child());
