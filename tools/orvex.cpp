@@ -53,13 +53,15 @@ char const* const validateUsage =
 
 char const* const convertUsage =
     "usage: orvex convert IN OUT [--inline] [--merge-coords] [--unshare-coords]\n"
-    "                            [--flatten] [--bbox] [--quiet]\n"
+    "                            [--flatten] [--bbox] [--drop-unsupported] [--quiet]\n"
     "Loads IN, runs the chosen processors in this order and saves the scene to OUT:\n"
     "  --inline          replace Inline nodes by the scenes of their files\n"
     "  --merge-coords    merge equal points of each Coordinate node\n"
     "  --unshare-coords  give each shape its own copy of shared coordinates\n"
     "  --flatten         move geometry into world coordinates\n"
-    "  --bbox            store the bounding box of every bounded node\n";
+    "  --bbox            store the bounding box of every bounded node\n"
+    "  --drop-unsupported  leave out what the library has no class for, and write\n"
+    "                      numbers with 6 digits (by default both are kept exactly)\n";
 
 // Large inputs and graphs get progress lines on a terminal.
 constexpr long long largeFile = 20LL * 1024 * 1024;
@@ -70,6 +72,7 @@ struct Options {
     bool json = false;
     bool validate = false;
     bool inlines = false, merge = false, unshare = false, flatten = false, bbox = false;
+    bool dropUnsupported = false;
     std::vector<std::string> files;
 };
 
@@ -167,6 +170,8 @@ struct GraphFacts {
     std::map<std::string, std::size_t> types;
     std::size_t defNames = 0;
     std::size_t shared = 0;
+    // Opaque nodes, by element name: kept, not interpreted.
+    std::map<std::string, std::size_t> kept;
 };
 
 GraphFacts examine(X3DAbstractNode* root) {
@@ -177,6 +182,11 @@ GraphFacts examine(X3DAbstractNode* root) {
         X3DAbstractNode* n = todo.back();
         todo.pop_back();
         if (!n || !seen.insert(n).second) continue;
+        if (auto* opaque = dynamic_cast<X3D::OpaqueNode*>(n)) {
+            ++facts.kept[opaque->getElementName()];
+            for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+            continue;
+        }
         ++facts.nodes;
         ++facts.types[n->getTypeName()];
         if (!n->getName().empty()) ++facts.defNames;
@@ -236,7 +246,7 @@ std::string number(double v) {
 
 /// Loads a scene, relaying the log; null with an explanation when that fails.
 X3D::Scene* loadScene(std::string const& file, LogRelay& log, Options const& opt, double& seconds,
-                      LogSummary& summary) {
+                      LogSummary& summary, bool lossless) {
     struct stat st;
     if (stat(file.c_str(), &st) != 0) {
         std::cerr << "orvex: " << file << ": no such file\n";
@@ -247,6 +257,7 @@ X3D::Scene* loadScene(std::string const& file, LogRelay& log, Options const& opt
         return nullptr;
     }
     X3D::Loader loader;
+    loader.setLossless(lossless);
     auto start = std::chrono::steady_clock::now();
     X3D::Scene* scene;
     {
@@ -287,7 +298,7 @@ int info(Options const& opt) {
     LogRelay log;
     double seconds = 0;
     LogSummary summary;
-    X3D::Scene* scene = loadScene(file, log, opt, seconds, summary);
+    X3D::Scene* scene = loadScene(file, log, opt, seconds, summary, true);
     if (!scene) return failed;
     bool valid = true;
     if (opt.validate) valid = validateScene(scene, file, log, opt, summary);
@@ -310,6 +321,12 @@ int info(Options const& opt) {
             o << (first ? "" : ", ") << jsonString(type) << ": " << count;
             first = false;
         }
+        o << "}, \"kept\": {";
+        first = true;
+        for (auto const& [element, count] : facts.kept) {
+            o << (first ? "" : ", ") << jsonString(element) << ": " << count;
+            first = false;
+        }
         o << "}, \"defNames\": " << facts.defNames << ", \"sharedNodes\": " << facts.shared
           << ", \"bbox\": ";
         if (hasBox)
@@ -328,6 +345,13 @@ int info(Options const& opt) {
         std::cout << "nodes: " << facts.nodes << "\n";
         for (auto const& [type, count] : facts.types)
             std::cout << "  " << type << ": " << count << "\n";
+        if (!facts.kept.empty()) {
+            std::size_t total = 0;
+            for (auto const& entry : facts.kept) total += entry.second;
+            std::cout << "kept, not interpreted: " << total << "\n";
+            for (auto const& [element, count] : facts.kept)
+                std::cout << "  " << element << ": " << count << "\n";
+        }
         std::cout << "DEF names: " << facts.defNames << "\n";
         std::cout << "shared nodes: " << facts.shared << "\n";
         if (hasBox)
@@ -351,7 +375,7 @@ int validate(Options const& opt) {
     LogRelay log;
     double seconds = 0;
     LogSummary summary;
-    X3D::Scene* scene = loadScene(file, log, opt, seconds, summary);
+    X3D::Scene* scene = loadScene(file, log, opt, seconds, summary, false);
     if (!scene) return failed;
     bool valid = validateScene(scene, file, log, opt, summary);
     std::cout << file << ": " << (valid ? "valid" : "invalid") << "\n";
@@ -369,11 +393,15 @@ int convert(Options const& opt) {
     LogRelay log;
     double seconds = 0;
     LogSummary summary;
-    X3D::Scene* scene = loadScene(in, log, opt, seconds, summary);
+    X3D::Scene* scene = loadScene(in, log, opt, seconds, summary, !opt.dropUnsupported);
     if (!scene) return failed;
     std::size_t nodes = examine(scene).nodes;
     if (opt.inlines)
-        runStep("expanding inlines", nodes, [&] { X3D::InlineLoader().load(scene, false); });
+        runStep("expanding inlines", nodes, [&] {
+            X3D::InlineLoader inliner;
+            inliner.setLossless(!opt.dropUnsupported);
+            inliner.load(scene, false);
+        });
     if (opt.merge) runStep("merging coordinates", nodes, [&] { X3D::CoordMerger().merge(scene); });
     if (opt.unshare)
         runStep("unsharing coordinates", nodes, [&] { X3D::SharedCoordComputer().compute(scene); });
@@ -385,6 +413,7 @@ int convert(Options const& opt) {
     bool saved = false;
     runStep("saving", nodes, [&] {
         X3D::SceneSaver saver;
+        saver.setLossless(!opt.dropUnsupported);
         saved = saver.saveAs(scene, out);
     });
     relay(log, out, opt.quiet);
@@ -441,6 +470,8 @@ int main(int argc, char** argv) {
             opt.flatten = true;
         else if (command == "convert" && a == "--bbox")
             opt.bbox = true;
+        else if (command == "convert" && a == "--drop-unsupported")
+            opt.dropUnsupported = true;
         else if (a.size() > 1 && a[0] == '-')
             known = false;
         else

@@ -153,8 +153,9 @@ TEST(OrvexTool, InfoOnTheExampleScene) {
     EXPECT_TRUE(has(r.out, "DEF names: 2\n"));
     EXPECT_TRUE(has(r.out, "shared nodes: 1\n"));
     EXPECT_TRUE(has(r.out, "bounding box: min -10 0 -10, max 10 "));
-    EXPECT_TRUE(has(r.out, "warnings: 1\n"));  // the head element
-    EXPECT_TRUE(has(r.err, "house.x3d: warning: head node not implemented!"));
+    // The head is kept with the scene, not skipped.
+    EXPECT_TRUE(has(r.out, "warnings: 0\n")) << r.out;
+    EXPECT_FALSE(has(r.err, "not implemented")) << r.err;
     ToolRun quiet = run("info --quiet " + house);
     EXPECT_EQ(quiet.err, "");
     EXPECT_FALSE(OrvexTest::fileExists("orvex.log"));
@@ -169,7 +170,7 @@ TEST(OrvexTool, InfoAsJson) {
     EXPECT_EQ(json.scalars["defNames"], "2");
     EXPECT_EQ(json.scalars["sharedNodes"], "1");
     EXPECT_EQ(json.scalars["bbox.min.0"], "-10");
-    EXPECT_EQ(json.scalars["warnings"], "1");
+    EXPECT_EQ(json.scalars["warnings"], "0");
     EXPECT_TRUE(json.scalars.count("loadSeconds"));
     EXPECT_TRUE(json.scalars.count("nodes"));
 }

@@ -81,10 +81,15 @@ MFString::MFString(SFString const& text) {
 
 namespace {
 
-// to_chars with a precision is defined to match printf's "%.Ng".
+bool exactNumbers = false;
+
+// to_chars with a precision is defined to match printf's "%.Ng"; without one it gives
+// the shortest text that reads back to the same value.
 void append(SFString& s, double v, int precision) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+    auto r = exactNumbers
+                 ? std::to_chars(buf, buf + sizeof buf, v)
+                 : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
     s.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
@@ -92,6 +97,13 @@ void append(SFString& s, float v) {
     // The shortest number that reads back as an infinity: "inf" would read back as 0.
     if (std::isinf(v)) {
         s += v < 0 ? "-1e+39" : "1e+39";
+        return;
+    }
+    if (exactNumbers) {
+        // Shortest for the float itself: its double would need up to 17 digits.
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        s.append(buf, static_cast<std::size_t>(r.ptr - buf));
         return;
     }
     append(s, static_cast<double>(v), 6);
@@ -134,6 +146,12 @@ SFString joinVectors(List const& list) {
 }
 
 }  // namespace
+
+ExactNumberText::ExactNumberText() : previous_(exactNumbers) { exactNumbers = true; }
+
+ExactNumberText::~ExactNumberText() { exactNumbers = previous_; }
+
+bool ExactNumberText::isActive() { return exactNumbers; }
 
 SFString toSFString(bool v) { return v ? "TRUE" : "FALSE"; }
 

@@ -190,7 +190,9 @@ SFString& NurbsSurface::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode NurbsSurface::getChildList() { return slotChildren(slots()); }
+bool NurbsSurface::hasChildField(SFString const& name) const { return name == "texCoord"; }
+
+MFAbstractNode NurbsSurface::getChildList() { return withKept(slotChildren(slots())); }
 
 bool NurbsSurface::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::NurbsSurface::addChild");
@@ -201,7 +203,7 @@ bool NurbsSurface::setChild(X3DAbstractNode* const& child) {
 }
 
 bool NurbsSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 // NurbsTextureSurface
@@ -388,9 +390,14 @@ bool TrimmedSurface::store(X3DAbstractNode* child, bool replace, char const* who
     return replace ? setInSlots(slots(), child, who) : addToSlots(slots(), child, who);
 }
 
+bool TrimmedSurface::hasChildField(SFString const& name) const {
+    return name == "trimmingContour" || name == "surface";
+}
+
 MFAbstractNode TrimmedSurface::getChildList() {
     MFAbstractNode list = listChildren(trimmingContour_);
     for (X3DAbstractNode* node : slotChildren(slots())) list.push_back(node);
+    appendKeptChildren(list);
     return list;
 }
 
@@ -403,7 +410,8 @@ bool TrimmedSurface::setChild(X3DAbstractNode* const& child) {
 }
 
 bool TrimmedSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(trimmingContour_, child) || removeFromSlots(slots(), child);
+    return removeFromList(trimmingContour_, child) || removeFromSlots(slots(), child) ||
+           removeKeptChild(child);
 }
 
 NURBSVisitor::NURBSVisitor() { defineComponentName("NURBS", "X3D"); }

@@ -127,6 +127,8 @@ class NurbsSurface : public X3DParametricGeometryNode {
     SFString& write(SFString& s) const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
@@ -317,6 +319,8 @@ class TrimmedSurface : public X3DParametricGeometryNode {
     X3DAbstractNode* clone() const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;

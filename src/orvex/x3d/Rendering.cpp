@@ -133,7 +133,11 @@ SFString& X3DComposedGeometryNode::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode X3DComposedGeometryNode::getChildList() { return slotChildren(slots()); }
+bool X3DComposedGeometryNode::hasChildField(SFString const& name) const {
+    return name == "color" || name == "coord" || name == "normal" || name == "texCoord";
+}
+
+MFAbstractNode X3DComposedGeometryNode::getChildList() { return withKept(slotChildren(slots())); }
 
 bool X3DComposedGeometryNode::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::X3DComposedGeometryNode::addChild");
@@ -144,7 +148,7 @@ bool X3DComposedGeometryNode::setChild(X3DAbstractNode* const& child) {
 }
 
 bool X3DComposedGeometryNode::removeChild(X3DAbstractNode* const& child) {
-    if (removeFromSlots(slots(), child)) return true;
+    if (removeFromSlots(slots(), child) || removeKeptChild(child)) return true;
     // A null node has no type to name.
     if (child) refuseType("X3DComposedGeometryNode::removeChild", child);
     return false;
@@ -310,7 +314,11 @@ SFString& IndexedLineSet::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode IndexedLineSet::getChildList() { return slotChildren(slots()); }
+bool IndexedLineSet::hasChildField(SFString const& name) const {
+    return name == "color" || name == "coord";
+}
+
+MFAbstractNode IndexedLineSet::getChildList() { return withKept(slotChildren(slots())); }
 
 bool IndexedLineSet::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::IndexedLineSet::addChild");
@@ -321,7 +329,7 @@ bool IndexedLineSet::setChild(X3DAbstractNode* const& child) {
 }
 
 bool IndexedLineSet::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 // PointSet
@@ -342,7 +350,11 @@ PointSet::~PointSet() { unlinkSlots(slots()); }
 
 X3DAbstractNode* PointSet::clone() const { return new PointSet(*this); }
 
-MFAbstractNode PointSet::getChildList() { return slotChildren(slots()); }
+bool PointSet::hasChildField(SFString const& name) const {
+    return name == "color" || name == "coord";
+}
+
+MFAbstractNode PointSet::getChildList() { return withKept(slotChildren(slots())); }
 
 bool PointSet::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::PointSet::addChild");
@@ -353,7 +365,7 @@ bool PointSet::setChild(X3DAbstractNode* const& child) {
 }
 
 bool PointSet::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 RenderingVisitor::RenderingVisitor() { defineComponentName("Rendering", "X3D"); }

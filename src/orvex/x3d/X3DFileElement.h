@@ -36,6 +36,11 @@ class X3DFileElement {
     /// same as getAttribute, valid while this element is, or null when the element has no
     /// such text at hand (the default) or no such attribute; read in place like the above.
     virtual char const* getAttributeText8(int /*index*/) const { return nullptr; }
+    /// The number of attributes, for readers that keep every attribute as it stands; the
+    /// default, 0, suits elements that are only asked for known names.
+    virtual int getNumberOfAttributes() const { return 0; }
+    /// The name of the attribute at `index`, as written in the file (empty when none).
+    virtual SFString getAttributeName(int /*index*/) const { return SFString(); }
 };
 
 }  // namespace Orvex

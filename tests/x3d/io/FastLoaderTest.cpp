@@ -7,6 +7,7 @@
 #include <cctype>
 #include <filesystem>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "orvex/x3d/Core.h"
@@ -63,12 +64,17 @@ bool hasNamed(X3DAbstractNode* root, std::string const& name) {
     return false;
 }
 
-class ReadersAgree : public ::testing::TestWithParam<std::string> {};
+class ReadersAgree : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
 
+// Both readers in both modes: the default one and the lossless one, which keeps what the
+// library has no class for, character content included.
 TEST_P(ReadersAgree, OnEqualGraphsReportsAndLines) {
-    std::string const& file = GetParam();
+    std::string const& file = std::get<0>(GetParam());
+    bool const lossless = std::get<1>(GetParam());
     X3D::Loader xerces;
     X3D::FastLoader fast;
+    xerces.setLossless(lossless);
+    fast.setLossless(lossless);
     Outcome a = loadWith(xerces, file);
     Outcome b = loadWith(fast, file);
     if (file.find("/invalid-utf8.x3d") != std::string::npos) {
@@ -93,17 +99,16 @@ TEST_P(ReadersAgree, OnEqualGraphsReportsAndLines) {
     release(b.scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ReadersAgree, ::testing::ValuesIn(agreementFiles()),
-                         [](::testing::TestParamInfo<std::string> const& p) {
-                             std::string name =
-                                 fs::path(p.param)
-                                     .lexically_relative(
-                                         fs::path(p.param).parent_path().parent_path())
-                                     .string();
-                             for (char& c : name)
-                                 if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
-                             return name + "_" + std::to_string(p.index);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadersAgree,
+    ::testing::Combine(::testing::ValuesIn(agreementFiles()), ::testing::Bool()),
+    [](::testing::TestParamInfo<std::tuple<std::string, bool>> const& p) {
+        fs::path const file = std::get<0>(p.param);
+        std::string name = file.lexically_relative(file.parent_path().parent_path()).string();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name + (std::get<1>(p.param) ? "_lossless_" : "_") + std::to_string(p.index);
+    });
 
 TEST(ReadersAgree, SeeTheWholeCorpus) {
     // Not an empty parameter list by a wrong path: the corpus has dozens of files.

@@ -6,18 +6,14 @@
 #include <cstdlib>
 
 #include "orvex/core/X3DOfstream.h"
-#include "orvex/kernel/GraphTraversal.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/io/Loader.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-InlineLoaderStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<InlineLoaderStateVariables>();
-}
 
 SFString canonical(SFString const& path) {
     char buf[PATH_MAX];
@@ -77,9 +73,13 @@ InlineLoaderCoreVisitor::InlineLoaderCoreVisitor() {
     defineLeaveFunction(&leaveX3DNode);
 }
 
-void InlineLoaderCoreVisitor::enterX3DNode(X3DNode* node) { state()->pushNode(node); }
+void InlineLoaderCoreVisitor::enterX3DNode(X3DNode* node) {
+    stateOf<InlineLoaderStateVariables>()->pushNode(node);
+}
 
-void InlineLoaderCoreVisitor::leaveX3DNode(X3DNode*) { state()->popNode(); }
+void InlineLoaderCoreVisitor::leaveX3DNode(X3DNode*) {
+    stateOf<InlineLoaderStateVariables>()->popNode();
+}
 
 InlineLoaderNetworkingVisitor::InlineLoaderNetworkingVisitor() {
     defineEnterFunction(&enterInline);
@@ -87,7 +87,7 @@ InlineLoaderNetworkingVisitor::InlineLoaderNetworkingVisitor() {
 }
 
 void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
-    InlineLoaderStateVariables* s = state();
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     X3DNode* parent = s->getTop();
     if (parent && (s->isForced() || node->getLoad()) && !s->hasFailed(node)) {
         std::vector<SFString> chain = s->fileChain();
@@ -147,7 +147,7 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
 }
 
 void InlineLoaderNetworkingVisitor::leaveInline(Inline* node) {
-    InlineLoaderStateVariables* s = state();
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     s->popNode();
     if (node->getParentList().empty()) {
         s->forgetNode(node);
@@ -158,20 +158,19 @@ void InlineLoaderNetworkingVisitor::leaveInline(Inline* node) {
 // Processor
 
 InlineLoader::InlineLoader() {
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new InlineLoaderCoreVisitor());
-    traversal->setComponentVisitor(new InlineLoaderNetworkingVisitor());
-    setGraphTraversal(traversal);
-    state();
+    setGraphTraversal(
+        newTraversal({new InlineLoaderCoreVisitor(), new InlineLoaderNetworkingVisitor()}));
 }
 
-InlineLoader::~InlineLoader() {
-    GraphTraversal::removeStateVariablesOf<InlineLoaderStateVariables>();
+InlineLoader::~InlineLoader() = default;
+
+void InlineLoader::setLossless(bool lossless) {
+    stateOf<InlineLoaderStateVariables>()->getLoader()->setLossless(lossless);
 }
 
 void InlineLoader::load(X3DNode* root, bool force) {
     if (!root || !getGraphTraversal()) return;
-    InlineLoaderStateVariables* s = state();
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     s->setForce(force);
     Scene* scene = dynamic_cast<Scene*>(root);
     s->setRootFile(scene ? scene->getFileName() : SFString());

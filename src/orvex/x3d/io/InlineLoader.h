@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orvex/core/SFString.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
@@ -95,6 +96,12 @@ class InlineLoader : public X3DOnePassProcessor {
     ~InlineLoader() override;
     /// `force` also expands inlines whose load field is false.
     virtual void load(X3DNode* root, bool force);
+    /// Whether the inlined files are loaded losslessly (X3DLoader::setLossless); off by
+    /// default.
+    void setLossless(bool lossless);
+
+  private:
+    StateOwner<InlineLoaderStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

@@ -110,6 +110,11 @@ char const* PugiFileElement::getAttributeText8(int index) const {
     return attributes_[index].value;
 }
 
+SFString PugiFileElement::getAttributeName(int index) const {
+    if (index < 0 || index >= count_) return SFString();
+    return attributes_[index].name;
+}
+
 int PugiFileElement::getIndexAttribute(SFString const& name) const {
     return findAttribute(name.c_str());
 }

@@ -31,6 +31,8 @@ class PugiFileElement : public X3DFileElement {
     int getIndexAttribute(SFString const& name) const override;
     int findAttribute(char const* name) const override;
     char const* getAttributeText8(int index) const override;
+    int getNumberOfAttributes() const override { return count_; }
+    SFString getAttributeName(int index) const override;
 
     /// Expands the predefined entities and the character references of `text` into `out`;
     /// false for any other reference, a malformed one or a character XML does not allow,

@@ -282,13 +282,16 @@ bool Reading::checkElement(pugi::xml_node element) {
 }
 
 bool Reading::checkText(pugi::xml_node node) {
+    if (node.type() == pugi::node_cdata && builder_.wantsText()) builder_.characters(node.value());
     if (node.type() != pugi::node_pcdata) return true;
     char const* value = node.value();
-    if (std::strchr(value, '&') && !PugiFileElement::expandReferences(value, scratch_)) {
+    bool references = std::strchr(value, '&') != nullptr;
+    if (references && !PugiFileElement::expandReferences(value, scratch_)) {
         fail(offsetOf(value),
              "reference to an undefined entity or malformed reference in character content");
         return false;
     }
+    if (builder_.wantsText()) builder_.characters(references ? scratch_ : SFString(value));
     return true;
 }
 
@@ -388,8 +391,11 @@ bool Reading::run(char const* bareName) {
     pugi::xml_document doc;
     // Attribute whitespace normalised as XML does; references expanded later and only
     // where read, after the check of the walk.
+    // A lossless build keeps character content: line ends as XML reads them, CDATA too.
+    unsigned options = pugi::parse_wconv_attribute;
+    if (builder_.getLossless()) options |= pugi::parse_eol | pugi::parse_cdata;
     pugi::xml_parse_result parsed =
-        doc.load_buffer_inplace(text_, bad, pugi::parse_wconv_attribute, pugi::encoding_utf8);
+        doc.load_buffer_inplace(text_, bad, options, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
     pugi::xml_node top = elementFrom(doc.first_child());
     if (failed_) return true;
@@ -420,6 +426,7 @@ bool Reading::run(char const* bareName) {
 
 Scene* PugiLoader::load(char const* fileName, bool fileValidation) const {
     report_ = LoadReport();
+    builder_->setLossless(lossless_);
     builder_->startDocument();
     if (!fileName) return nullptr;
     SFString name(fileName);

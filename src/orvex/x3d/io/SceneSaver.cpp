@@ -3,20 +3,17 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <limits>
+#include <typeinfo>
 
 #include "orvex/core/X3DOfstream.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-// Looked up on each use: another saver's destruction removes the shared object.
-SceneSaverStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<SceneSaverStateVariables>();
-}
 
 // One level of indentation.
 constexpr char indent[] = "  ";
@@ -29,6 +26,57 @@ void appendReference(SFString& line, char const* kind, SFString const& name) {
     line += "=\"";
     detail::appendEscaped(line, name);
     line += '"';
+}
+
+bool isOpaque(X3DNode const* node) { return typeid(*node) == typeid(OpaqueNode); }
+
+SFString elementName(X3DNode const* node) {
+    return isOpaque(node) ? static_cast<OpaqueNode const*>(node)->getElementName()
+                          : node->getTypeName();
+}
+
+void appendAttributes(SFString& line, MFAttribute const& attributes) {
+    for (X3DAttribute const& a : attributes) detail::writeItem(line, a.name.c_str(), a.value);
+}
+
+// Character content: in a CDATA section when it holds markup characters (scripts do),
+// otherwise escaped.
+SFString textContent(SFString const& text) {
+    bool markup = text.find_first_of("<&") != SFString::npos;
+    if (markup && text.find("]]>") == SFString::npos) return "<![CDATA[" + text + "]]>";
+    SFString s;
+    for (char ch : text) {
+        if (ch == '&')
+            s += "&amp;";
+        else if (ch == '<')
+            s += "&lt;";
+        else if (ch == '>')
+            s += "&gt;";
+        else
+            s += ch;
+    }
+    return s;
+}
+
+// Writes the texts of an opaque node that stand before its children number `from` up to
+// (not including) `to`, each as a line of its own.
+void writeTexts(SceneSaverStateVariables* s, X3DNode* node, std::size_t from, std::size_t to) {
+    if (!isOpaque(node)) return;
+    for (OpaqueNode::Text const& t : static_cast<OpaqueNode*>(node)->getTexts())
+        if (t.position >= from && t.position < to) s->newRawLine(textContent(t.text));
+}
+
+void writeXmlElement(std::ostream& out, XmlElement const& e, SFString const& tab) {
+    SFString line = tab + "<" + e.name;
+    appendAttributes(line, e.attributes);
+    if (e.text.empty() && e.children.empty()) {
+        out << line << "/>\n";
+        return;
+    }
+    out << line << ">\n";
+    if (!e.text.empty()) out << tab << indent << textContent(e.text) << '\n';
+    for (XmlElement const& child : e.children) writeXmlElement(out, child, tab + indent);
+    out << tab << "</" << e.name << ">\n";
 }
 
 }  // namespace
@@ -54,6 +102,7 @@ void SceneSaverStateVariables::finish() {
     useStack_.clear();
     visited_.clear();
     names_.clear();
+    childCounts_.clear();
 }
 
 void SceneSaverStateVariables::newLine() {
@@ -67,6 +116,15 @@ SFString& SceneSaverStateVariables::getCurrentLine() {
 
 SFString& SceneSaverStateVariables::getOpeningLine() {
     return output_[static_cast<std::size_t>(lineStack_.back())];
+}
+
+void SceneSaverStateVariables::newRawLine(SFString const& text) {
+    ++currentLine_;
+    output_.push_back(text);
+}
+
+void SceneSaverStateVariables::popChildCount() {
+    if (!childCounts_.empty()) childCounts_.pop_back();
 }
 
 void SceneSaverStateVariables::pushCurrentLine() { lineStack_.push_back(currentLine_); }
@@ -117,13 +175,18 @@ SFString SceneSaverStateVariables::generateName() {
 SceneSaverGetCoreVisitor::SceneSaverGetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void SceneSaverGetCoreVisitor::enterX3DNode(X3DNode* node) {
-    if (!node->getName().empty()) state()->addName(node->getName());
+    if (!node->getName().empty()) stateOf<SceneSaverStateVariables>()->addName(node->getName());
+    // Any value may be a node name that a ROUTE or an EXPORT refers to: a generated name
+    // must not capture it.
+    if (isOpaque(node))
+        for (X3DAttribute const& a : static_cast<OpaqueNode*>(node)->getAttributes())
+            stateOf<SceneSaverStateVariables>()->addName(a.value);
 }
 
 SceneSaverSetCoreVisitor::SceneSaverSetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void SceneSaverSetCoreVisitor::enterX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->findNode(node)) return;
     if (node->getParentNumber() >= 2 && node->getName().empty()) node->setName(s->generateName());
     s->addNode(node);
@@ -136,12 +199,12 @@ SceneSaverWriteCoreVisitor::SceneSaverWriteCoreVisitor() {
 }
 
 void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     s->newLine();
     s->pushCurrentLine();
     SFString& line = s->getCurrentLine();
     line += '<';
-    line += node->getTypeName();
+    line += elementName(node);
     if (s->findNode(node)) {
         s->pushHasUSE(true);
         appendReference(line, "USE", node->getName());
@@ -149,17 +212,28 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
         node->write(line);
+        if (s->getLossless()) appendAttributes(line, node->getKeptAttributes());
         s->addNode(node);
     }
+    s->pushChildCount();
     s->addTab();
 }
 
-bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) {
-    return !state()->getHasUSE();
+bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode* node, X3DAbstractNode* child) {
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    if (s->getHasUSE()) return false;
+    if (!s->getLossless()) return !isOpaque(static_cast<X3DNode*>(child));
+    std::size_t& count = s->childCount();
+    writeTexts(s, node, count, count + 1);
+    ++count;
+    return true;
 }
 
 void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    if (s->getLossless() && !s->getHasUSE())
+        writeTexts(s, node, s->childCount(), std::numeric_limits<std::size_t>::max());
+    s->popChildCount();
     s->removeTab();
     if (s->hasChild()) {
         s->getOpeningLine() += "/>";
@@ -167,7 +241,7 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
         // Before newLine: a new line may move the lines and void the reference.
         s->getOpeningLine() += '>';
         s->newLine();
-        s->getCurrentLine() += "</" + node->getTypeName() + ">";
+        s->getCurrentLine() += "</" + elementName(node) + ">";
     }
     s->popLine();
     s->popHasUSE();
@@ -176,19 +250,12 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
 // Processor
 
 SceneSaver::SceneSaver() {
-    auto* get = new DFSGraphTraversal();
-    get->setComponentVisitor(new SceneSaverGetCoreVisitor());
-    setGraphTraversalOf("Get", get);
-    auto* set = new DFSGraphTraversal();
-    set->setComponentVisitor(new SceneSaverSetCoreVisitor());
-    setGraphTraversalOf("Set", set);
-    auto* write = new DFSGraphTraversal();
-    write->setComponentVisitor(new SceneSaverWriteCoreVisitor());
-    setGraphTraversalOf("Write", write);
-    state();
+    setGraphTraversalOf("Get", newTraversal({new SceneSaverGetCoreVisitor()}));
+    setGraphTraversalOf("Set", newTraversal({new SceneSaverSetCoreVisitor()}));
+    setGraphTraversalOf("Write", newTraversal({new SceneSaverWriteCoreVisitor()}));
 }
 
-SceneSaver::~SceneSaver() { GraphTraversal::removeStateVariablesOf<SceneSaverStateVariables>(); }
+SceneSaver::~SceneSaver() = default;
 
 void SceneSaver::traverse(char const* pass, Scene* scene) const {
     if (GraphTraversal* traversal = getGraphTraversalOf(pass)) traversal->traverse(scene);
@@ -206,15 +273,27 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
              << std::endl;
         return false;
     }
-    state()->init();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    s->init();
+    s->setLossless(lossless_);
     traverse("Get", scene);
     traverse("Set", scene);
-    state()->initNodes();
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n";
-    traverse("Write", scene);
-    for (SFString const& line : state()->getOutput()) out << line << '\n';
+    s->initNodes();
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (lossless_) {
+        SFString x3d = "<X3D";
+        appendAttributes(x3d, scene->getX3DAttributes());
+        out << x3d << ">\n";
+        for (XmlElement const& e : scene->getHeadElements()) writeXmlElement(out, e, indent);
+        ExactNumberText exact;
+        traverse("Write", scene);
+    } else {
+        out << "<X3D>\n";
+        traverse("Write", scene);
+    }
+    for (SFString const& line : s->getOutput()) out << line << '\n';
     out << "</X3D>\n";
-    state()->finish();
+    s->finish();
     out.close();
     if (out.fail()) {
         cx3d << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!"
