@@ -41,6 +41,8 @@ struct Entry {
 void PrintTo(Entry const& e, std::ostream* os) { *os << e.file; }
 
 std::vector<Entry> manifest() {
+    // One case that skips, since a suite without cases is a failure.
+    if (!OrvexTest::haveCorpus()) return {Entry{"NoCorpus", {}, false}};
     std::vector<Entry> entries;
     std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
     std::string line;
@@ -167,6 +169,7 @@ class Corpus : public testing::TestWithParam<Entry> {};
 }  // namespace
 
 TEST_P(Corpus, LoadsOrFailsCleanly) {
+    ORVEX_REQUIRE_CORPUS();
     Entry const& e = GetParam();
     std::string path = std::string(ORVEX_CORPUS_DIR) + "/" + e.file;
     OrvexTest::clearLog();
