@@ -111,6 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
     });
 
 TEST(ReadersAgree, SeeTheWholeCorpus) {
+    ORVEX_REQUIRE_CORPUS();
     // Not an empty parameter list by a wrong path: the corpus has dozens of files.
     EXPECT_GT(agreementFiles().size(), 50u);
 }

@@ -166,6 +166,14 @@ std::size_t firstInvalid(char const* text, std::size_t n, bool asciiOnly, bool& 
 
 bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
+// The offset of the first byte that is not white space (the size when there is none).
+std::size_t firstContent(char const* text, std::size_t size) {
+    std::size_t i = 0;
+    while (i < size && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    return i;
+}
+
 }  // namespace
 
 PugiLoader::PugiLoader(Creator* creator)
@@ -415,6 +423,8 @@ bool Reading::run(char const* bareName) {
     if (!failed_) {
         if (bad != size)
             fail(bad, badText);
+        else if (parsed.status == pugi::status_no_document_element)
+            fail(firstContent(text_, size), parsed.description());  // not where pugixml gave up
         else if (!parsed)
             fail(static_cast<std::size_t>(parsed.offset), parsed.description());
     }
