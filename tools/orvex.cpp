@@ -25,7 +25,7 @@ namespace {
 
 using namespace Orvex;
 
-char const* const version = "orvex 0.1.0";
+char const* const version = "orvex " ORVEX_VERSION;
 
 // Exit codes.
 constexpr int ok = 0;

@@ -128,7 +128,7 @@ TEST(OrvexTool, UsageAndExitCodes) {
         char const* text;  // expected in stdout or stderr
     } const cases[] = {
         {"--help", 0, "usage: orvex COMMAND"},
-        {"--version", 0, "orvex "},
+        {"--version", 0, "orvex " ORVEX_VERSION "\n"},
         {"", 2, "usage: orvex COMMAND"},
         {"frobnicate", 2, "unknown command 'frobnicate'"},
         {"info --help", 0, "usage: orvex info FILE"},

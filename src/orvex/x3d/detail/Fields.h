@@ -127,6 +127,12 @@ bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
     return true;
 }
 
+/// Ends an index array with -1, so that every face or polyline, the last included, is
+/// closed. An empty array becomes {-1}, or stays empty with `keepEmpty`.
+inline void terminateIndexList(MFInt32& index, bool keepEmpty = false) {
+    if (index.empty() ? !keepEmpty : index.back() != -1) index.push_back(-1);
+}
+
 /// Reads a url list: the quoted form, or else one unquoted url (url="a.jpg", which
 /// X3D browsers accept too) as a list of one element, without its surrounding blanks.
 inline bool readUrl(X3DFileElement const* e, char const* name, MFString& value) {
