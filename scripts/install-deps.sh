@@ -10,6 +10,7 @@ packages=(
     libxerces-c-dev libpugixml-dev
     libjpeg62-turbo-dev libpng-dev
     libgl-dev libopengl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
+    libglfw3-dev xvfb xauth
 )
 
 # --fuzz: also clang with its libFuzzer runtime, for the fuzz targets.

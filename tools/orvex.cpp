@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+#include "SceneCommands.h"
+
 namespace {
 
 using namespace Orvex;
@@ -39,6 +41,9 @@ char const* const usage =
     "  info FILE [--validate] [--json]   node counts, names, sharing, bounding box\n"
     "  validate FILE                      check the index arrays of every face set\n"
     "  convert IN OUT [PROCESSORS]        load, process and save a scene\n"
+    "  render FILE -o OUT.png [VIEW]      draw the scene off screen into a PNG file\n"
+    "  pick FILE X Y [VIEW] [--json]      name the shape seen at a pixel of that picture\n"
+    "  view FILE                          open a window on the scene\n"
     "\n"
     "Options: --quiet (no warnings), --parser fast|xerces (the XML reader: fast, the\n"
     "default, or Xerces-C, which also validates DTDs and schemas), --help, --version\n"
@@ -755,6 +760,9 @@ int main(int argc, char** argv) {
         std::cout << version << "\n";
         return ok;
     }
+    if (command == "render") return OrvexTool::renderCommand(argc - 2, argv + 2);
+    if (command == "pick") return OrvexTool::pickCommand(argc - 2, argv + 2);
+    if (command == "view") return OrvexTool::viewCommand(argc - 2, argv + 2);
     char const* help = command == "info"       ? infoUsage
                        : command == "validate" ? validateUsage
                        : command == "convert"  ? convertUsage
