@@ -56,6 +56,8 @@
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/InlineLoader.h"
 #include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/io/PugiFileElement.h"
+#include "orvex/x3d/io/PugiLoader.h"
 #include "orvex/x3d/io/SceneBuilder.h"
 #include "orvex/x3d/io/X3DXmlLoader.h"
 
@@ -88,5 +90,9 @@
 #include "orvex/gl/VertexFormats.h"
 #include "orvex/gl/X3DNode.h"
 // (end GL node classes, vertex formats and geometry arrays)
+
+// Scene facade
+#include "orvex/scene/SimpleX3DGLScene.h"
+// (end scene facade)
 
 #endif
