@@ -1,7 +1,8 @@
 // The library's side of the loader comparison: load one file. With --release the graph is
 // then released with the memory releaser; without, the process exit frees it. With
 // --payload it prints what the graph holds, "nodes N payload BYTES", the floats and ints
-// of its fields (a walk that is not part of loading). Exits 1 when nothing loads.
+// of its fields (a walk that is not part of loading). With --lossless the loader keeps
+// what it has no class for (X3DLoader::setLossless). Exits 1 when nothing loads.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -50,25 +51,28 @@ std::size_t payload(X3DAbstractNode* node, std::size_t& nodes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool releaseGraph = false, report = false, usage = false;
+    bool releaseGraph = false, report = false, usage = false, lossless = false;
     char const* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--release") == 0)
             releaseGraph = true;
         else if (std::strcmp(argv[i], "--payload") == 0)
             report = true;
+        else if (std::strcmp(argv[i], "--lossless") == 0)
+            lossless = true;
         else if (!file)
             file = argv[i];
         else
             usage = true;
     }
     if (!file || usage) {
-        std::fprintf(stderr, "usage: %s [--release] [--payload] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--release] [--payload] [--lossless] FILE\n", argv[0]);
         return 2;
     }
     int rc = 1;
     {
         X3D::Loader loader;
+        loader.setLossless(lossless);
         X3D::Scene* scene = loader.load(file, false);
         if (scene) {
             if (report) {

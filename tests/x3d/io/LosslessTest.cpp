@@ -548,3 +548,14 @@ TEST(Lossless, NumbersReadAndWrittenExactly) {
         << text2;
     OrvexTest::release(scene);
 }
+
+TEST(Lossless, ReferencesThatCannotLinkStayReferences) {
+    X3D::Scene* scene = loadLossless(
+        R"(<X3D><Scene><Group DEF="G"><Group USE="G"/></Group><Shape USE="nowhere"/></Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    std::string text = save(scene, true);
+    EXPECT_TRUE(contains(text, "<Group DEF=\"G\">\n      <Group USE=\"G\"/>\n    </Group>"))
+        << text;
+    EXPECT_TRUE(contains(text, "<Shape USE=\"nowhere\"/>")) << text;
+    OrvexTest::release(scene);
+}
