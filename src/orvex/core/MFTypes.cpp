@@ -134,15 +134,23 @@ SFString joinElements(List const& list, char const* separator, Element appendOne
     return s;
 }
 
-void appendVec(SFString& s, SFVec2f const& v) { appendComponents(s, &v.x, 2); }
-void appendVec(SFString& s, SFVec3f const& v) { appendComponents(s, &v.x, 3); }
-void appendVec(SFString& s, SFColor const& v) { appendComponents(s, &v.red, 3); }
-void appendVec(SFString& s, SFColorRGBA const& v) { appendComponents(s, &v.red, 4); }
-void appendVec(SFString& s, SFRotation const& v) { appendComponents(s, &v.x, 4); }
+void append(SFString& s, SFVec2f const& v) { appendComponents(s, &v.x, 2); }
+void append(SFString& s, SFVec3f const& v) { appendComponents(s, &v.x, 3); }
+void append(SFString& s, SFColor const& v) { appendComponents(s, &v.red, 3); }
+void append(SFString& s, SFColorRGBA const& v) { appendComponents(s, &v.red, 4); }
+void append(SFString& s, SFRotation const& v) { appendComponents(s, &v.x, 4); }
 
 template <typename List>
 SFString joinVectors(List const& list) {
-    return joinElements(list, ", ", [](SFString& s, auto const& e) { appendVec(s, e); });
+    return joinElements(list, ", ", [](SFString& s, auto const& e) { append(s, e); });
+}
+
+// The text of one value: the text it has as an element of a list.
+template <typename T, typename... Precision>
+SFString valueText(T const& v, Precision... precision) {
+    SFString s;
+    append(s, v, precision...);
+    return s;
 }
 
 }  // namespace
@@ -155,53 +163,14 @@ bool ExactNumberText::isActive() { return exactNumbers; }
 
 SFString toSFString(bool v) { return v ? "TRUE" : "FALSE"; }
 
-SFString toSFString(int v) {
-    SFString s;
-    append(s, v);
-    return s;
-}
-
-SFString toSFString(float v) {
-    SFString s;
-    append(s, v);
-    return s;
-}
-
-SFString toSFString(double v) {
-    SFString s;
-    append(s, v, 6);
-    return s;
-}
-
-SFString toSFString(SFVec2f const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFVec3f const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFColor const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFColorRGBA const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFRotation const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
+SFString toSFString(int v) { return valueText(v); }
+SFString toSFString(float v) { return valueText(v); }
+SFString toSFString(double v) { return valueText(v, 6); }
+SFString toSFString(SFVec2f const& v) { return valueText(v); }
+SFString toSFString(SFVec3f const& v) { return valueText(v); }
+SFString toSFString(SFColor const& v) { return valueText(v); }
+SFString toSFString(SFColorRGBA const& v) { return valueText(v); }
+SFString toSFString(SFRotation const& v) { return valueText(v); }
 
 SFString toSFString(MFInt32 const& v) {
     return joinElements(v, " ", [](SFString& s, int e) { append(s, e); });

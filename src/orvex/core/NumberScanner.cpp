@@ -360,8 +360,6 @@ NumberScanner::NumberScanner(char const* begin, char const* end)
 
 void NumberScanner::skipSeparators() { end_flag_ = Orvex::skipSeparators(cur_, end_); }
 
-int NumberScanner::readExponentDigits() { return scanExponentDigits(cur_, end_); }
-
 float NumberScanner::readFloat() {
     if (!more()) return 0.0f;
     float value = scanFloat(cur_, end_);

@@ -46,6 +46,7 @@ class X3DGroupingNode : public X3DChildNode {
     ChildList children_;
 };
 
+/// The plain group: its children and the bounding-box hint, nothing else.
 class Group : public X3DGroupingNode, public X3DBoundedObject {
   public:
     Group();

@@ -256,15 +256,6 @@ SFString& TriangleStripSet::write(SFString& s) const {
 
 // IndexedLineSet
 
-namespace {
-
-/// Ends an index array with -1: every face or polyline, the last included, is closed.
-void terminate(MFInt32& index) {
-    if (index.empty() || index.back() != -1) index.push_back(-1);
-}
-
-}  // namespace
-
 IndexedLineSet::IndexedLineSet() : colorPerVertex_(true), lineWidth_(1) {
     defineTypeName("IndexedLineSet", "Rendering");
 }
@@ -296,13 +287,13 @@ X3DAbstractNode* IndexedLineSet::clone() const { return new IndexedLineSet(*this
 
 void IndexedLineSet::setCoordIndex(MFInt32 const& v) {
     coordIndex_ = v;
-    if (!coordIndex_.empty() && coordIndex_.back() != -1) coordIndex_.push_back(-1);
+    terminateIndexList(coordIndex_, true);
 }
 
 void IndexedLineSet::load(X3DFileElement const* e) {
-    if (readAttribute(e, "colorIndex", colorIndex_)) terminate(colorIndex_);
+    if (readAttribute(e, "colorIndex", colorIndex_)) terminateIndexList(colorIndex_);
     readAttribute(e, "colorPerVertex", colorPerVertex_);
-    if (readAttribute(e, "coordIndex", coordIndex_)) terminate(coordIndex_);
+    if (readAttribute(e, "coordIndex", coordIndex_)) terminateIndexList(coordIndex_);
     readAttribute(e, "lineWidth", lineWidth_);
 }
 

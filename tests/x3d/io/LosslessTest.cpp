@@ -234,10 +234,14 @@ void compare(Element const& in, Element const& out, std::string const& path, Tal
                                " children added");
 }
 
-bool convert(std::string const& in, std::string const& out) {
-    X3D::Loader loader;
-    loader.setLossless(true);
-    X3D::Scene* scene = loader.load(in.c_str(), false);
+bool convert(std::string const& in, std::string const& out, bool fast) {
+    std::unique_ptr<X3DLoader> loader;
+    if (fast)
+        loader.reset(new X3D::FastLoader());
+    else
+        loader.reset(new X3D::Loader());
+    loader->setLossless(true);
+    X3D::Scene* scene = loader->load(in.c_str(), false);
     if (!scene) return false;
     X3D::SceneSaver saver;
     saver.setLossless(true);
@@ -248,7 +252,11 @@ bool convert(std::string const& in, std::string const& out) {
 
 }  // namespace
 
-TEST(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
+// Both readers, the one over Xerces-C and the fast one.
+class LosslessCorpus : public testing::TestWithParam<bool> {};
+
+TEST_P(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
+    bool const fast = GetParam();
     std::vector<std::string> files;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(ORVEX_CORPUS_DIR))
         if (entry.path().extension() == ".x3d") files.push_back(entry.path().string());
@@ -261,7 +269,7 @@ TEST(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
         Element source;
         if (!readTree(file, source)) continue;  // not well-formed: nothing to keep
         std::string first = dir + "/first.x3d", second = dir + "/second.x3d";
-        if (!convert(file, first)) {
+        if (!convert(file, first, fast)) {
             // A well-formed file without a scene cannot be converted at all.
             EXPECT_TRUE(source.name != "X3D" ||
                         !std::any_of(source.children.begin(), source.children.end(),
@@ -278,14 +286,19 @@ TEST(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
         total.elements += t.elements;
         total.attributes += t.attributes;
         total.defaults += t.defaults;
-        ASSERT_TRUE(convert(first, second)) << file;
+        ASSERT_TRUE(convert(first, second, fast)) << file;
         EXPECT_EQ(OrvexTest::readFile(first), OrvexTest::readFile(second)) << file;
     }
-    std::cout << "lossless corpus: " << compared << " of " << files.size()
-              << " files converted and compared, " << total.elements << " elements, "
-              << total.attributes << " attributes (" << total.defaults
+    std::cout << (fast ? "fast reader" : "Xerces-C reader") << ", lossless corpus: " << compared
+              << " of " << files.size() << " files converted and compared, " << total.elements
+              << " elements, " << total.attributes << " attributes (" << total.defaults
               << " left out as they held the default value)" << std::endl;
 }
+
+INSTANTIATE_TEST_SUITE_P(Readers, LosslessCorpus, testing::Bool(),
+                         [](testing::TestParamInfo<bool> const& param) {
+                             return param.param ? "Fast" : "Xerces";
+                         });
 
 // Loading and saving single files.
 

@@ -5,6 +5,7 @@
 // attribute text, so that every node class states each of its fields once.
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "orvex/core/MFTypes.h"
@@ -95,11 +96,14 @@ inline void fromElement(X3DFileElement const* e, int i, SFRotation& v) {
 }
 
 // Number lists, megabytes long in big meshes, are read from the element's own text in
-// place when it offers plain ASCII; any other text is read once converted.
+// place when it offers 8-bit text or plain ASCII; any other text is read once converted.
 template <typename List>
 void fromListElement(X3DFileElement const* e, int index, List& v) {
     List list;
-    if (readAsciiList(e->getAttributeText16(index), list))
+    if (char const* text = e->getAttributeText8(index)) {
+        readList(text, text + std::strlen(text), list);
+        v = std::move(list);
+    } else if (readAsciiList(e->getAttributeText16(index), list))
         v = std::move(list);
     else
         fromText(e->getAttribute(index), v);
@@ -121,6 +125,12 @@ bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
     if (index == -1) return false;
     fromElement(e, index, value);
     return true;
+}
+
+/// Ends an index array with -1, so that every face or polyline, the last included, is
+/// closed. An empty array becomes {-1}, or stays empty with `keepEmpty`.
+inline void terminateIndexList(MFInt32& index, bool keepEmpty = false) {
+    if (index.empty() ? !keepEmpty : index.back() != -1) index.push_back(-1);
 }
 
 /// Reads a url list: the quoted form, or else one unquoted url (url="a.jpg", which
