@@ -99,6 +99,14 @@ int parseSceneOptions(std::string const& command, int argc, char** argv, char co
         } else if (a == "--snapshot" && command == "view") {
             if (!takeValue()) return usageError(o, "--snapshot needs a file name", usage);
             o.snapshot = value;
+        } else if (a == "--click" && command == "view") {
+            bool given = takeValue();
+            std::size_t comma = value.find(',');
+            if (!given || comma == std::string::npos ||
+                !parseNumber(value.substr(0, comma), o.pickX) ||
+                !parseNumber(value.substr(comma + 1), o.pickY) || o.pickX < 0 || o.pickY < 0)
+                return usageError(o, "--click takes X,Y, a pixel of the window", usage);
+            o.clickFirst = true;
         } else if (a == "--size") {
             if (!takeValue() || !parseSize(value, o.width, o.height))
                 return usageError(
