@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Grouping.h"
@@ -252,6 +253,24 @@ TEST(FastLoader, ValidationNeedsTheXercesReader) {
     EXPECT_EQ(loader.load("no-such-file.x3d", false), nullptr);
     EXPECT_TRUE(loader.getLastLoad().fatalError);
     EXPECT_TRUE(logHas("PugiLoader::load: unable to read no-such-file.x3d"));
+}
+
+// Progress goes by kilobytes of the file, from the total set before reading to the end.
+TEST(FastLoader, ReportsProgressInKilobytes) {
+    std::string xml = "<X3D><Scene>";
+    for (int i = 0; i < 4000; ++i) xml += "<Transform translation='1 2 3'/>\n";
+    OrvexTest::writeFile("big.x3d", xml + "</Scene></X3D>");
+    Progress progress;
+    int notified = 0;
+    progress.addProgressObserver([&] { ++notified; });
+    X3D::FastLoader loader;
+    loader.setProgress(&progress);
+    X3D::Scene* scene = loader.load("big.x3d", false);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(progress.getTotalSteps(), static_cast<int>((xml.size() + 14) / 1024));
+    EXPECT_EQ(progress.getProgress(), progress.getTotalSteps());
+    EXPECT_GT(notified, 2);
+    release(scene);
 }
 
 TEST(FastLoader, SharedThroughTheLoaderList) {
