@@ -89,10 +89,8 @@
 #include "orvex/gl/Updater.h"
 #include "orvex/gl/VertexFormats.h"
 #include "orvex/gl/X3DNode.h"
-// (end GL node classes, vertex formats and geometry arrays)
 
 // Scene facade
 #include "orvex/scene/SimpleX3DGLScene.h"
-// (end scene facade)
 
 #endif
