@@ -28,8 +28,9 @@ bool parseNumber(std::string const& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-// Largest side of a picture: what the software renderer's buffers accept.
-constexpr int maxSide = 16384;
+// Largest side of a picture: the colour, depth and read-back buffers of 8192 × 8192 take
+// about 800 MB already.
+constexpr int maxSide = 8192;
 
 bool parseSize(std::string const& text, int& width, int& height) {
     std::size_t x = text.find('x');
