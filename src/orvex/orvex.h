@@ -73,4 +73,14 @@
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
 // (end X3D scene processors)
 
+// Mesh scene graph
+#include "orvex/mesh/ConnectedComComputer.h"
+#include "orvex/mesh/Core.h"
+#include "orvex/mesh/Mesh.h"
+#include "orvex/mesh/MeshBuilder.h"
+#include "orvex/mesh/MeshData.h"
+#include "orvex/mesh/SmallArray.h"
+#include "orvex/mesh/TypeList.h"
+// (end mesh scene graph)
+
 #endif
