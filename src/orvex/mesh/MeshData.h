@@ -2,7 +2,10 @@
 #define ORVEX_MESH_MESHDATA_H
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -31,23 +34,61 @@ class FaceIndexMap {
     const_iterator end() const { return entries_.end(); }
     /// The entry of `face`, or end().
     const_iterator find(AbstractMeshFace const* face) const {
-        for (auto it = entries_.begin(); it != entries_.end(); ++it)
-            if (it->first == face) return it;
-        return entries_.end();
+        std::size_t const k = position(face);
+        return k < entries_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(k)
+                                   : entries_.end();
     }
     std::size_t count(AbstractMeshFace const* face) const { return find(face) != end() ? 1 : 0; }
     /// Sets (or replaces) the position of `face`.
     void set(AbstractMeshFace const* face, std::uint32_t index) {
-        for (value_type& e : entries_)
-            if (e.first == face) {
-                e.second = index;
-                return;
-            }
+        std::size_t const k = position(face);
+        if (k < entries_.size()) {
+            entries_[k].second = index;
+            return;
+        }
         entries_.emplace_back(face, index);
+        if (lookup_)
+            lookup_->emplace(face, entries_.size() - 1);
+        else if (entries_.size() > linearLimit)
+            index_();
     }
 
   private:
+    // A vertex has a handful of faces; a fan's centre may have thousands, which a scan
+    // per insertion would make quadratic.
+    static constexpr std::size_t linearLimit = 32;
+
+    std::size_t position(AbstractMeshFace const* face) const {
+        if (lookup_) {
+            auto it = lookup_->find(face);
+            return it == lookup_->end() ? entries_.size() : it->second;
+        }
+        std::size_t k = 0;
+        while (k < entries_.size() && entries_[k].first != face) ++k;
+        return k;
+    }
+    void index_() {
+        lookup_.reset(new std::unordered_map<AbstractMeshFace const*, std::size_t>());
+        for (std::size_t k = 0; k < entries_.size(); ++k) lookup_->emplace(entries_[k].first, k);
+    }
+
     std::vector<value_type> entries_;
+    // Made once the entries outgrow a scan; a copy builds its own.
+    std::unique_ptr<std::unordered_map<AbstractMeshFace const*, std::size_t>> lookup_;
+
+  public:
+    FaceIndexMap() = default;
+    FaceIndexMap(FaceIndexMap const& other) : entries_(other.entries_) {
+        if (other.lookup_) index_();
+    }
+    FaceIndexMap& operator=(FaceIndexMap const& other) {
+        if (this != &other) {
+            entries_ = other.entries_;
+            lookup_.reset();
+            if (other.lookup_) index_();
+        }
+        return *this;
+    }
 };
 
 namespace detail {
@@ -68,11 +109,7 @@ class VertexAttribute {
 
     void add(Value const& value, AbstractMeshFace const* face) {
         if (!block_) block_.reset(new Block());
-        List& values = block_->values;
-        std::size_t k = 0;
-        while (k < values.size() && !(values[k] == value)) ++k;
-        if (k == values.size()) values.push_back(value);
-        block_->index.set(face, static_cast<std::uint32_t>(k));
+        block_->index.set(face, static_cast<std::uint32_t>(block_->find(value)));
     }
     Value const& get(AbstractMeshFace const* face, Value const& null) const {
         if (!block_) return null;
@@ -87,6 +124,57 @@ class VertexAttribute {
     struct Block {
         List values;
         FaceIndexMap index;
+        // Past a few dozen values, the first position of each value by its bits.
+        std::unique_ptr<std::unordered_map<std::string, std::uint32_t>> positions;
+
+        Block() = default;
+        Block(Block const& other) : values(other.values), index(other.index) {
+            if (other.positions)
+                positions.reset(
+                    new std::unordered_map<std::string, std::uint32_t>(*other.positions));
+        }
+        Block& operator=(Block const&) = delete;
+
+        /// The position of the first value equal to `value` (exact comparison), appended
+        /// when there is none.
+        std::size_t find(Value const& value) {
+            constexpr std::size_t linearLimit = 32;
+            if (values.size() <= linearLimit) {
+                std::size_t k = 0;
+                while (k < values.size() && !(values[k] == value)) ++k;
+                if (k == values.size()) values.push_back(value);
+                if (values.size() > linearLimit) {
+                    positions.reset(new std::unordered_map<std::string, std::uint32_t>());
+                    for (std::size_t i = 0; i < values.size(); ++i) remember(i);
+                }
+                return k;
+            }
+            std::string key;
+            if (keyOf(value, key)) {
+                auto it = positions->find(key);
+                if (it != positions->end()) return it->second;
+            }
+            values.push_back(value);
+            remember(values.size() - 1);
+            return values.size() - 1;
+        }
+        void remember(std::size_t i) {
+            std::string key;
+            if (keyOf(values[i], key)) positions->emplace(key, static_cast<std::uint32_t>(i));
+        }
+        /// The bits of the value's floats with -0 as 0, so that equal values share a key;
+        /// false for a value with a NaN, which equals nothing.
+        static bool keyOf(Value const& value, std::string& key) {
+            constexpr std::size_t n = sizeof(Value) / sizeof(float);
+            float f[n];
+            std::memcpy(f, &value, sizeof f);
+            for (float& x : f) {
+                if (x != x) return false;
+                if (x == 0.0f) x = 0.0f;
+            }
+            key.assign(reinterpret_cast<char const*>(f), sizeof f);
+            return true;
+        }
     };
     static List const& emptyValues() {
         static List const empty;
