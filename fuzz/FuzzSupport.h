@@ -21,7 +21,8 @@ inline std::string const& workDir() {
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex-fuzz-XXXXXX";
         if (!mkdtemp(&pattern[0])) std::abort();
         std::atexit([] {
-            for (char const* f : {"/input.x3d", "/saved.x3d", "/orvex.log"})
+            for (char const* f :
+                 {"/input.x3d", "/input.jpg", "/input.png", "/saved.x3d", "/orvex.log"})
                 std::remove((workDir() + f).c_str());
             rmdir(workDir().c_str());
         });
@@ -30,11 +31,12 @@ inline std::string const& workDir() {
     return dir;
 }
 
-/// Writes the input to "input.x3d" in the work directory and returns its path. The log
-/// starts afresh there too: one file appended to by millions of runs would fill the disk.
-inline std::string writeInput(uint8_t const* data, size_t size) {
+/// Writes the input to `name` ("input.x3d" by default) in the work directory and returns
+/// its path. The log starts afresh there too: one file appended to by millions of runs
+/// would fill the disk.
+inline std::string writeInput(uint8_t const* data, size_t size, char const* name = "input.x3d") {
     Orvex::cx3d.setPath(workDir().c_str());
-    std::string const file = workDir() + "/input.x3d";
+    std::string const file = workDir() + "/" + name;
     FILE* f = std::fopen(file.c_str(), "wb");
     if (!f || std::fwrite(data, 1, size, f) != size || std::fclose(f) != 0) std::abort();
     return file;

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
     build-essential cmake pkg-config
+    clang-format-14 clang-tidy-14
     libgtest-dev libbenchmark-dev
     libxerces-c-dev
     libjpeg62-turbo-dev libpng-dev

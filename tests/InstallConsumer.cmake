@@ -6,6 +6,16 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${WORK}
 if(rc)
     message(FATAL_ERROR "install failed")
 endif()
+# The umbrella header compiles without Xerces-C: listing the headers a compile reads
+# shows it even where Xerces-C sits on the system include path.
+execute_process(COMMAND ${CXX} -std=c++17 -M -I${WORK}/prefix/include ${SOURCE}/main.cpp
+    OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(rc)
+    message(FATAL_ERROR "the consumer does not compile against the installed headers")
+endif()
+if(headers MATCHES "xercesc/")
+    message(FATAL_ERROR "orvex/orvex.h reads Xerces-C headers")
+endif()
 execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build
     -DCMAKE_PREFIX_PATH=${WORK}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
     RESULT_VARIABLE rc)

@@ -1,7 +1,9 @@
 #ifndef ORVEX_ORVEX_H
 #define ORVEX_ORVEX_H
 
-// Umbrella header: every public header of the library.
+// Umbrella header: every public header of the library except the Xerces-C parser layer
+// (XercesLoader.h, XercesFileElement.h), which applications that extend the parser include
+// themselves, so that this header compiles without Xerces-C's headers.
 
 #include "orvex/core/BBox.h"
 #include "orvex/core/MFTypes.h"
@@ -28,21 +30,18 @@
 #include "orvex/kernel/X3DComponentVisitor.h"
 #include "orvex/kernel/X3DFunction.h"
 #include "orvex/kernel/X3DProcessor.h"
-// (end node model and processing framework)
 
 // X3D node bases, core and grouping nodes
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
 #include "orvex/x3d/X3DFileElement.h"
 #include "orvex/x3d/X3DNode.h"
-// (end X3D node bases, core and grouping nodes)
 
 // X3D geometry, rendering, shape and texturing nodes
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Rendering.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/Texturing.h"
-// (end X3D geometry, rendering, shape and texturing nodes)
 
 // X3D interpolation, lighting, navigation, networking and NURBS nodes
 #include "orvex/x3d/Interpolation.h"
@@ -51,27 +50,42 @@
 #include "orvex/x3d/Navigation.h"
 #include "orvex/x3d/Networking.h"
 #include "orvex/x3d/X3DSensorNode.h"
-// (end X3D interpolation, lighting, navigation, networking and NURBS nodes)
 
 // X3D file input
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/InlineLoader.h"
 #include "orvex/x3d/io/Loader.h"
-#include "orvex/x3d/io/XercesFileElement.h"
-#include "orvex/x3d/io/XercesLoader.h"
-// (end X3D file input)
+#include "orvex/x3d/io/SceneBuilder.h"
+#include "orvex/x3d/io/X3DXmlLoader.h"
 
 // Scene saver
 #include "orvex/x3d/io/SceneSaver.h"
-// (end scene saver)
 
 // X3D scene processors
 #include "orvex/x3d/processors/BBoxUpdater.h"
 #include "orvex/x3d/processors/CoordMerger.h"
 #include "orvex/x3d/processors/SharedCoordComputer.h"
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
-// (end X3D scene processors)
+
+// Images
+#include "orvex/image/Image.h"
+#include "orvex/image/JPGImageType.h"
+#include "orvex/image/PNGImageType.h"
+#include "orvex/image/X3DImageType.h"
+// (end images)
+
+// GL node classes, vertex formats and geometry arrays
+#include "orvex/gl/Core.h"
+#include "orvex/gl/DrawArrays.h"
+#include "orvex/gl/Geometry3D.h"
+#include "orvex/gl/Grouping.h"
+#include "orvex/gl/Rendering.h"
+#include "orvex/gl/Shape.h"
+#include "orvex/gl/Texturing.h"
+#include "orvex/gl/VertexFormats.h"
+#include "orvex/gl/X3DNode.h"
+// (end GL node classes, vertex formats and geometry arrays)
 
 // Mesh scene graph
 #include "orvex/mesh/ConnectedComComputer.h"

@@ -85,3 +85,48 @@ TEST(LogFile, UnopenableLogDropsWritesAndDeletesNothing) {
     EXPECT_TRUE(fileExists(sub + "/orvex.log"));
     EXPECT_TRUE(cx3d.is_open());
 }
+
+TEST(LogSink, ReceivesEveryCompleteLineBesideTheFile) {
+    clearLog();
+    std::vector<std::string> got;
+    std::size_t sink = cx3d.addSink([&got](std::string const& line) { got.push_back(line); });
+    cx3d << "warning: " << 3 << " parts";
+    EXPECT_TRUE(got.empty());  // not complete yet
+    cx3d << std::endl << "two\nlines" << std::endl;
+    EXPECT_EQ(got, (std::vector<std::string>{"warning: 3 parts", "two", "lines"}));
+    EXPECT_EQ(logLines(), got);  // the file keeps working
+    // Lines the stream reports while it has no file open reach the sinks too.
+    testing::internal::CaptureStderr();
+    cx3d.setPath("no/such/dir");
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(got.back(),
+              "X3DOfstream: unable to set the current working directory to !no/such/dir");
+    cx3d.removeSink(sink);
+    cx3d << "after" << std::endl;
+    EXPECT_EQ(got.back(),
+              "X3DOfstream: unable to set the current working directory to !no/such/dir");
+    EXPECT_EQ(logLines(), std::vector<std::string>{"after"});
+    cx3d.removeSink(sink);  // unknown by now: ignored
+}
+
+TEST(LogSink, MisbehavingSinksLeaveTheLogWorking) {
+    clearLog();
+    std::vector<std::string> got;
+    std::size_t thrower = cx3d.addSink([](std::string const&) { throw 1; });
+    std::size_t echo = cx3d.addSink([](std::string const& line) {
+        cx3d << "echo of " << line << std::endl;  // must not come back here
+    });
+    std::size_t once = 0;
+    once = cx3d.addSink([&](std::string const& line) {
+        got.push_back(line);
+        cx3d.removeSink(once);
+    });
+    std::size_t last = cx3d.addSink([&got](std::string const& line) { got.push_back(line); });
+    cx3d << "first" << std::endl;
+    cx3d << "second" << std::endl;
+    EXPECT_TRUE(cx3d.good());
+    EXPECT_EQ(got, (std::vector<std::string>{"first", "first", "second"}));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{"first", "echo of first", "second", "echo of second"}));
+    for (std::size_t h : {thrower, echo, last}) cx3d.removeSink(h);
+}

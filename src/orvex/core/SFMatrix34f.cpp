@@ -1,6 +1,7 @@
 #include "orvex/core/SFMatrix34f.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace Orvex {
 
@@ -100,7 +101,7 @@ SFMatrix34f SFMatrix34f::iu() const {
 
 float* SFMatrix34f::toFloat16() const {
     float* g = glBuffer;
-    for (int c = 0; c < 4; ++c) {
+    for (std::size_t c = 0; c < 4; ++c) {
         g[4 * c] = m[3 * c];
         g[4 * c + 1] = m[3 * c + 1];
         g[4 * c + 2] = m[3 * c + 2];

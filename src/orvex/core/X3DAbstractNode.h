@@ -4,8 +4,8 @@
 #include <cstddef>
 #include <vector>
 
-#include "orvex/core/SFString.h"
 #include "orvex/core/NodeList.h"
+#include "orvex/core/SFString.h"
 
 namespace Orvex {
 

@@ -1,15 +1,23 @@
 #ifndef ORVEX_CORE_X3DOFSTREAM_H
 #define ORVEX_CORE_X3DOFSTREAM_H
 
+#include <cstddef>
 #include <fstream>
+#include <functional>
+#include <string>
 
 namespace Orvex {
 
 /// The library's log: a file "orvex.log" in a chosen directory, truncated when
 /// opened and deleted again when closed while still empty, so that a run
 /// without warnings leaves nothing behind. Every report ends with std::endl.
+/// Applications may attach sinks that receive every complete line as it is written,
+/// alongside the file.
 class X3DOfstream : public std::fstream {
   public:
+    /// Receives one line, without its line end.
+    using Sink = std::function<void(std::string const& line)>;
+
     explicit X3DOfstream(char const* path);
     X3DOfstream(X3DOfstream const&) = delete;
     X3DOfstream& operator=(X3DOfstream const&) = delete;
@@ -21,7 +29,19 @@ class X3DOfstream : public std::fstream {
     /// Closes the log file and deletes it when nothing was written to it.
     void removeLog();
 
+    /// Attaches `sink`: from now on it receives every line written to the stream, once the
+    /// line is complete and in the order written, and the lines the stream reports while
+    /// it has no file open. Returns the handle for `removeSink`. Sinks are called in the
+    /// order attached; a line that a sink writes here goes to the file but not back to the
+    /// sinks, and an exception thrown by a sink is dropped. A stream in the failed state
+    /// (its file could not be opened) passes nothing on until its state is cleared.
+    std::size_t addSink(Sink sink);
+    /// Detaches the sink of `handle`; unknown handles are ignored. A sink may detach itself.
+    void removeSink(std::size_t handle);
+
   private:
+    class LineTap;
+
     static constexpr unsigned long bufferSize_ = 65535;
 
     void findPath(char const* path);
@@ -29,6 +49,7 @@ class X3DOfstream : public std::fstream {
     void report(char const* text, char const* detail = "");
 
     char* directory_;
+    LineTap* tap_;
 };
 
 /// The library-wide log stream, opened in the working directory at load time.

@@ -1,17 +1,9 @@
 #include "orvex/kernel/Cloner.h"
 
 #include "orvex/core/X3DAbstractNode.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 
 namespace Orvex {
-
-namespace {
-
-ClonerStateVariables* clonerState() {
-    return GraphTraversal::getStateVariablesOf<ClonerStateVariables>();
-}
-
-}  // namespace
 
 ClonerStateVariables::~ClonerStateVariables() = default;
 
@@ -55,7 +47,7 @@ ClonerAbstractVisitor::ClonerAbstractVisitor() {
 ClonerAbstractVisitor::~ClonerAbstractVisitor() = default;
 
 void ClonerAbstractVisitor::enterX3DAbstractNode(X3DAbstractNode* node) {
-    ClonerStateVariables* s = clonerState();
+    ClonerStateVariables* s = stateOf<ClonerStateVariables>();
     X3DAbstractNode* copy = s->getNode(node);
     bool const copiedBefore = copy != nullptr;
     if (!copiedBefore) {
@@ -72,36 +64,25 @@ void ClonerAbstractVisitor::enterX3DAbstractNode(X3DAbstractNode* node) {
 }
 
 bool ClonerAbstractVisitor::walkOnX3DAbstractNode(X3DAbstractNode*, X3DAbstractNode*) {
-    return clonerState()->getWalkChildren();
+    return stateOf<ClonerStateVariables>()->getWalkChildren();
 }
 
-void ClonerAbstractVisitor::leaveX3DAbstractNode(X3DAbstractNode*) { clonerState()->popNode(); }
+void ClonerAbstractVisitor::leaveX3DAbstractNode(X3DAbstractNode*) {
+    stateOf<ClonerStateVariables>()->popNode();
+}
 
 // ---------------------------------------------------------------------------------------
 
-Cloner::Cloner() {
-    state();
-    setGraphTraversal(new DFSGraphTraversal());
-    setComponentVisitor(new ClonerAbstractVisitor());
-}
+Cloner::Cloner() { setGraphTraversal(newTraversal({new ClonerAbstractVisitor()})); }
 
-Cloner::Cloner(Cloner const& other) : X3DOnePassProcessor(other) { state(); }
+Cloner::~Cloner() = default;
 
-Cloner& Cloner::operator=(Cloner const& other) {
-    X3DOnePassProcessor::operator=(other);
-    return *this;
-}
+void Cloner::init() { stateOf<ClonerStateVariables>()->init(); }
 
-Cloner::~Cloner() { GraphTraversal::removeStateVariablesOf<ClonerStateVariables>(); }
-
-ClonerStateVariables* Cloner::state() { return clonerState(); }
-
-void Cloner::init() { state()->init(); }
-
-void Cloner::finish() { state()->finish(); }
+void Cloner::finish() { stateOf<ClonerStateVariables>()->finish(); }
 
 X3DAbstractNode* Cloner::clone(X3DAbstractNode* root, bool initialize) const {
-    ClonerStateVariables* s = state();
+    ClonerStateVariables* s = stateOf<ClonerStateVariables>();
     s->initRoot();
     if (initialize) s->init();
     if (GraphTraversal const* traversal = getGraphTraversal()) traversal->traverse(root);

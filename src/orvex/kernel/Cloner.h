@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvex/kernel/AbstractVisitor.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 
@@ -81,8 +82,8 @@ class ClonerAbstractVisitor : public AbstractVisitor {
 class Cloner : public X3DOnePassProcessor {
   public:
     Cloner();
-    Cloner(Cloner const& other);
-    Cloner& operator=(Cloner const& other);
+    Cloner(Cloner const&) = default;
+    Cloner& operator=(Cloner const&) = default;
     ~Cloner() override;
 
     /// The copy of `root` and of everything below it. With `initialize` true the call is
@@ -94,9 +95,7 @@ class Cloner : public X3DOnePassProcessor {
     void finish();
 
   private:
-    // The shared state is looked up on each use rather than kept: destroying another
-    // cloner removes it, and the next use then gets a fresh one.
-    static ClonerStateVariables* state();
+    StateOwner<ClonerStateVariables> stateOwner_;
 };
 
 }  // namespace Orvex

@@ -3,17 +3,9 @@
 #include <iostream>
 
 #include "orvex/core/X3DAbstractNode.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 
 namespace Orvex {
-
-namespace {
-
-GraphTesterStateVariables* testerState() {
-    return GraphTraversal::getStateVariablesOf<GraphTesterStateVariables>();
-}
-
-}  // namespace
 
 GraphTesterStateVariables::~GraphTesterStateVariables() = default;
 
@@ -27,7 +19,7 @@ GraphTesterAbstractVisitor::GraphTesterAbstractVisitor() {
 GraphTesterAbstractVisitor::~GraphTesterAbstractVisitor() = default;
 
 void GraphTesterAbstractVisitor::enterX3DAbstractNode(X3DAbstractNode* node) {
-    GraphTesterStateVariables* s = testerState();
+    GraphTesterStateVariables* s = stateOf<GraphTesterStateVariables>();
     std::cout << s->getTab() << node->getTypeName();
     if (!node->getName().empty()) std::cout << " DEF = " << node->getName();
     std::cout << " := " << static_cast<void const*>(node) << " -> ";
@@ -38,30 +30,19 @@ void GraphTesterAbstractVisitor::enterX3DAbstractNode(X3DAbstractNode* node) {
 }
 
 void GraphTesterAbstractVisitor::leaveX3DAbstractNode(X3DAbstractNode*) {
-    testerState()->removeTab();
+    stateOf<GraphTesterStateVariables>()->removeTab();
 }
 
 // ---------------------------------------------------------------------------------------
 
-GraphTester::GraphTester() {
-    testerState();
-    setGraphTraversal(new DFSGraphTraversal());
-    setComponentVisitor(new GraphTesterAbstractVisitor());
-}
+GraphTester::GraphTester() { setGraphTraversal(newTraversal({new GraphTesterAbstractVisitor()})); }
 
-GraphTester::GraphTester(GraphTester const& other) : X3DOnePassProcessor(other) { testerState(); }
-
-GraphTester& GraphTester::operator=(GraphTester const& other) {
-    X3DOnePassProcessor::operator=(other);
-    return *this;
-}
-
-GraphTester::~GraphTester() { GraphTraversal::removeStateVariablesOf<GraphTesterStateVariables>(); }
+GraphTester::~GraphTester() = default;
 
 void GraphTester::test(X3DAbstractNode* root) const {
     if (!root) return;
     std::cout << "testing " << root->getTypeName() << std::endl;
-    testerState()->init();
+    stateOf<GraphTesterStateVariables>()->init();
     if (GraphTraversal const* traversal = getGraphTraversal()) traversal->traverse(root);
 }
 

@@ -3,6 +3,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/kernel/AbstractVisitor.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 
@@ -46,12 +47,15 @@ class GraphTesterAbstractVisitor : public AbstractVisitor {
 class GraphTester : public X3DOnePassProcessor {
   public:
     GraphTester();
-    GraphTester(GraphTester const& other);
-    GraphTester& operator=(GraphTester const& other);
+    GraphTester(GraphTester const&) = default;
+    GraphTester& operator=(GraphTester const&) = default;
     ~GraphTester() override;
 
     /// Prints "testing " and the root's type name, then the graph. Nothing for null.
     virtual void test(X3DAbstractNode* root) const;
+
+  private:
+    StateOwner<GraphTesterStateVariables> stateOwner_;
 };
 
 }  // namespace Orvex

@@ -1,17 +1,9 @@
 #include "orvex/kernel/MemReleaser.h"
 
 #include "orvex/core/X3DAbstractNode.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 
 namespace Orvex {
-
-namespace {
-
-MemReleaserStateVariables* releaserState() {
-    return GraphTraversal::getStateVariablesOf<MemReleaserStateVariables>();
-}
-
-}  // namespace
 
 MemReleaserStateVariables::~MemReleaserStateVariables() = default;
 
@@ -34,18 +26,18 @@ MemReleaserAbstractVisitor::MemReleaserAbstractVisitor() {
 MemReleaserAbstractVisitor::~MemReleaserAbstractVisitor() = default;
 
 void MemReleaserAbstractVisitor::enterX3DAbstractNode(X3DAbstractNode* node) {
-    MemReleaserStateVariables* s = releaserState();
+    MemReleaserStateVariables* s = stateOf<MemReleaserStateVariables>();
     if (X3DAbstractNode* parent = s->getParent()) parent->removeChild(node);
     s->setDelete(node->getParentNumber() == 0);
     s->pushParent(node);
 }
 
 bool MemReleaserAbstractVisitor::walkOnX3DAbstractNode(X3DAbstractNode*, X3DAbstractNode*) {
-    return releaserState()->getDelete();
+    return stateOf<MemReleaserStateVariables>()->getDelete();
 }
 
 void MemReleaserAbstractVisitor::leaveX3DAbstractNode(X3DAbstractNode* node) {
-    MemReleaserStateVariables* s = releaserState();
+    MemReleaserStateVariables* s = stateOf<MemReleaserStateVariables>();
     s->popParent();
     if (s->getDelete())
         delete node;
@@ -57,26 +49,13 @@ void MemReleaserAbstractVisitor::leaveX3DAbstractNode(X3DAbstractNode* node) {
 
 X3DMemReleaser::~X3DMemReleaser() = default;
 
-MemReleaser::MemReleaser() {
-    state();
-    setGraphTraversal(new DFSGraphTraversal());
-    setComponentVisitor(new MemReleaserAbstractVisitor());
-}
+MemReleaser::MemReleaser() { setGraphTraversal(newTraversal({new MemReleaserAbstractVisitor()})); }
 
-MemReleaser::MemReleaser(MemReleaser const& other) : X3DMemReleaser(other) { state(); }
+MemReleaser::~MemReleaser() = default;
 
-MemReleaser& MemReleaser::operator=(MemReleaser const& other) {
-    X3DMemReleaser::operator=(other);
-    return *this;
-}
+void MemReleaser::init() { stateOf<MemReleaserStateVariables>()->init(); }
 
-MemReleaser::~MemReleaser() { GraphTraversal::removeStateVariablesOf<MemReleaserStateVariables>(); }
-
-MemReleaserStateVariables* MemReleaser::state() { return releaserState(); }
-
-void MemReleaser::init() { state()->init(); }
-
-void MemReleaser::finish() { state()->finish(); }
+void MemReleaser::finish() { stateOf<MemReleaserStateVariables>()->finish(); }
 
 void MemReleaser::release(X3DAbstractNode* root) {
     init();

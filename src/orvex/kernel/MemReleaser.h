@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "orvex/kernel/AbstractVisitor.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 
@@ -74,8 +75,8 @@ class X3DMemReleaser : public X3DOnePassProcessor {
 class MemReleaser : public X3DMemReleaser {
   public:
     MemReleaser();
-    MemReleaser(MemReleaser const& other);
-    MemReleaser& operator=(MemReleaser const& other);
+    MemReleaser(MemReleaser const&) = default;
+    MemReleaser& operator=(MemReleaser const&) = default;
     ~MemReleaser() override;
 
     void release(X3DAbstractNode* root) override;
@@ -83,9 +84,7 @@ class MemReleaser : public X3DMemReleaser {
     void finish();
 
   private:
-    // The shared state is looked up on each use rather than kept: destroying another
-    // releaser removes it, and the next use then gets a fresh one.
-    static MemReleaserStateVariables* state();
+    StateOwner<MemReleaserStateVariables> stateOwner_;
 };
 
 }  // namespace Orvex

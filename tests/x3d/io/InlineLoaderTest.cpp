@@ -111,3 +111,30 @@ TEST(InlineLoader, ExpandsTheChopperOfTheCorpus) {
     EXPECT_GE(nodes, 1);  // its inlines sit inside prototype declarations, which are skipped
     OrvexTest::release(root);
 }
+
+TEST(InlineLoader, SaysOnceWhichInlineCannotBeExpanded) {
+    OrvexTest::writeFile("noscene.x3d", "<X3D><Group/></X3D>");
+    OrvexTest::writeFile("cut.x3d", "<X3D><Scene><Transform/>\n<Group>");
+    OrvexTest::writeFile("plain.x3d", scene("<Group><Shape/></Group>"));
+    Scene* root = OrvexTest::loadString(
+        scene("<Inline url='\"parts/missing.x3d\"'/><Inline url='\"noscene.x3d\"'/>"
+              "<Inline url='\"plain.x3d\"'/><Inline url='\"cut.x3d\"'/>"));
+    ASSERT_NE(root, nullptr);
+    OrvexTest::clearLog();
+    InlineLoader().load(root, false);
+    EXPECT_EQ(typesOf(root),
+              (std::vector<std::string>{"Inline", "Inline", "Group", "Transform", "Group"}));
+    std::vector<std::string> inlineLines;
+    for (std::string const& line : OrvexTest::logLines()) {
+        if (line.compare(0, 16, "warning: Inline ") == 0) inlineLines.push_back(line);
+        // A file without a grammar is validated against none.
+        EXPECT_EQ(line.find("no declaration found"), std::string::npos) << line;
+        EXPECT_EQ(line.find("/parts/missing.x3d"), std::string::npos) << line;
+    }
+    EXPECT_EQ(inlineLines,
+              (std::vector<std::string>{
+                  "warning: Inline parts/missing.x3d cannot be expanded: no such file!",
+                  "warning: Inline noscene.x3d cannot be expanded!",
+                  "warning: Inline cut.x3d is incomplete: XML error at line 2!"}));
+    OrvexTest::release(root);
+}

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 
 #include "orvex/x3d/Core.h"
@@ -200,8 +201,9 @@ TEST(LoaderSafety, RemoteDtdAndSchemaAreNeverFetched) {
             EXPECT_FALSE(logHas("XercesLoader::error: "));
             bool summed = false;
             for (std::string const& line : logLines())
-                summed = summed || line.find("validation errors against a DTD or schema that was "
-                                             "not loaded are not reported!") != std::string::npos;
+                summed = summed || line.find(
+                                       "validation errors against a DTD or schema that was "
+                                       "not loaded are not reported!") != std::string::npos;
             EXPECT_TRUE(summed);
         } else {
             ASSERT_NE(scene, nullptr);
@@ -280,4 +282,90 @@ TEST(Loader, SharedInstancesPerClass) {
     Loader* b = X3DLoader::getInstanceOf<Loader>();
     EXPECT_NE(b, nullptr);
     X3DLoader::removeAllInstances();
+}
+
+TEST(LoadReport, TellsAPartialSceneFromAWholeOne) {
+    struct Case {
+        char const* name;
+        char const* xml;
+        bool fatal;
+        unsigned long long line;
+        std::size_t children;  // of the scene returned
+    } const cases[] = {
+        {"whole", "<X3D><Scene><Group/>\n<Group/></Scene></X3D>", false, 0, 2},
+        {"cut after the Scene starts", "<X3D><Scene><Group/>\n<Group/>\n<Transf", true, 3, 2},
+        {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/></Scene></X3D>", true, 2,
+         1},
+        {"malformed attribute", "<X3D><Scene><Group/>\n<Transform translation=\"1 2 3/>\n</Scene>",
+         true, 3, 1},
+    };
+    Loader loader;
+    for (Case const& c : cases) {
+        OrvexTest::writeFile("report.x3d", c.xml);
+        OrvexTest::clearLog();
+        Scene* scene = loader.load("report.x3d", false);
+        LoadReport const& report = loader.getLastLoad();
+        // The library still returns what was read before the error.
+        ASSERT_NE(scene, nullptr) << c.name;
+        EXPECT_EQ(scene->getChildList().size(), c.children) << c.name;
+        EXPECT_EQ(report.fatalError, c.fatal) << c.name;
+        EXPECT_EQ(report.line, c.line) << c.name;
+        EXPECT_EQ(report.fatalError, logHas("XercesLoader::fatalError: ")) << c.name;
+        if (c.fatal) {
+            EXPECT_FALSE(report.message.empty()) << c.name;
+            // The message is the logged one.
+            EXPECT_TRUE(logHas("XercesLoader::fatalError: " + report.message +
+                               " at line: " + std::to_string(c.line)))
+                << c.name << ": " << report.message;
+        }
+        release(scene);
+    }
+    // A missing file gives no scene and says why; a bare loader has an empty report.
+    EXPECT_EQ(loader.load("no-such-file.x3d", false), nullptr);
+    EXPECT_TRUE(loader.getLastLoad().fatalError);
+    EXPECT_FALSE(X3DLoader().getLastLoad().fatalError);
+}
+
+TEST(LoadReport, CountsSkippedElementsWithTheirContent) {
+    Loader loader;
+    OrvexTest::writeFile("skip.x3d", R"(<X3D><head><meta name="a"/><meta name="b"/></head><Scene>
+  <CADAssembly><Shape><Box/></Shape><Shape/><Group><Shape/><Shape/></Group></CADAssembly>
+  <CADAssembly/><Shape/>
+</Scene></X3D>)");
+    Scene* scene = loader.load("skip.x3d", false);
+    ASSERT_NE(scene, nullptr);
+    std::map<SFString, unsigned long, ltSFString> const expected = {
+        {"Box", 1}, {"CADAssembly", 2}, {"Group", 1}, {"Shape", 4}, {"head", 1}, {"meta", 2}};
+    EXPECT_EQ(loader.getLastLoad().skipped, expected);
+    EXPECT_FALSE(loader.getLastLoad().fatalError);
+    EXPECT_EQ(scene->getChildList().size(), 1u);  // the Shape after the skipped elements
+    release(scene);
+    // The next load starts a fresh report.
+    scene = loadString("<X3D><Scene/></X3D>");
+    release(scene);
+    OrvexTest::writeFile("plain.x3d", "<X3D><Scene><Group/></Scene></X3D>");
+    scene = loader.load("plain.x3d", false);
+    EXPECT_TRUE(loader.getLastLoad().skipped.empty());
+    release(scene);
+}
+
+TEST(LoaderValidation, OnlyAgainstADeclaredGrammar) {
+    // No DOCTYPE and no schema: validation has nothing to check the file against.
+    OrvexTest::clearLog();
+    Scene* scene =
+        loadString("<X3D><Scene><Group><Shape><Box/></Shape></Group></Scene></X3D>", true);
+    EXPECT_NE(scene, nullptr);
+    EXPECT_FALSE(logHas("XercesLoader::error: "));
+    release(scene);
+    // A declared grammar is still enforced: Group is not declared by this one.
+    OrvexTest::clearLog();
+    scene = loadString(R"(<?xml version="1.0"?>
+<!DOCTYPE X3D [
+<!ELEMENT X3D (Scene)>
+<!ELEMENT Scene EMPTY>
+]>
+<X3D><Scene><Group/></Scene></X3D>)",
+                       true);
+    EXPECT_TRUE(logHas("XercesLoader::error: ")) << ::testing::PrintToString(logLines());
+    release(scene);
 }

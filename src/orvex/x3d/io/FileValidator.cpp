@@ -1,7 +1,7 @@
 #include "orvex/x3d/io/FileValidator.h"
 
 #include "orvex/core/X3DOfstream.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/Rendering.h"
 #include "orvex/x3d/Texturing.h"
 
@@ -9,11 +9,6 @@ namespace Orvex {
 namespace X3D {
 
 namespace {
-
-// Looked up on each use: another validator's destruction removes the shared object.
-FileValidatorStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<FileValidatorStateVariables>();
-}
 
 void fault(FileValidatorStateVariables* s, char const* text) {
     cx3d << text << std::endl;
@@ -64,7 +59,7 @@ FileValidatorStateVariables::~FileValidatorStateVariables() = default;
 FileValidatorCoreVisitor::FileValidatorCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void FileValidatorCoreVisitor::enterX3DNode(X3DNode* node) {
-    FileValidatorStateVariables* s = state();
+    FileValidatorStateVariables* s = stateOf<FileValidatorStateVariables>();
     cx3d << "node " << s->getNode() << " " << node->getTypeName() << std::endl;
     s->addNode();
 }
@@ -74,7 +69,7 @@ FileValidatorGeometry3DVisitor::FileValidatorGeometry3DVisitor() {
 }
 
 void FileValidatorGeometry3DVisitor::enterIndexedFaceSet(IndexedFaceSet* node) {
-    FileValidatorStateVariables* s = state();
+    FileValidatorStateVariables* s = stateOf<FileValidatorStateVariables>();
     cx3d << "node " << s->getNode() << " " << node->getTypeName() << std::endl;
 
     std::size_t coordCount = 0, normalCount = 0, colorCount = 0, texCount = 0;
@@ -147,21 +142,17 @@ void FileValidatorGeometry3DVisitor::enterIndexedFaceSet(IndexedFaceSet* node) {
 }
 
 FileValidator::FileValidator() {
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new FileValidatorCoreVisitor());
-    traversal->setComponentVisitor(new FileValidatorGeometry3DVisitor());
-    setGraphTraversal(traversal);
-    state();
+    setGraphTraversal(
+        newTraversal({new FileValidatorCoreVisitor(), new FileValidatorGeometry3DVisitor()}));
 }
 
-FileValidator::~FileValidator() {
-    GraphTraversal::removeStateVariablesOf<FileValidatorStateVariables>();
-}
+FileValidator::~FileValidator() = default;
 
 bool FileValidator::validate(X3DNode* root) const {
-    state()->setValidity(true);
+    FileValidatorStateVariables* s = stateOf<FileValidatorStateVariables>();
+    s->setValidity(true);
     if (getGraphTraversal()) getGraphTraversal()->traverse(root);
-    return state()->getValidity();
+    return s->getValidity();
 }
 
 }  // namespace X3D

@@ -1,6 +1,7 @@
 #ifndef ORVEX_X3D_IO_FILEVALIDATOR_H
 #define ORVEX_X3D_IO_FILEVALIDATOR_H
 
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
@@ -55,6 +56,9 @@ class FileValidator : public X3DFileValidator {
     FileValidator();
     ~FileValidator() override;
     bool validate(X3DNode* root) const override;
+
+  private:
+    StateOwner<FileValidatorStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

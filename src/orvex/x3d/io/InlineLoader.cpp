@@ -6,18 +6,14 @@
 #include <cstdlib>
 
 #include "orvex/core/X3DOfstream.h"
-#include "orvex/kernel/GraphTraversal.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/io/Loader.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-InlineLoaderStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<InlineLoaderStateVariables>();
-}
 
 SFString canonical(SFString const& path) {
     char buf[PATH_MAX];
@@ -77,9 +73,13 @@ InlineLoaderCoreVisitor::InlineLoaderCoreVisitor() {
     defineLeaveFunction(&leaveX3DNode);
 }
 
-void InlineLoaderCoreVisitor::enterX3DNode(X3DNode* node) { state()->pushNode(node); }
+void InlineLoaderCoreVisitor::enterX3DNode(X3DNode* node) {
+    stateOf<InlineLoaderStateVariables>()->pushNode(node);
+}
 
-void InlineLoaderCoreVisitor::leaveX3DNode(X3DNode*) { state()->popNode(); }
+void InlineLoaderCoreVisitor::leaveX3DNode(X3DNode*) {
+    stateOf<InlineLoaderStateVariables>()->popNode();
+}
 
 InlineLoaderNetworkingVisitor::InlineLoaderNetworkingVisitor() {
     defineEnterFunction(&enterInline);
@@ -87,9 +87,9 @@ InlineLoaderNetworkingVisitor::InlineLoaderNetworkingVisitor() {
 }
 
 void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
-    InlineLoaderStateVariables* s = state();
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     X3DNode* parent = s->getTop();
-    if (parent && (s->isForced() || node->getLoad())) {
+    if (parent && (s->isForced() || node->getLoad()) && !s->hasFailed(node)) {
         std::vector<SFString> chain = s->fileChain();
         SFString namingFile = chain.empty() ? SFString() : chain.back();
         Scene* scene = nullptr;
@@ -109,8 +109,20 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
                      << std::endl;
                 continue;
             }
+            // Said once, in the file's own words, instead of by the parser with a full path.
+            if (access(file.c_str(), F_OK) != 0) {
+                cx3d << "warning: Inline " << url << " cannot be expanded: no such file!"
+                     << std::endl;
+                continue;
+            }
             scene = s->getLoader()->load(file.c_str(), true);
+            LoadReport const& report = s->getLoader()->getLastLoad();
+            // The part read before an XML error is inlined, but not in silence.
+            if (scene && report.fatalError)
+                cx3d << "warning: Inline " << url << " is incomplete: XML error at line "
+                     << report.line << "!" << std::endl;
             if (scene) break;
+            cx3d << "warning: Inline " << url << " cannot be expanded!" << std::endl;
         }
         if (scene) {
             MFNode children = scene->getChildren();
@@ -127,13 +139,15 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
                 }
             }
             s->addVisitedNode(node);
+        } else if (!node->getUrl().empty()) {
+            s->addFailedNode(node);
         }
     }
     s->pushNode(node);
 }
 
 void InlineLoaderNetworkingVisitor::leaveInline(Inline* node) {
-    InlineLoaderStateVariables* s = state();
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     s->popNode();
     if (node->getParentList().empty()) {
         s->forgetNode(node);
@@ -144,24 +158,20 @@ void InlineLoaderNetworkingVisitor::leaveInline(Inline* node) {
 // Processor
 
 InlineLoader::InlineLoader() {
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new InlineLoaderCoreVisitor());
-    traversal->setComponentVisitor(new InlineLoaderNetworkingVisitor());
-    setGraphTraversal(traversal);
-    state();
+    setGraphTraversal(
+        newTraversal({new InlineLoaderCoreVisitor(), new InlineLoaderNetworkingVisitor()}));
 }
 
-InlineLoader::~InlineLoader() {
-    GraphTraversal::removeStateVariablesOf<InlineLoaderStateVariables>();
-}
+InlineLoader::~InlineLoader() = default;
 
 void InlineLoader::load(X3DNode* root, bool force) {
     if (!root || !getGraphTraversal()) return;
-    InlineLoaderStateVariables* s = state();
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
     s->setForce(force);
     Scene* scene = dynamic_cast<Scene*>(root);
     s->setRootFile(scene ? scene->getFileName() : SFString());
     s->forgetOrigins();
+    s->forgetFailures();
     do {
         s->init();
         getGraphTraversal()->traverse(root);

@@ -2,9 +2,11 @@
 #define ORVEX_X3D_IO_INLINELOADER_H
 
 #include <map>
+#include <set>
 #include <vector>
 
 #include "orvex/core/SFString.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
@@ -45,8 +47,15 @@ class InlineLoaderStateVariables : public StateVariables {
     void setRootFile(SFString const& file) { rootFile_ = file; }
     /// Remembers the file that an inlined node came from.
     void setOrigin(X3DNode* node, SFString const& file) { origins_[node] = file; }
-    void forgetNode(X3DNode* node) { origins_.erase(node); }
+    void forgetNode(X3DNode* node) {
+        origins_.erase(node);
+        failed_.erase(node);
+    }
     void forgetOrigins() { origins_.clear(); }
+    /// Inlines that could not be expanded are tried (and reported) once per run.
+    void addFailedNode(X3DNode* node) { failed_.insert(node); }
+    bool hasFailed(X3DNode* node) const { return failed_.count(node) != 0; }
+    void forgetFailures() { failed_.clear(); }
     /// The files being expanded on the current path, outermost first.
     std::vector<SFString> fileChain() const;
 
@@ -58,6 +67,7 @@ class InlineLoaderStateVariables : public StateVariables {
     X3DLoader* loader_;
     SFString rootFile_;
     std::map<X3DNode*, SFString> origins_;
+    std::set<X3DNode*> failed_;
 };
 
 class InlineLoaderCoreVisitor : public CoreVisitor {
@@ -86,6 +96,9 @@ class InlineLoader : public X3DOnePassProcessor {
     ~InlineLoader() override;
     /// `force` also expands inlines whose load field is false.
     virtual void load(X3DNode* root, bool force);
+
+  private:
+    StateOwner<InlineLoaderStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

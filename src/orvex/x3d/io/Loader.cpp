@@ -33,6 +33,11 @@ X3D::Scene* X3DLoader::load(char const* fileName, bool fileValidation) const {
     return scene;
 }
 
+LoadReport const& X3DLoader::getLastLoad() const {
+    static LoadReport const none;
+    return xmlLoader_ ? xmlLoader_->getLastLoad() : none;
+}
+
 void X3DLoader::setComponentCreator(X3D::X3DComponentCreator* creator) {
     if (creator_) creator_->setComponentCreator(creator);
 }

@@ -1,8 +1,11 @@
 #ifndef ORVEX_X3D_IO_LOADER_H
 #define ORVEX_X3D_IO_LOADER_H
 
+#include <map>
 #include <typeinfo>
 #include <vector>
+
+#include "orvex/core/SFString.h"
 
 namespace Orvex {
 
@@ -18,6 +21,22 @@ class X3DFileValidator;
 class X3DXmlLoader;
 }  // namespace X3D
 
+/// What the last load met besides the scene, filled by the XML reader and reset when the
+/// next load starts. A file that ends in an XML fatal error still gives the scene read
+/// before the error; this is how a caller tells such a partial scene from a whole one.
+struct LoadReport {
+    /// True when reading stopped before the end of the file: an XML fatal error (a cut-off
+    /// file, a malformed attribute, a missing file) or a parse that was given up.
+    bool fatalError = false;
+    /// The line where reading stopped (0 when not known) and the reason, as logged.
+    unsigned long long line = 0;
+    SFString message;
+    /// Elements that gave no node and were skipped with all they contain, by element name;
+    /// the elements inside a skipped one are counted under their own names.
+    using Counts = std::map<SFString, unsigned long, ltSFString>;
+    Counts skipped;
+};
+
 /// Loads scene files: a creation registry, an optional validator and an XML
 /// reader, set by subclasses. Shared loaders, one per exact class, live in a
 /// library-wide list until `removeAllInstances`.
@@ -31,6 +50,9 @@ class X3DLoader {
     /// The scene of the file, or null. With `fileValidation` the XML is validated and
     /// a scene the validator rejects is released and not returned.
     X3D::Scene* load(char const* fileName, bool fileValidation) const;
+
+    /// What the last `load` of this loader met; an empty report before the first one.
+    LoadReport const& getLastLoad() const;
 
     void setComponentCreator(X3D::X3DComponentCreator* creator);
     /// Replaces the validator; the previous one is neither deleted nor returned.

@@ -5,18 +5,13 @@
 #include <fstream>
 
 #include "orvex/core/X3DOfstream.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-// Looked up on each use: another saver's destruction removes the shared object.
-SceneSaverStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<SceneSaverStateVariables>();
-}
 
 // One level of indentation.
 constexpr char indent[] = "  ";
@@ -117,13 +112,13 @@ SFString SceneSaverStateVariables::generateName() {
 SceneSaverGetCoreVisitor::SceneSaverGetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void SceneSaverGetCoreVisitor::enterX3DNode(X3DNode* node) {
-    if (!node->getName().empty()) state()->addName(node->getName());
+    if (!node->getName().empty()) stateOf<SceneSaverStateVariables>()->addName(node->getName());
 }
 
 SceneSaverSetCoreVisitor::SceneSaverSetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
 
 void SceneSaverSetCoreVisitor::enterX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->findNode(node)) return;
     if (node->getParentNumber() >= 2 && node->getName().empty()) node->setName(s->generateName());
     s->addNode(node);
@@ -136,7 +131,7 @@ SceneSaverWriteCoreVisitor::SceneSaverWriteCoreVisitor() {
 }
 
 void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     s->newLine();
     s->pushCurrentLine();
     SFString& line = s->getCurrentLine();
@@ -155,11 +150,11 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
 }
 
 bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) {
-    return !state()->getHasUSE();
+    return !stateOf<SceneSaverStateVariables>()->getHasUSE();
 }
 
 void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
-    SceneSaverStateVariables* s = state();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     s->removeTab();
     if (s->hasChild()) {
         s->getOpeningLine() += "/>";
@@ -176,19 +171,12 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
 // Processor
 
 SceneSaver::SceneSaver() {
-    auto* get = new DFSGraphTraversal();
-    get->setComponentVisitor(new SceneSaverGetCoreVisitor());
-    setGraphTraversalOf("Get", get);
-    auto* set = new DFSGraphTraversal();
-    set->setComponentVisitor(new SceneSaverSetCoreVisitor());
-    setGraphTraversalOf("Set", set);
-    auto* write = new DFSGraphTraversal();
-    write->setComponentVisitor(new SceneSaverWriteCoreVisitor());
-    setGraphTraversalOf("Write", write);
-    state();
+    setGraphTraversalOf("Get", newTraversal({new SceneSaverGetCoreVisitor()}));
+    setGraphTraversalOf("Set", newTraversal({new SceneSaverSetCoreVisitor()}));
+    setGraphTraversalOf("Write", newTraversal({new SceneSaverWriteCoreVisitor()}));
 }
 
-SceneSaver::~SceneSaver() { GraphTraversal::removeStateVariablesOf<SceneSaverStateVariables>(); }
+SceneSaver::~SceneSaver() = default;
 
 void SceneSaver::traverse(char const* pass, Scene* scene) const {
     if (GraphTraversal* traversal = getGraphTraversalOf(pass)) traversal->traverse(scene);
@@ -206,15 +194,16 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
              << std::endl;
         return false;
     }
-    state()->init();
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    s->init();
     traverse("Get", scene);
     traverse("Set", scene);
-    state()->initNodes();
+    s->initNodes();
     out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n";
     traverse("Write", scene);
-    for (SFString const& line : state()->getOutput()) out << line << '\n';
+    for (SFString const& line : s->getOutput()) out << line << '\n';
     out << "</X3D>\n";
-    state()->finish();
+    s->finish();
     out.close();
     if (out.fail()) {
         cx3d << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!"

@@ -6,6 +6,7 @@
 
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
@@ -131,6 +132,8 @@ class SceneSaver : public X3DSceneSaver {
 
   private:
     void traverse(char const* pass, Scene* scene) const;
+
+    StateOwner<SceneSaverStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

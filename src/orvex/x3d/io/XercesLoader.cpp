@@ -4,14 +4,14 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <new>
-#include <string_view>
-#include <unordered_set>
+#include <string>
+#include <utility>
 #include <xercesc/framework/LocalFileInputSource.hpp>
 #include <xercesc/framework/MemBufInputSource.hpp>
 #include <xercesc/parsers/SAX2XMLReaderImpl.hpp>
+#include <xercesc/sax/Locator.hpp>
 #include <xercesc/sax/SAXParseException.hpp>
 #include <xercesc/sax2/XMLReaderFactory.hpp>
 #include <xercesc/util/BinInputStream.hpp>
@@ -24,7 +24,6 @@
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
-#include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/XercesFileElement.h"
 
 namespace Orvex {
@@ -48,8 +47,8 @@ bool isLocalFile(SFString const& id) {
     return access(id.c_str(), R_OK) == 0 && isRegularFile(id.c_str());
 }
 
-// Nesting at which the parse stops (thrown from the handler, caught in load).
-constexpr std::size_t readDepthLimit = 4 * SAX2X3DHandler::maxDepth;
+// Stops the parse where the nesting is too deep to read on (thrown from the handler,
+// caught in load).
 struct NestingTooDeep {};
 
 // Entity expansions a file may make before the parse stops with a fatal error.
@@ -95,27 +94,16 @@ class ProgressInputSource : public xercesc::InputSource {
 
 }  // namespace
 
-X3DXmlLoader::~X3DXmlLoader() = default;
-
 // SAX2X3DHandler
 
-SAX2X3DHandler::SAX2X3DHandler(Creator* creator)
-    : root_(nullptr), creator_(creator), started_(false), skipDepth_(0), depthWarned_(false) {}
+SAX2X3DHandler::SAX2X3DHandler(Creator* creator) : builder_(creator) {}
 
 SAX2X3DHandler::~SAX2X3DHandler() = default;
 
 void SAX2X3DHandler::startDocument() {
     standIn_ = false;
     hiddenErrors_ = 0;
-    root_ = nullptr;
-    started_ = false;
-    skipDepth_ = 0;
-    stack_.clear();
-    defs_.clear();
-    created_.clear();
-    open_.clear();
-    depthWarned_ = false;
-    stack_.push_back(nullptr);
+    builder_.startDocument();
 }
 
 void SAX2X3DHandler::reportHiddenErrors() {
@@ -126,218 +114,27 @@ void SAX2X3DHandler::reportHiddenErrors() {
     hiddenErrors_ = 0;
 }
 
-void SAX2X3DHandler::endDocument() {
-    stack_.clear();
-    defs_.clear();
-    open_.clear();
-}
-
-X3DNode* SAX2X3DHandler::lookupUse(SFString const& use) { return defs_.find(use); }
-
-// DEF table
-
-namespace {
-
-std::uint32_t hashName(char const* name) {
-    std::size_t h = std::hash<std::string_view>()(std::string_view(name));
-    return static_cast<std::uint32_t>(h ^ (h >> 32));
-}
-
-}  // namespace
-
-std::size_t SAX2X3DHandler::DefTable::slotOf(char const* name, std::uint32_t hash) const {
-    std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot const& s = slots_[i];
-        if (s.name == 0) return i;
-        if (s.hash == hash && std::strcmp(names_.data() + s.name - 1, name) == 0) return i;
-    }
-}
-
-void SAX2X3DHandler::DefTable::prefetch(SFString const& name) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hashName(name.c_str()) & (slots_.size() - 1)]);
-}
-
-X3DNode* SAX2X3DHandler::DefTable::find(SFString const& name) const {
-    if (slots_.empty()) return nullptr;
-    char const* text = name.c_str();
-    Slot const& s = slots_[slotOf(text, hashName(text))];
-    return s.name == 0 ? nullptr : s.node;
-}
-
-void SAX2X3DHandler::DefTable::set(SFString const& name, X3DNode* node) {
-    // At most three quarters full, so that every probe ends at an empty slot soon.
-    if (4 * (size_ + 1) > 3 * slots_.size()) grow();
-    char const* text = name.c_str();
-    std::uint32_t hash = hashName(text);
-    Slot& s = slots_[slotOf(text, hash)];
-    if (s.name == 0) {
-        // Offsets are 32 bits wide; that many bytes of names would not fit in memory anyway.
-        std::size_t length = std::strlen(text);
-        if (names_.size() + length + 1 >= UINT32_MAX) throw std::bad_alloc();
-        s.hash = hash;
-        s.name = static_cast<std::uint32_t>(names_.size() + 1);
-        names_.append(text, length + 1);
-        ++size_;
-    }
-    s.node = node;
-}
-
-void SAX2X3DHandler::DefTable::grow() {
-    std::vector<Slot> bigger(slots_.empty() ? 64 : 2 * slots_.size(), Slot{0, 0, nullptr});
-    std::size_t mask = bigger.size() - 1;
-    for (Slot const& s : slots_) {
-        if (s.name == 0) continue;
-        std::size_t i = s.hash & mask;
-        while (bigger[i].name != 0) i = (i + 1) & mask;
-        bigger[i] = s;
-    }
-    slots_.swap(bigger);
-}
-
-void SAX2X3DHandler::DefTable::clear() {
-    std::vector<Slot>().swap(slots_);
-    std::string().swap(names_);
-    size_ = 0;
-}
-
-// Open nodes
-
-std::size_t SAX2X3DHandler::NodeSet::home(X3DNode const* node) const {
-    // Fibonacci hashing: the high bits of the product mix every bit of the address.
-    std::uint64_t h =
-        static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node)) * 0x9e3779b97f4a7c15ull;
-    return static_cast<std::size_t>(h >> 32) & (slots_.size() - 1);
-}
-
-std::size_t SAX2X3DHandler::NodeSet::slotOf(X3DNode const* node) const {
-    std::size_t mask = slots_.size() - 1;
-    std::size_t i = home(node);
-    while (slots_[i] != nullptr && slots_[i] != node) i = (i + 1) & mask;
-    return i;
-}
-
-bool SAX2X3DHandler::NodeSet::contains(X3DNode const* node) const {
-    return !slots_.empty() && slots_[slotOf(node)] == node;
-}
-
-void SAX2X3DHandler::NodeSet::insert(X3DNode* node) {
-    // At most half full, so that probes stay short.
-    if (2 * (size_ + 1) > slots_.size()) {
-        std::vector<X3DNode*> old(slots_.empty() ? 64 : 2 * slots_.size(), nullptr);
-        old.swap(slots_);
-        for (X3DNode* n : old)
-            if (n) slots_[slotOf(n)] = n;
-    }
-    slots_[slotOf(node)] = node;
-    ++size_;
-}
-
-void SAX2X3DHandler::NodeSet::erase(X3DNode const* node) {
-    if (slots_.empty()) return;
-    std::size_t mask = slots_.size() - 1;
-    std::size_t i = slotOf(node);
-    if (slots_[i] == nullptr) return;
-    // Shift the rest of the probe run back, so that no later node becomes unreachable.
-    for (std::size_t j = (i + 1) & mask; slots_[j] != nullptr; j = (j + 1) & mask) {
-        std::size_t k = home(slots_[j]);
-        bool stays = i < j ? (i < k && k <= j) : (i < k || k <= j);
-        if (!stays) {
-            slots_[i] = slots_[j];
-            i = j;
-        }
-    }
-    slots_[i] = nullptr;
-    --size_;
-}
-
-void SAX2X3DHandler::NodeSet::clear() {
-    std::vector<X3DNode*>().swap(slots_);
-    size_ = 0;
-}
+void SAX2X3DHandler::endDocument() { builder_.endDocument(); }
 
 void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname,
                                   xercesc::Attributes const& attributes) {
-    if (skipDepth_ != 0) {
-        // The parser's own work per element grows with the nesting depth, so a file nested
-        // much deeper would take hours even when skipped: stop reading it there.
-        if (stack_.size() + ++skipDepth_ > readDepthLimit) {
-            cx3d << "warning: elements nested deeper than " << readDepthLimit
-                 << " levels: the rest of the file is not read!" << std::endl;
+    if (builder_.inSkipped()) {
+        if (!builder_.skipElement(local(qname))) {
+            report_.fatalError = true;
+            report_.line = locator_ ? locator_->getLineNumber() : 0;
+            report_.message = "elements nested deeper than " +
+                              std::to_string(SceneBuilder::readDepthLimit) +
+                              " levels: the rest of the file is not read";
             throw NestingTooDeep();
         }
         return;
     }
     SFString name = local(qname);
     XercesFileElement element(name, attributes);
-    if (!started_) {
-        started_ = true;
-        return;
-    }
-    if (stack_.size() > maxDepth) {
-        if (!depthWarned_)
-            cx3d << "warning: elements nested deeper than " << maxDepth << " levels are skipped!"
-                 << std::endl;
-        depthWarned_ = true;
-        skipDepth_ = 1;
-        return;
-    }
-    X3DNode* parent = stack_.back();
-    X3DNode* current = nullptr;
-    // The DEF table is written once the node is loaded; fetch its slot meanwhile.
-    int defIndex = element.findAttribute("DEF");
-    SFString def;
-    if (defIndex != -1) {
-        def = element.getAttribute(defIndex);
-        defs_.prefetch(def);
-    }
-    int useIndex = element.findAttribute("USE");
-    if (useIndex != -1) {
-        SFString use = element.getAttribute(useIndex);
-        current = lookupUse(use);
-        if (current && open_.contains(current)) {
-            // The node is still being defined: linking it would make a cycle.
-            cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
-                 << std::endl;
-            stack_.push_back(nullptr);
-            return;
-        }
-    } else {
-        current = creator_->createFromName(name);
-        if (!current) {
-            skipDepth_ = 1;
-            return;
-        }
-        created_.push_back(current);
-        current->load(&element);
-    }
-    if (defIndex != -1 && current) {
-        current->setName(def);
-        defs_.set(def, current);
-    }
-    if (stack_.size() == 1) {
-        if (current) root_ = current;
-    } else if (parent != nullptr) {
-        // A refused child stays outside the graph and is released at the end. Inside an
-        // element that gave no node there is nothing to attach to.
-        X3DAbstractNode* child = current;
-        parent->setChild(child);
-    }
-    stack_.push_back(current);
-    if (current) open_.insert(current);
+    builder_.startElement(name, element);
 }
 
-void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) {
-    if (!started_) return;
-    if (skipDepth_ != 0) {
-        --skipDepth_;
-        return;
-    }
-    if (stack_.empty()) return;
-    X3DNode* node = stack_.back();
-    stack_.pop_back();
-    if (node) open_.erase(node);
-}
+void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) { builder_.endElement(); }
 
 void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
     // Validity errors against a stand-in grammar say nothing about the file.
@@ -350,8 +147,15 @@ void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
 }
 
 void SAX2X3DHandler::fatalError(xercesc::SAXParseException const& e) {
-    cx3d << "XercesLoader::fatalError: " << local(e.getMessage())
-         << " at line: " << e.getLineNumber() << std::endl;
+    SFString message = local(e.getMessage());
+    cx3d << "XercesLoader::fatalError: " << message << " at line: " << e.getLineNumber()
+         << std::endl;
+    // The parse stops here; the first fatal error is the one that cut the scene short.
+    if (!report_.fatalError) {
+        report_.fatalError = true;
+        report_.line = e.getLineNumber();
+        report_.message = message;
+    }
 }
 
 xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifier* resource) {
@@ -373,28 +177,6 @@ xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifi
                                           resource->getSystemId(), false);
 }
 
-void SAX2X3DHandler::releaseUnreturned(X3DAbstractNode* keep) {
-    // Every node of the graph was created by this parse, and the graph has no cycles, so
-    // the nodes to release are those without parents (slot occupants replaced, refused
-    // children, the root when it is not kept) and, once those are gone, their children
-    // that are left without parents.
-    std::vector<X3DAbstractNode*> todo;
-    std::unordered_set<X3DAbstractNode*> queued;
-    for (X3DNode* n : created_)
-        if (n != keep && n->getParentNumber() == 0 && queued.insert(n).second) todo.push_back(n);
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        MFAbstractNode children = n->getChildList();
-        if (n == root_) root_ = nullptr;
-        delete n;
-        for (X3DAbstractNode* c : children)
-            if (c != keep && c->getParentNumber() == 0 && queued.insert(c).second)
-                todo.push_back(c);
-    }
-    created_.clear();
-}
-
 // XercesLoader
 
 XercesLoader::XercesLoader(Creator* creator)
@@ -410,6 +192,9 @@ XercesLoader::XercesLoader(Creator* creator)
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpaces, true);
         parser_->setFeature(xercesc::XMLUni::fgXercesSchemaFullChecking, false);
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, false);
+        // With validation on, a file is validated only against a grammar it declares: one
+        // without a DOCTYPE or schema is not invalid for that reason.
+        parser_->setFeature(xercesc::XMLUni::fgXercesDynamic, true);
         security_ = new xercesc::SecurityManager();
         security_->setEntityExpansionLimit(entityExpansionLimit);
         parser_->setProperty(xercesc::XMLUni::fgXercesSecurityManager, security_);
@@ -437,6 +222,7 @@ XercesLoader::~XercesLoader() {
 }
 
 Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
+    report_ = LoadReport();
     if (!parser_ || !handler_ || !fileName) return nullptr;
     SFString name(fileName);
     // A missing file is left to the parser to report.
@@ -463,6 +249,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     }
     // A parse that fails before the document starts must not report the previous root.
     handler_->startDocument();
+    handler_->getReport() = LoadReport();
     bool parsed = false;
     try {
         if (progress_) {
@@ -479,14 +266,20 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     }
     handler_->reportHiddenErrors();
     if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
+    report_ = std::move(handler_->getReport());
+    report_.skipped = handler_->getBuilder().getSkipped();
+    if (!parsed && !report_.fatalError) {
+        report_.fatalError = true;
+        report_.message = "unexpected Exception";
+    }
     if (chdir(saved.get()) != 0) {
         cx3d << "XercesLoader::load: unable to set the current working directory to !"
              << saved.get() << std::endl;
-        handler_->releaseUnreturned(nullptr);
+        handler_->getBuilder().releaseUnreturned(nullptr);
         return nullptr;
     }
     Scene* scene = dynamic_cast<Scene*>(handler_->getRoot());
-    handler_->releaseUnreturned(scene);
+    handler_->getBuilder().releaseUnreturned(scene);
     if (scene) scene->setFileName(name);
     return scene;
 }

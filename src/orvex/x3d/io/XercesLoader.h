@@ -1,62 +1,39 @@
 #ifndef ORVEX_X3D_IO_XERCESLOADER_H
 #define ORVEX_X3D_IO_XERCESLOADER_H
 
-#include <cstddef>
-#include <cstdint>
 #include <set>
-#include <string>
-#include <vector>
-#include <xercesc/framework/XMLFormatter.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
 #include <xercesc/sax2/SAX2XMLReader.hpp>
 #include <xercesc/util/SecurityManager.hpp>
 #include <xercesc/util/XMLEntityResolver.hpp>
 
 #include "orvex/core/SFString.h"
-#include "orvex/x3d/X3DNode.h"
+#include "orvex/x3d/io/SceneBuilder.h"
+#include "orvex/x3d/io/X3DXmlLoader.h"
 
 namespace Orvex {
-
-class Progress;
-
 namespace X3D {
 
-class Creator;
-class Scene;
-
-/// Reads X3D files in the XML encoding into scene graphs.
-class X3DXmlLoader {
-  public:
-    explicit X3DXmlLoader(Creator* creator) : creator_(creator) {}
-    virtual ~X3DXmlLoader();
-    /// The scene of the file, or null; the caller owns the returned graph.
-    virtual Scene* load(char const* fileName, bool fileValidation) const = 0;
-    /// Reports reading progress in kilobytes of the file (null: none); not owned.
-    void setProgress(Progress* progress) { progress_ = progress; }
-
-  protected:
-    Creator* creator_;
-    Progress* progress_ = nullptr;
-};
-
-/// The SAX2 callbacks that build the graph: one node per element through the
-/// creator, DEF/USE resolution, skipping of elements without a node class.
-/// Never fetches anything from the network: external entities that are not
-/// local files resolve to an empty document.
+/// The SAX2 callbacks: they hand each element to a SceneBuilder, which builds the graph,
+/// and report the parser's errors. Never fetches anything from the network: external
+/// entities that are not local files resolve to an empty document.
 class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntityResolver {
   public:
     explicit SAX2X3DHandler(Creator* creator);
     ~SAX2X3DHandler() override;
 
+    /// The graph of the last parse.
+    SceneBuilder& getBuilder() { return builder_; }
     /// The root of the last parse.
-    X3DAbstractNode* getRoot() const { return root_; }
-    /// Nodes created by the last parse that are not reachable from `keep`
-    /// (null: none is kept) are deleted; called once the caller knows what it returns.
-    void releaseUnreturned(X3DAbstractNode* keep);
+    X3DAbstractNode* getRoot() const { return builder_.getRoot(); }
 
     /// One warning for the validity errors that a stand-in grammar caused, if any.
     void reportHiddenErrors();
+    /// Where the current or last parse stopped early, if it did (the skipped elements
+    /// are the builder's).
+    LoadReport& getReport() { return report_; }
 
+    void setDocumentLocator(xercesc::Locator const* locator) override { locator_ = locator; }
     void startDocument() override;
     void endDocument() override;
     void startElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname,
@@ -68,78 +45,15 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     xercesc::InputSource* resolveEntity(xercesc::XMLResourceIdentifier* resource) override;
     using xercesc::DefaultHandler::resolveEntity;
 
-    /// Elements nested deeper than this are skipped: every walk of the graph recurses.
-    static constexpr unsigned maxDepth = 10000;
-
   private:
-    /// DEF names to nodes for one document, names equal as ltSFString orders them (as
-    /// zero-terminated strings). Files name tens of thousands of nodes: one open-addressing
-    /// array of small slots, the names packed one after the other in one buffer, so that
-    /// a lookup touches one slot and, on a hash match only, one name.
-    class DefTable {
-      public:
-        X3DNode* find(SFString const& name) const;
-        /// Starts loading the slot of `name` into the cache, ahead of `set`.
-        void prefetch(SFString const& name) const;
-        /// Stores `node` (not null) under `name`, replacing an earlier node of that name.
-        void set(SFString const& name, X3DNode* node);
-        /// Forgets every name and releases the storage.
-        void clear();
-
-      private:
-        struct Slot {
-            std::uint32_t hash;
-            std::uint32_t name;  // 0: empty; else the name's offset in names_ + 1
-            X3DNode* node;
-        };
-        /// The slot that holds `name`, or the empty slot where it would go.
-        std::size_t slotOf(char const* name, std::uint32_t hash) const;
-        void grow();
-
-        std::vector<Slot> slots_;
-        std::string names_;  // each name followed by its terminating zero
-        std::size_t size_ = 0;
-    };
-
-    /// The nodes of the open elements, for the cycle check of USE. A node is open at most
-    /// once, since a USE of an open node is refused. Open addressing over one array, so
-    /// that opening and closing an element allocates nothing.
-    class NodeSet {
-      public:
-        bool contains(X3DNode const* node) const;
-        /// Adds `node` (not null, not contained).
-        void insert(X3DNode* node);
-        /// Removes `node` when contained.
-        void erase(X3DNode const* node);
-        /// Forgets every node and releases the storage.
-        void clear();
-
-      private:
-        std::size_t home(X3DNode const* node) const;
-        /// The slot that holds `node`, or the empty slot where it would go.
-        std::size_t slotOf(X3DNode const* node) const;
-
-        std::vector<X3DNode*> slots_;  // null: empty
-        std::size_t size_ = 0;
-    };
-
-    X3DNode* lookupUse(SFString const& use);
-
-    std::vector<X3DNode*> stack_;
-    X3DAbstractNode* root_;
-    Creator* creator_;
-    DefTable defs_;
-    bool started_;
-    unsigned skipDepth_;
-    // Bookkeeping that keeps hostile or broken files from leaking or looping.
-    std::vector<X3DNode*> created_;
-    NodeSet open_;
-    bool depthWarned_;
+    SceneBuilder builder_;
     std::set<SFString, ltSFString> refusedUrls_;
     // A grammar of this document was replaced by an empty stand-in: its validity errors
     // are counted instead of reported.
     bool standIn_ = false;
     unsigned long hiddenErrors_ = 0;
+    LoadReport report_;
+    xercesc::Locator const* locator_ = nullptr;
 };
 
 /// The XML reader over the Xerces-C SAX2 parser.

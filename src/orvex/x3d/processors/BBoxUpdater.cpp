@@ -1,17 +1,12 @@
 #include "orvex/x3d/processors/BBoxUpdater.h"
 
 #include "orvex/core/SFMatrix34f.h"
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-// Looked up on each use: another updater's destruction deletes the shared object.
-BBoxUpdaterStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<BBoxUpdaterStateVariables>();
-}
 
 bool isUnspecified(BBox const& box) {
     SFVec3f const s = box.getSize();
@@ -25,7 +20,7 @@ void store(X3DBoundedObject* node, BBox const& box) {
 
 // Primitives: a box centred at the origin, computed once per node and handed to the shape.
 void primitive(X3DNode* node, SFVec3f const& size) {
-    BBoxUpdaterStateVariables* s = state();
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
     if (BBox* recorded = s->getBBox(node)) {
         s->setShapeBBox(*recorded);
         return;
@@ -47,7 +42,7 @@ BBox mergeChildren(BBoxUpdaterStateVariables* s, MFNode const& children) {
 // Scene, Group, Switch, Collision and computed StaticGroup nodes.
 template <class Node>
 void group(Node* node) {
-    BBoxUpdaterStateVariables* s = state();
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
     if (s->getBBox(node)) return;
     BBox box = mergeChildren(s, node->getChildren());
     s->addBBox(node, new BBox(box));
@@ -204,7 +199,7 @@ bool BBoxUpdaterGroupingVisitor::walkOnX3DGroupingNode(X3DGroupingNode*, X3DAbst
 }
 
 void BBoxUpdaterGroupingVisitor::leaveStaticGroup(StaticGroup* node) {
-    BBoxUpdaterStateVariables* s = state();
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
     if (s->getBBox(node)) return;
     if (s->getStaticProcessing())
         group(node);
@@ -215,7 +210,7 @@ void BBoxUpdaterGroupingVisitor::leaveStaticGroup(StaticGroup* node) {
 void BBoxUpdaterGroupingVisitor::leaveGroup(Group* node) { group(node); }
 
 void BBoxUpdaterGroupingVisitor::leaveTransform(Transform* node) {
-    BBoxUpdaterStateVariables* s = state();
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
     if (s->getBBox(node)) return;
     BBox box = mergeChildren(s, node->getChildren());
     // Transforming the corners of an unknown box would invent one.
@@ -236,7 +231,7 @@ BBoxUpdaterRenderingVisitor::BBoxUpdaterRenderingVisitor() {
 }
 
 void BBoxUpdaterRenderingVisitor::enterCoordinate(Coordinate* node) {
-    BBoxUpdaterStateVariables* s = state();
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
     if (BBox* recorded = s->getBBox(node)) {
         s->setShapeBBox(*recorded);
         return;
@@ -259,13 +254,13 @@ BBoxUpdaterShapeVisitor::BBoxUpdaterShapeVisitor() {
 
 void BBoxUpdaterShapeVisitor::enterShape(Shape*) {
     // A geometry without a rule hands nothing over: it must not inherit the previous shape's box.
-    state()->setShapeBBox(BBox());
+    stateOf<BBoxUpdaterStateVariables>()->setShapeBBox(BBox());
 }
 
 bool BBoxUpdaterShapeVisitor::walkOnX3DShapeNode(X3DShapeNode*, X3DAbstractNode*) { return true; }
 
 void BBoxUpdaterShapeVisitor::leaveShape(Shape* node) {
-    BBoxUpdaterStateVariables* s = state();
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
     if (s->getBBox(node)) return;
     BBox box = s->getShapeBBox();
     s->addBBox(node, new BBox(box));
@@ -281,23 +276,19 @@ void BBoxUpdaterNavigationVisitor::leaveCollision(Collision* node) { group(node)
 // Processor
 
 BBoxUpdater::BBoxUpdater() {
-    state();
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new BBoxUpdaterCoreVisitor());
-    traversal->setComponentVisitor(new BBoxUpdaterGeometry3DVisitor());
-    traversal->setComponentVisitor(new BBoxUpdaterGroupingVisitor());
-    traversal->setComponentVisitor(new BBoxUpdaterRenderingVisitor());
-    traversal->setComponentVisitor(new BBoxUpdaterShapeVisitor());
-    traversal->setComponentVisitor(new BBoxUpdaterNavigationVisitor());
-    setGraphTraversal(traversal);
+    setGraphTraversal(
+        newTraversal({new BBoxUpdaterCoreVisitor(), new BBoxUpdaterGeometry3DVisitor(),
+                      new BBoxUpdaterGroupingVisitor(), new BBoxUpdaterRenderingVisitor(),
+                      new BBoxUpdaterShapeVisitor(), new BBoxUpdaterNavigationVisitor()}));
 }
 
-BBoxUpdater::~BBoxUpdater() { GraphTraversal::removeStateVariablesOf<BBoxUpdaterStateVariables>(); }
+BBoxUpdater::~BBoxUpdater() = default;
 
 void BBoxUpdater::update(X3DNode* node, bool staticProcessing) {
-    state()->setStaticProcessing(staticProcessing);
+    BBoxUpdaterStateVariables* s = stateOf<BBoxUpdaterStateVariables>();
+    s->setStaticProcessing(staticProcessing);
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
-    state()->finish();
+    s->finish();
 }
 
 }  // namespace X3D

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "orvex/core/BBox.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
@@ -139,6 +140,9 @@ class BBoxUpdater : public X3DBBoxUpdater {
     ~BBoxUpdater() override;
 
     void update(X3DNode* node, bool staticProcessing) override;
+
+  private:
+    StateOwner<BBoxUpdaterStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

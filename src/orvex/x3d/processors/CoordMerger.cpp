@@ -5,17 +5,13 @@
 #include <cstring>
 #include <vector>
 
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/Geometry3D.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-CoordMergerStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<CoordMergerStateVariables>();
-}
 
 std::uint64_t bitsOf(float f) {
     // -0 equals +0: they must hash alike.
@@ -89,7 +85,7 @@ CoordMergerRenderingVisitor::CoordMergerRenderingVisitor() {
 }
 
 void CoordMergerRenderingVisitor::enterCoordinate(Coordinate* node) {
-    CoordMergerStateVariables* s = state();
+    CoordMergerStateVariables* s = stateOf<CoordMergerStateVariables>();
     if (s->getNode(node)) return;
     s->addNode(node);
 
@@ -132,18 +128,13 @@ void CoordMergerRenderingVisitor::enterCoordinate(Coordinate* node) {
     }
 }
 
-CoordMerger::CoordMerger() {
-    state();
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new CoordMergerRenderingVisitor());
-    setGraphTraversal(traversal);
-}
+CoordMerger::CoordMerger() { setGraphTraversal(newTraversal({new CoordMergerRenderingVisitor()})); }
 
-CoordMerger::~CoordMerger() { GraphTraversal::removeStateVariablesOf<CoordMergerStateVariables>(); }
+CoordMerger::~CoordMerger() = default;
 
 void CoordMerger::merge(X3DAbstractNode* node) {
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
-    state()->finish();
+    stateOf<CoordMergerStateVariables>()->finish();
 }
 
 }  // namespace X3D

@@ -3,6 +3,7 @@
 
 #include <unordered_set>
 
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Rendering.h"
@@ -53,6 +54,9 @@ class CoordMerger : public X3DOnePassProcessor {
 
     /// Merges the graph below `node` (nothing for null).
     virtual void merge(X3DAbstractNode* node);
+
+  private:
+    StateOwner<CoordMergerStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

@@ -1,6 +1,6 @@
 #include "orvex/x3d/processors/SharedCoordComputer.h"
 
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
 
@@ -8,10 +8,6 @@ namespace Orvex {
 namespace X3D {
 
 namespace {
-
-SharedCoordComputerStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<SharedCoordComputerStateVariables>();
-}
 
 bool isFrame(X3DAbstractNode* node) {
     return dynamic_cast<Transform*>(node) != nullptr || dynamic_cast<Scene*>(node) != nullptr;
@@ -51,7 +47,7 @@ SharedCoordComputerRenderingVisitor::SharedCoordComputerRenderingVisitor() {
 }
 
 void SharedCoordComputerRenderingVisitor::enterCoordinate(Coordinate* node) {
-    SharedCoordComputerStateVariables* s = state();
+    SharedCoordComputerStateVariables* s = stateOf<SharedCoordComputerStateVariables>();
     if (s->getNode(node)) return;
     s->addNode(node);
 
@@ -87,19 +83,14 @@ void SharedCoordComputerRenderingVisitor::enterCoordinate(Coordinate* node) {
 }
 
 SharedCoordComputer::SharedCoordComputer() {
-    state();
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new SharedCoordComputerRenderingVisitor());
-    setGraphTraversal(traversal);
+    setGraphTraversal(newTraversal({new SharedCoordComputerRenderingVisitor()}));
 }
 
-SharedCoordComputer::~SharedCoordComputer() {
-    GraphTraversal::removeStateVariablesOf<SharedCoordComputerStateVariables>();
-}
+SharedCoordComputer::~SharedCoordComputer() = default;
 
 void SharedCoordComputer::compute(X3DAbstractNode* node) {
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
-    state()->finish();
+    stateOf<SharedCoordComputerStateVariables>()->finish();
 }
 
 }  // namespace X3D

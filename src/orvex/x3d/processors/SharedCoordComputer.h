@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Geometry3D.h"
@@ -71,6 +72,9 @@ class SharedCoordComputer : public X3DOnePassProcessor {
 
     /// Works on the graph below `node` (nothing for null).
     virtual void compute(X3DAbstractNode* node);
+
+  private:
+    StateOwner<SharedCoordComputerStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

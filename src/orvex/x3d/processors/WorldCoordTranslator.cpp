@@ -1,15 +1,11 @@
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
 
-#include "orvex/kernel/GraphTraversal.h"
+#include "orvex/kernel/ProcessorSupport.h"
 
 namespace Orvex {
 namespace X3D {
 
 namespace {
-
-WorldCoordTranslatorStateVariables* state() {
-    return GraphTraversal::getStateVariablesOf<WorldCoordTranslatorStateVariables>();
-}
 
 // The matrix that carries normals: the cofactor matrix of the linear part, which is the
 // inverse transpose times the determinant. Its sign is undone so that a mirroring keeps
@@ -68,10 +64,12 @@ void WorldCoordTranslatorGroupingVisitor::enterTransform(Transform* node) {
     node->setScale(SFVec3f(1, 1, 1));
     node->setScaleOrientation(SFRotation(0, 0, 1, 0));
     node->setTranslation(SFVec3f(0, 0, 0));
-    state()->pushMatrix(m);
+    stateOf<WorldCoordTranslatorStateVariables>()->pushMatrix(m);
 }
 
-void WorldCoordTranslatorGroupingVisitor::leaveTransform(Transform*) { state()->popMatrix(); }
+void WorldCoordTranslatorGroupingVisitor::leaveTransform(Transform*) {
+    stateOf<WorldCoordTranslatorStateVariables>()->popMatrix();
+}
 
 WorldCoordTranslatorRenderingVisitor::WorldCoordTranslatorRenderingVisitor() {
     defineEnterFunction(&enterCoordinate);
@@ -79,7 +77,7 @@ WorldCoordTranslatorRenderingVisitor::WorldCoordTranslatorRenderingVisitor() {
 }
 
 void WorldCoordTranslatorRenderingVisitor::enterCoordinate(Coordinate* node) {
-    WorldCoordTranslatorStateVariables* s = state();
+    WorldCoordTranslatorStateVariables* s = stateOf<WorldCoordTranslatorStateVariables>();
     if (s->findNode(node)) return;
     s->pushNode(node);
     SFMatrix34f const w = s->getMatrix();
@@ -89,7 +87,7 @@ void WorldCoordTranslatorRenderingVisitor::enterCoordinate(Coordinate* node) {
 }
 
 void WorldCoordTranslatorRenderingVisitor::enterNormal(Normal* node) {
-    WorldCoordTranslatorStateVariables* s = state();
+    WorldCoordTranslatorStateVariables* s = stateOf<WorldCoordTranslatorStateVariables>();
     if (s->findNode(node)) return;
     s->pushNode(node);
     SFMatrix34f const n = normalMatrix(s->getMatrix());
@@ -104,21 +102,17 @@ void WorldCoordTranslatorRenderingVisitor::enterNormal(Normal* node) {
 // Processor
 
 WorldCoordTranslator::WorldCoordTranslator() {
-    state();
-    auto* traversal = new DFSGraphTraversal();
-    traversal->setComponentVisitor(new WorldCoordTranslatorGroupingVisitor());
-    traversal->setComponentVisitor(new WorldCoordTranslatorRenderingVisitor());
-    setGraphTraversal(traversal);
+    setGraphTraversal(newTraversal(
+        {new WorldCoordTranslatorGroupingVisitor(), new WorldCoordTranslatorRenderingVisitor()}));
 }
 
-WorldCoordTranslator::~WorldCoordTranslator() {
-    GraphTraversal::removeStateVariablesOf<WorldCoordTranslatorStateVariables>();
-}
+WorldCoordTranslator::~WorldCoordTranslator() = default;
 
 void WorldCoordTranslator::translate(X3DNode* node) {
-    state()->init();
+    WorldCoordTranslatorStateVariables* s = stateOf<WorldCoordTranslatorStateVariables>();
+    s->init();
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
-    state()->finish();
+    s->finish();
 }
 
 }  // namespace X3D

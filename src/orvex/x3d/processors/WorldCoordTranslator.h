@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "orvex/core/SFMatrix34f.h"
+#include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Grouping.h"
@@ -72,6 +73,9 @@ class WorldCoordTranslator : public X3DOnePassProcessor {
 
     /// Flattens the graph below `node` (nothing for null).
     virtual void translate(X3DNode* node);
+
+  private:
+    StateOwner<WorldCoordTranslatorStateVariables> stateOwner_;
 };
 
 }  // namespace X3D

@@ -1,0 +1,552 @@
+#include "orvex/gl/Geometry3D.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+
+#include "orvex/gl/detail/Arrays.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Texturing.h"
+
+namespace Orvex {
+namespace GL {
+
+using namespace detail;
+
+// IndexedFaceSet
+
+IndexedFaceSet::IndexedFaceSet() { defineTypeName("IndexedFaceSet", "Geometry3D"); }
+
+IndexedFaceSet::IndexedFaceSet(IndexedFaceSet const& other)
+    : X3DComposedGeometryNode(other),
+      n3fV3f_(other.n3fV3f_),
+      c4fN3fV3f_(other.c4fN3fV3f_),
+      t2fN3fV3f_(other.t2fN3fV3f_),
+      t2fC4fN3fV3f_(other.t2fC4fN3fV3f_),
+      indexArray_(other.indexArray_),
+      x3dToGL_(other.x3dToGL_) {}
+
+IndexedFaceSet& IndexedFaceSet::operator=(IndexedFaceSet const& other) {
+    if (this == &other) return *this;
+    X3DComposedGeometryNode::operator=(other);
+    n3fV3f_ = other.n3fV3f_;
+    c4fN3fV3f_ = other.c4fN3fV3f_;
+    t2fN3fV3f_ = other.t2fN3fV3f_;
+    t2fC4fN3fV3f_ = other.t2fC4fN3fV3f_;
+    indexArray_ = other.indexArray_;
+    x3dToGL_ = other.x3dToGL_;
+    return *this;
+}
+
+X3DAbstractNode* IndexedFaceSet::clone() const { return new IndexedFaceSet(*this); }
+
+void IndexedFaceSet::emptyArrays() {
+    // Swapped with empty arrays: a large mesh gives its memory back.
+    N3F_V3F_Array().swap(n3fV3f_);
+    C4F_N3F_V3F_Array().swap(c4fN3fV3f_);
+    T2F_N3F_V3F_Array().swap(t2fN3fV3f_);
+    T2F_C4F_N3F_V3F_Array().swap(t2fC4fN3fV3f_);
+    MFInt32().swap(indexArray_);
+    std::vector<MFInt32>().swap(x3dToGL_);
+}
+
+void IndexedFaceSet::update() {
+    auto const* x3d = dynamic_cast<X3D::IndexedFaceSet const*>(getX3DReference());
+    if (!x3d) return;
+    emptyArrays();
+    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
+    if (!coord) return;
+    MFVec3f const& coords = coord->getPoint();
+    MFInt32 const& coordIndex = x3d->getCoordIndex();
+    if (coordIndex.empty()) return;
+    setSolid(x3d->getSolid());
+    setCcw(x3d->getCcw());
+    setNormalPerVertex(x3d->getNormalPerVertex());
+    static MFVec3f const noNormals;
+    auto const* normalNode = dynamic_cast<X3D::Normal const*>(x3d->getNormal());
+    MFVec3f const& normals = normalNode ? normalNode->getVector() : noNormals;
+    bool const color = x3d->getColor() != nullptr;
+    bool const texCoord = x3d->getTexCoord() != nullptr;
+    setColor(color);
+    setTexCoord(texCoord);
+    if (color && texCoord) {
+        setVertexFormat(GL_T2F_C4F_N3F_V3F);
+        computeColorTexCoord(coords, normals, coordIndex);
+    } else if (color) {
+        setVertexFormat(GL_C4F_N3F_V3F);
+        computeColorNoTexCoord(coords, normals, coordIndex);
+    } else if (texCoord) {
+        setVertexFormat(GL_T2F_N3F_V3F);
+        computeNoColorTexCoord(coords, normals, coordIndex);
+    } else {
+        setVertexFormat(GL_N3F_V3F);
+        computeNoColorNoTexCoord(coords, normals, coordIndex);
+    }
+}
+
+void IndexedFaceSet::computeNoColorNoTexCoord(MFVec3f const& coords, MFVec3f const& normals,
+                                              MFInt32 const& coordIndex) {
+    computeVariant(coords, normals, coordIndex, n3fV3f_, n3fV3fTriangles_);
+    if (normals.empty()) computeNoColorNoTexCoordNormals();
+}
+
+void IndexedFaceSet::computeColorNoTexCoord(MFVec3f const& coords, MFVec3f const& normals,
+                                            MFInt32 const& coordIndex) {
+    computeVariant(coords, normals, coordIndex, c4fN3fV3f_, c4fN3fV3fTriangles_);
+    if (normals.empty()) computeColorNoTexCoordNormals();
+}
+
+void IndexedFaceSet::computeNoColorTexCoord(MFVec3f const& coords, MFVec3f const& normals,
+                                            MFInt32 const& coordIndex) {
+    computeVariant(coords, normals, coordIndex, t2fN3fV3f_, t2fN3fV3fTriangles_);
+    if (normals.empty()) computeNoColorTexCoordNormals();
+}
+
+void IndexedFaceSet::computeColorTexCoord(MFVec3f const& coords, MFVec3f const& normals,
+                                          MFInt32 const& coordIndex) {
+    computeVariant(coords, normals, coordIndex, t2fC4fN3fV3f_, t2fC4fN3fV3fTriangles_);
+    if (normals.empty()) computeColorTexCoordNormals();
+}
+
+void IndexedFaceSet::tesselateNoColorNoTexCoord(WorkingList<N3F_V3F> const& polygon) {
+    tesselate(polygon, n3fV3fTriangles_);
+}
+void IndexedFaceSet::tesselateColorNoTexCoord(WorkingList<C4F_N3F_V3F> const& polygon) {
+    tesselate(polygon, c4fN3fV3fTriangles_);
+}
+void IndexedFaceSet::tesselateNoColorTexCoord(WorkingList<T2F_N3F_V3F> const& polygon) {
+    tesselate(polygon, t2fN3fV3fTriangles_);
+}
+void IndexedFaceSet::tesselateColorTexCoord(WorkingList<T2F_C4F_N3F_V3F> const& polygon) {
+    tesselate(polygon, t2fC4fN3fV3fTriangles_);
+}
+
+template <class V>
+void IndexedFaceSet::tesselate(WorkingList<V> const& polygon, WorkingList<V>& triangles) {
+    triangles.clear();
+    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+        triangles.push_back(polygon[0]);
+        triangles.push_back(polygon[i]);
+        triangles.push_back(polygon[i + 1]);
+    }
+}
+
+template <class V>
+void IndexedFaceSet::computeVariant(MFVec3f const& coords, MFVec3f const& normals,
+                                    MFInt32 const& coordIndex, std::vector<V>& vertices,
+                                    WorkingList<V>& triangles) {
+    auto const* x3d = static_cast<X3D::IndexedFaceSet const*>(getX3DReference());
+    MFVec2f const* texPoints = nullptr;
+    if constexpr (hasTexCoord<V>()) {
+        // Coordinates of another class give nothing to draw: every array stays empty.
+        auto const* t = dynamic_cast<X3D::TextureCoordinate const*>(x3d->getTexCoord());
+        if (!t) return;
+        texPoints = &t->getPoint();
+    }
+    MFColorRGBA colorStorage;
+    MFColorRGBA const* colors = &colorStorage;
+    if constexpr (hasColor<V>()) colors = &colorsOf(x3d->getColor(), colorStorage);
+
+    x3dToGL_.assign(coords.size(), MFInt32());
+    bool const hasNormals = !normals.empty();
+    bool const hasColors = !colors->empty();
+    bool const hasTexPoints = texPoints && !texPoints->empty();
+    bool const normalPerVertex = getNormalPerVertex();
+    bool const colorPerVertex = x3d->getColorPerVertex();
+    MFInt32 const& normalIndex = x3d->getNormalIndex();
+    MFInt32 const& colorIndex = x3d->getColorIndex();
+    MFInt32 const& texCoordIndex = x3d->getTexCoordIndex();
+    MFInt32 const& normalList = normalIndex.empty() ? coordIndex : normalIndex;
+    MFInt32 const& colorList = colorIndex.empty() ? coordIndex : colorIndex;
+    MFInt32 const& texList = texCoordIndex.empty() ? coordIndex : texCoordIndex;
+    bool const normalByCursor = normalPerVertex || !normalIndex.empty();
+    bool const colorByCursor = colorPerVertex || !colorIndex.empty();
+    auto inRange = [&coords](int c) {
+        return c >= 0 && static_cast<std::size_t>(c) < coords.size();
+    };
+
+    // Reserve exactly for the triangles, and for one vertex per usable corner at most.
+    std::size_t corners = 0, triangleCount = 0, faceCorners = 0;
+    for (std::size_t i = 0; i <= coordIndex.size(); ++i) {
+        if (i == coordIndex.size() || coordIndex[i] == -1) {
+            if (faceCorners >= 3) triangleCount += faceCorners - 2;
+            faceCorners = 0;
+        } else if (inRange(coordIndex[i])) {
+            ++corners;
+            ++faceCorners;
+        }
+    }
+    vertices.reserve(std::min(corners, coords.size()));
+    indexArray_.reserve(3 * triangleCount);
+
+    void (IndexedFaceSet::*tesselateStep)(WorkingList<V> const&) = nullptr;
+    if constexpr (std::is_same<V, N3F_V3F>::value)
+        tesselateStep = &IndexedFaceSet::tesselateNoColorNoTexCoord;
+    else if constexpr (std::is_same<V, C4F_N3F_V3F>::value)
+        tesselateStep = &IndexedFaceSet::tesselateColorNoTexCoord;
+    else if constexpr (std::is_same<V, T2F_N3F_V3F>::value)
+        tesselateStep = &IndexedFaceSet::tesselateNoColorTexCoord;
+    else
+        tesselateStep = &IndexedFaceSet::tesselateColorTexCoord;
+
+    WorkingList<V> polygon;
+    std::size_t normalCursor = 0, colorCursor = 0, texCursor = 0;
+    long long face = 0;
+    std::size_t first = 0;
+    for (std::size_t i = 0; i <= coordIndex.size(); ++i) {
+        bool const atEnd = i == coordIndex.size();
+        if (!atEnd && coordIndex[i] != -1) continue;
+        if (atEnd && first == i) break;  // the final -1 ended the last face
+        polygon.clear();
+        for (std::size_t k = first; k < i; ++k) {
+            int const c = coordIndex[k];
+            // A corner without a coordinate is left out; the cursors still move past it.
+            if (inRange(c)) {
+                V v{};
+                v.vertex = coords[static_cast<std::size_t>(c)];
+                if (hasNormals)
+                    v.normal =
+                        entryOr(normals, normalByCursor ? indexAt(normalList, normalCursor) : face,
+                                missingNormal());
+                if constexpr (hasColor<V>())
+                    detail::setColor(
+                        v, hasColors
+                               ? entryOr(*colors,
+                                         colorByCursor ? indexAt(colorList, colorCursor) : face,
+                                         missingColor())
+                               : missingColor());
+                if constexpr (hasTexCoord<V>())
+                    detail::setTexCoord(
+                        v, hasTexPoints
+                               ? entryOr(*texPoints, indexAt(texList, texCursor), missingTexCoord())
+                               : missingTexCoord());
+                polygon.emplace_back(c, v);
+            }
+            if (normalPerVertex) ++normalCursor;
+            if (colorPerVertex) ++colorCursor;
+            ++texCursor;
+        }
+        // Past the -1 of a per-vertex list, or on to the next face's entry.
+        ++normalCursor;
+        ++colorCursor;
+        ++texCursor;
+        ++face;
+        first = i + 1;
+
+        (this->*tesselateStep)(polygon);
+        for (auto const& corner : triangles) {
+            MFInt32& made = x3dToGL_[static_cast<std::size_t>(corner.first)];
+            int found = -1;
+            for (int index : made) {
+                if (vertices[static_cast<std::size_t>(index)] == corner.second) {
+                    found = index;
+                    break;
+                }
+            }
+            if (found < 0) {
+                found = static_cast<int>(vertices.size());
+                made.push_back(found);
+                vertices.push_back(corner.second);
+            }
+            indexArray_.push_back(found);
+        }
+    }
+    triangles.clear();
+}
+
+template <class V>
+void IndexedFaceSet::generateNormals(std::vector<V>& vertices) {
+    std::size_t const n = vertices.size();
+    auto valid = [n](int i) { return i >= 0 && static_cast<std::size_t>(i) < n; };
+    bool const ccw = getCcw();
+    for (std::size_t t = 0; t + 3 <= indexArray_.size(); t += 3) {
+        int const i0 = indexArray_[t], i1 = indexArray_[t + 1], i2 = indexArray_[t + 2];
+        if (!valid(i0) || !valid(i1) || !valid(i2)) continue;  // set from outside
+        V& v0 = vertices[static_cast<std::size_t>(i0)];
+        V& v1 = vertices[static_cast<std::size_t>(i1)];
+        V& v2 = vertices[static_cast<std::size_t>(i2)];
+        SFVec3f const e1 = (v1.vertex - v0.vertex).normalized();
+        SFVec3f const e2 = (v2.vertex - v0.vertex).normalized();
+        // Not normalized: each corner's share is weighted by the sine of its angle.
+        SFVec3f const normal = ccw ? crossprod(e1, e2) : crossprod(e2, e1);
+        v0.normal += normal;
+        v1.normal += normal;
+        v2.normal += normal;
+    }
+    if (!getNormalPerVertex()) return;
+    for (MFInt32 const& made : x3dToGL_) {
+        SFVec3f sum(0, 0, 0);
+        for (int index : made)
+            if (valid(index)) sum += vertices[static_cast<std::size_t>(index)].normal;
+        sum.normalize();
+        for (int index : made)
+            if (valid(index)) vertices[static_cast<std::size_t>(index)].normal = sum;
+    }
+}
+
+void IndexedFaceSet::computeNoColorNoTexCoordNormals() { generateNormals(n3fV3f_); }
+void IndexedFaceSet::computeColorNoTexCoordNormals() { generateNormals(c4fN3fV3f_); }
+void IndexedFaceSet::computeNoColorTexCoordNormals() { generateNormals(t2fN3fV3f_); }
+void IndexedFaceSet::computeColorTexCoordNormals() { generateNormals(t2fC4fN3fV3f_); }
+
+void IndexedFaceSet::computeNormals() {
+    switch (getVertexFormat()) {
+        case GL_N3F_V3F:
+            computeNoColorNoTexCoordNormals();
+            break;
+        case GL_C4F_N3F_V3F:
+            computeColorNoTexCoordNormals();
+            break;
+        case GL_T2F_N3F_V3F:
+            computeNoColorTexCoordNormals();
+            break;
+        case GL_T2F_C4F_N3F_V3F:
+            computeColorTexCoordNormals();
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+template <class V>
+void drawElements(GLenum format, std::vector<V> const& vertices, MFInt32 const& indices) {
+    if (vertices.empty() || indices.empty()) return;
+    glInterleavedArrays(format, 0, vertices.data());
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT,
+                   indices.data());
+}
+
+}  // namespace
+
+void IndexedFaceSet::draw() const {
+    beginCulling();
+    switch (getVertexFormat()) {
+        case GL_N3F_V3F:
+            drawElements(GL_N3F_V3F, n3fV3f_, indexArray_);
+            break;
+        case GL_C4F_N3F_V3F:
+            glEnable(GL_COLOR_MATERIAL);
+            drawElements(GL_C4F_N3F_V3F, c4fN3fV3f_, indexArray_);
+            glDisable(GL_COLOR_MATERIAL);
+            break;
+        case GL_T2F_N3F_V3F:
+            glEnable(GL_TEXTURE_2D);
+            drawElements(GL_T2F_N3F_V3F, t2fN3fV3f_, indexArray_);
+            glDisable(GL_TEXTURE_2D);
+            break;
+        case GL_T2F_C4F_N3F_V3F:
+            glEnable(GL_TEXTURE_2D);
+            glEnable(GL_COLOR_MATERIAL);
+            drawElements(GL_T2F_C4F_N3F_V3F, t2fC4fN3fV3f_, indexArray_);
+            glDisable(GL_COLOR_MATERIAL);
+            glDisable(GL_TEXTURE_2D);
+            break;
+        default:
+            break;
+    }
+    endCulling();
+}
+
+// Primitives
+
+namespace {
+
+/// The culling and scaling frame every primitive draws in.
+template <class Draw>
+void drawScaled(float sx, float sy, float sz, Draw drawParts) {
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glMatrixMode(GL_MODELVIEW);
+    glPushMatrix();
+    glScalef(sx, sy, sz);
+    drawParts();
+    glPopMatrix();
+    glDisable(GL_CULL_FACE);
+}
+
+void drawPart(void const* vertices, unsigned int const* indices, unsigned int size, GLenum mode) {
+    glInterleavedArrays(GL_N3F_V3F, 0, vertices);
+    glDrawElements(mode, static_cast<GLsizei>(size), GL_UNSIGNED_INT, indices);
+}
+
+/// One reference to the shared array of the same kind and section count, or null.
+template <class A>
+A* sameArray(A* a) {
+    return a ? A::getInstanceOfSection(a->getSections()) : nullptr;
+}
+template <>
+BoxDrawArray* sameArray(BoxDrawArray* a) {
+    return a ? BoxDrawArray::getInstance() : nullptr;
+}
+
+/// Holds `next` in place of `held`: the new reference is taken before the old one is
+/// given back, so an array in use is never rebuilt.
+template <class A>
+void replaceArray(A*& held, A* next) {
+    A* previous = held;
+    held = next;
+    if (previous) previous->removeInstance();
+}
+
+}  // namespace
+
+Box::Box() { defineTypeName("Box", "Geometry3D"); }
+Box::Box(Box const& other)
+    : X3DGeometry3DNode(other), size_(other.size_), array_(sameArray(other.array_)) {}
+Box::~Box() { replaceArray(array_, static_cast<BoxDrawArray*>(nullptr)); }
+Box& Box::operator=(Box const& other) {
+    if (this == &other) return *this;
+    X3DGeometry3DNode::operator=(other);
+    size_ = other.size_;
+    replaceArray(array_, sameArray(other.array_));
+    return *this;
+}
+X3DAbstractNode* Box::clone() const { return new Box(*this); }
+
+void Box::update() {
+    auto const* x3d = dynamic_cast<X3D::Box const*>(getX3DReference());
+    if (!x3d) return;
+    size_ = x3d->getSize();
+    replaceArray(array_, BoxDrawArray::getInstance());
+}
+
+void Box::draw() const {
+    if (!array_) return;
+    drawScaled(size_.x, size_.y, size_.z, [this] {
+        drawPart(array_->getBoxVertexArrayAddress(), array_->getBoxIndexArrayAddress(),
+                 array_->getBoxSize(), GL_TRIANGLES);
+    });
+}
+
+Cone::Cone() { defineTypeName("Cone", "Geometry3D"); }
+Cone::Cone(Cone const& other)
+    : X3DGeometry3DNode(other),
+      bottomRadius_(other.bottomRadius_),
+      height_(other.height_),
+      side_(other.side_),
+      bottom_(other.bottom_),
+      array_(sameArray(other.array_)) {}
+Cone::~Cone() { replaceArray(array_, static_cast<ConeDrawArray*>(nullptr)); }
+Cone& Cone::operator=(Cone const& other) {
+    if (this == &other) return *this;
+    X3DGeometry3DNode::operator=(other);
+    bottomRadius_ = other.bottomRadius_;
+    height_ = other.height_;
+    side_ = other.side_;
+    bottom_ = other.bottom_;
+    replaceArray(array_, sameArray(other.array_));
+    return *this;
+}
+X3DAbstractNode* Cone::clone() const { return new Cone(*this); }
+
+void Cone::update() {
+    auto const* x3d = dynamic_cast<X3D::Cone const*>(getX3DReference());
+    if (!x3d) return;
+    bottomRadius_ = x3d->getBottomRadius();
+    height_ = x3d->getHeight();
+    side_ = x3d->getSide();
+    bottom_ = x3d->getBottom();
+    replaceArray(array_, ConeDrawArray::getInstanceOfSection(64));
+}
+
+void Cone::draw() const {
+    if (!array_) return;
+    drawScaled(bottomRadius_, height_, bottomRadius_, [this] {
+        if (side_)
+            drawPart(array_->getConeSideVertexArrayAddress(),
+                     array_->getConeSideIndexArrayAddress(), array_->getConeSideSize(),
+                     GL_TRIANGLE_FAN);
+        if (bottom_)
+            drawPart(array_->getConeBottomVertexArrayAddress(),
+                     array_->getConeBottomIndexArrayAddress(), array_->getConeBottomSize(),
+                     GL_TRIANGLE_FAN);
+    });
+}
+
+Cylinder::Cylinder() { defineTypeName("Cylinder", "Geometry3D"); }
+Cylinder::Cylinder(Cylinder const& other)
+    : X3DGeometry3DNode(other),
+      radius_(other.radius_),
+      height_(other.height_),
+      bottom_(other.bottom_),
+      side_(other.side_),
+      top_(other.top_),
+      array_(sameArray(other.array_)) {}
+Cylinder::~Cylinder() { replaceArray(array_, static_cast<CylinderDrawArray*>(nullptr)); }
+Cylinder& Cylinder::operator=(Cylinder const& other) {
+    if (this == &other) return *this;
+    X3DGeometry3DNode::operator=(other);
+    radius_ = other.radius_;
+    height_ = other.height_;
+    bottom_ = other.bottom_;
+    side_ = other.side_;
+    top_ = other.top_;
+    replaceArray(array_, sameArray(other.array_));
+    return *this;
+}
+X3DAbstractNode* Cylinder::clone() const { return new Cylinder(*this); }
+
+void Cylinder::update() {
+    auto const* x3d = dynamic_cast<X3D::Cylinder const*>(getX3DReference());
+    if (!x3d) return;
+    radius_ = x3d->getRadius();
+    height_ = x3d->getHeight();
+    bottom_ = x3d->getBottom();
+    side_ = x3d->getSide();
+    top_ = x3d->getTop();
+    replaceArray(array_, CylinderDrawArray::getInstanceOfSection(32));
+}
+
+void Cylinder::draw() const {
+    if (!array_) return;
+    drawScaled(radius_, height_, radius_, [this] {
+        if (bottom_)
+            drawPart(array_->getCylinderBottomVertexArrayAddress(),
+                     array_->getCylinderBottomIndexArrayAddress(), array_->getCylinderBottomSize(),
+                     GL_TRIANGLE_FAN);
+        if (side_)
+            drawPart(array_->getCylinderSideVertexArrayAddress(),
+                     array_->getCylinderSideIndexArrayAddress(), array_->getCylinderSideSize(),
+                     GL_TRIANGLE_STRIP);
+        if (top_)
+            drawPart(array_->getCylinderTopVertexArrayAddress(),
+                     array_->getCylinderTopIndexArrayAddress(), array_->getCylinderTopSize(),
+                     GL_TRIANGLE_FAN);
+    });
+}
+
+Sphere::Sphere() { defineTypeName("Sphere", "Geometry3D"); }
+Sphere::Sphere(Sphere const& other)
+    : X3DGeometry3DNode(other), radius_(other.radius_), array_(sameArray(other.array_)) {}
+Sphere::~Sphere() { replaceArray(array_, static_cast<SphereDrawArray*>(nullptr)); }
+Sphere& Sphere::operator=(Sphere const& other) {
+    if (this == &other) return *this;
+    X3DGeometry3DNode::operator=(other);
+    radius_ = other.radius_;
+    replaceArray(array_, sameArray(other.array_));
+    return *this;
+}
+X3DAbstractNode* Sphere::clone() const { return new Sphere(*this); }
+
+void Sphere::update() {
+    auto const* x3d = dynamic_cast<X3D::Sphere const*>(getX3DReference());
+    if (!x3d) return;
+    radius_ = x3d->getRadius();
+    replaceArray(array_, SphereDrawArray::getInstanceOfSection(64));
+}
+
+void Sphere::draw() const {
+    if (!array_) return;
+    drawScaled(radius_, radius_, radius_, [this] {
+        drawPart(array_->getSphereVertexArrayAddress(), array_->getSphereIndexArrayAddress(),
+                 array_->getSphereSize(), GL_TRIANGLES);
+    });
+}
+
+Geometry3DVisitor::Geometry3DVisitor() { defineComponentName("Geometry3D", "GL"); }
+
+}  // namespace GL
+}  // namespace Orvex

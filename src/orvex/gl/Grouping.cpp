@@ -1,0 +1,112 @@
+#include "orvex/gl/Grouping.h"
+
+#include "orvex/core/SFMatrix34f.h"
+#include "orvex/x3d/Grouping.h"
+
+namespace Orvex {
+namespace GL {
+
+X3DChildNode::X3DChildNode() { defineTypeName("X3DChildNode", "Grouping"); }
+X3DChildNode::~X3DChildNode() = default;
+
+// X3DGroupingNode
+
+X3DGroupingNode::X3DGroupingNode() { defineTypeName("X3DGroupingNode", "Grouping"); }
+
+X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DChildNode(other) {
+    // Children are shared: each gains the copy as a further parent.
+    for (X3DNode* child : other.children_) X3DGroupingNode::setChild(child);
+}
+
+X3DGroupingNode::~X3DGroupingNode() { unlinkList(children_); }
+
+X3DGroupingNode& X3DGroupingNode::operator=(X3DGroupingNode const& other) {
+    if (this == &other) return *this;
+    X3DChildNode::operator=(other);
+    return *this;
+}
+
+MFAbstractNode X3DGroupingNode::getChildList() { return listChildren(children_); }
+
+bool X3DGroupingNode::addChild(X3DAbstractNode* const& child) {
+    return addToList(children_, child, accepts<X3DChildNode>, "GL::X3DGroupingNode::addChild");
+}
+
+bool X3DGroupingNode::setChild(X3DAbstractNode* const& child) {
+    return addToList(children_, child, accepts<X3DChildNode>, "GL::X3DGroupingNode::setChild");
+}
+
+bool X3DGroupingNode::removeChild(X3DAbstractNode* const& child) {
+    return removeFromList(children_, child);
+}
+
+// Group
+
+Group::Group() { defineTypeName("Group", "Grouping"); }
+X3DAbstractNode* Group::clone() const { return new Group(*this); }
+
+// StaticGroup
+
+StaticGroup::StaticGroup() { defineTypeName("StaticGroup", "Grouping"); }
+
+StaticGroup::StaticGroup(StaticGroup const& other) : X3DChildNode(other) {
+    for (X3DNode* child : other.children_) StaticGroup::setChild(child);
+}
+
+StaticGroup::~StaticGroup() { unlinkList(children_); }
+
+StaticGroup& StaticGroup::operator=(StaticGroup const& other) {
+    if (this == &other) return *this;
+    X3DChildNode::operator=(other);
+    return *this;
+}
+
+X3DAbstractNode* StaticGroup::clone() const { return new StaticGroup(*this); }
+
+MFAbstractNode StaticGroup::getChildList() { return listChildren(children_); }
+
+bool StaticGroup::addChild(X3DAbstractNode* const& child) {
+    return addToList(children_, child, accepts<X3DChildNode>, "GL::StaticGroup::addChild");
+}
+
+bool StaticGroup::setChild(X3DAbstractNode* const& child) {
+    return addToList(children_, child, accepts<X3DChildNode>, "GL::StaticGroup::setChild");
+}
+
+bool StaticGroup::removeChild(X3DAbstractNode* const& child) {
+    return removeFromList(children_, child);
+}
+
+// Switch
+
+Switch::Switch() { defineTypeName("Switch", "Grouping"); }
+X3DAbstractNode* Switch::clone() const { return new Switch(*this); }
+
+void Switch::update() {
+    auto const* x3d = dynamic_cast<X3D::Switch const*>(getX3DReference());
+    if (!x3d) return;
+    whichChoice_ = x3d->getWhichChoice();
+}
+
+// Transform
+
+Transform::Transform() : transformMatrix_() {
+    defineTypeName("Transform", "Grouping");
+    transformMatrix_.assign(16, 0.0f);
+}
+
+X3DAbstractNode* Transform::clone() const { return new Transform(*this); }
+
+void Transform::update() {
+    auto const* x3d = dynamic_cast<X3D::Transform const*>(getX3DReference());
+    if (!x3d) return;
+    SFMatrix34f const m(x3d->getTranslation(), x3d->getCenter(), x3d->getRotation(),
+                        x3d->getScaleOrientation(), x3d->getScale());
+    float const* gl16 = m.toFloat16();
+    transformMatrix_.assign(gl16, gl16 + 16);
+}
+
+GroupingVisitor::GroupingVisitor() { defineComponentName("Grouping", "GL"); }
+
+}  // namespace GL
+}  // namespace Orvex

@@ -1,0 +1,603 @@
+#include "orvex/gl/Rendering.h"
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <array>
+
+#include "orvex/gl/detail/Arrays.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Texturing.h"
+
+namespace Orvex {
+namespace GL {
+
+using namespace detail;
+
+// Abstract bases
+
+X3DGeometryNode::X3DGeometryNode() { defineTypeName("X3DGeometryNode", "Rendering"); }
+X3DGeometryNode::~X3DGeometryNode() = default;
+void X3DGeometryNode::draw() const {}
+
+X3DGeometry3DNode::X3DGeometry3DNode() { defineTypeName("X3DGeometry3DNode", "Rendering"); }
+X3DGeometry3DNode::~X3DGeometry3DNode() = default;
+
+X3DComposedGeometryNode::X3DComposedGeometryNode() {
+    defineTypeName("X3DComposedGeometryNode", "Rendering");
+}
+X3DComposedGeometryNode::~X3DComposedGeometryNode() = default;
+
+void X3DComposedGeometryNode::beginCulling() const {
+    if (!solid_) return;
+    glEnable(GL_CULL_FACE);
+    glFrontFace(ccw_ ? GL_CCW : GL_CW);
+    glCullFace(GL_BACK);
+}
+
+void X3DComposedGeometryNode::endCulling() const {
+    if (solid_) glDisable(GL_CULL_FACE);
+}
+
+namespace {
+
+/// What the triangle sets read from their X3D node besides the points.
+struct SetInput {
+    MFColorRGBA colorStorage;
+    MFColorRGBA const* colors = nullptr;
+    MFVec2f const* texPoints = nullptr;
+    bool normalPerVertex = true;
+    bool colorPerVertex = true;
+};
+
+/// Colours and texture points for a variant; false when a texture variant has a
+/// texture-coordinate node of another class (nothing is built then).
+bool readInput(X3D::X3DComposedGeometryNode const& x3d, bool color, bool texCoord, SetInput& in) {
+    in.normalPerVertex = x3d.getNormalPerVertex();
+    in.colorPerVertex = x3d.getColorPerVertex();
+    if (color) in.colors = &colorsOf(x3d.getColor(), in.colorStorage);
+    if (texCoord) {
+        auto const* t = dynamic_cast<X3D::TextureCoordinate const*>(x3d.getTexCoord());
+        if (!t) return false;
+        in.texPoints = &t->getPoint();
+    }
+    return true;
+}
+
+template <class V>
+V makeVertex(SetInput const& in, MFVec3f const& points, MFVec3f const& normals, std::size_t point,
+             std::size_t normal, std::size_t color) {
+    V v{};
+    v.vertex = points[point];
+    v.normal = entryOr(normals, static_cast<long long>(normal), missingNormal());
+    if constexpr (hasColor<V>())
+        setColor(v, entryOr(*in.colors, static_cast<long long>(color), missingColor()));
+    if constexpr (hasTexCoord<V>())
+        setTexCoord(v, entryOr(*in.texPoints, static_cast<long long>(point), missingTexCoord()));
+    return v;
+}
+
+// Draws one array of a float format with glDrawArrays, colour material around the
+// colour formats.
+template <class V>
+void drawArray(std::vector<V> const& array, GLenum format, GLenum mode) {
+    if (array.empty()) return;
+    glInterleavedArrays(format, 0, array.data());
+    glDrawArrays(mode, 0, static_cast<GLsizei>(array.size()));
+}
+
+template <class V>
+void drawArrays(std::vector<std::vector<V>> const& arrays, GLenum format, GLenum mode) {
+    for (std::vector<V> const& a : arrays) drawArray(a, format, mode);
+}
+
+// Fans and strips: the runs of points that the counts give.
+struct Run {
+    std::size_t start;
+    std::size_t size;
+};
+
+/// Consumes the points in order; a negative count takes none, and a count running past
+/// the last point takes what is left.
+std::vector<Run> runsOf(MFInt32 const& counts, std::size_t points) {
+    std::vector<Run> runs;
+    runs.reserve(counts.size());
+    std::size_t next = 0;
+    for (int count : counts) {
+        std::size_t const m =
+            std::min<std::size_t>(count > 0 ? static_cast<std::size_t>(count) : 0, points - next);
+        runs.push_back(Run{next, m});
+        next += m;
+    }
+    return runs;
+}
+
+std::size_t trianglesOf(Run const& r) { return r.size >= 3 ? r.size - 2 : 0; }
+
+/// Triangle t of a run as listed (fan: centre first; strip: Q_t, Q_t+1, Q_t+2).
+std::array<std::size_t, 3> listedCorners(Run const& r, std::size_t t, bool strip) {
+    if (strip) return {r.start + t, r.start + t + 1, r.start + t + 2};
+    return {r.start, r.start + t + 1, r.start + t + 2};
+}
+
+/// The corners in drawing order: odd strip triangles swap their first two corners, so
+/// that every triangle of a strip winds as the strip's first one (as OpenGL does).
+std::array<std::size_t, 3> drawnCorners(Run const& r, std::size_t t, bool strip) {
+    std::array<std::size_t, 3> c = listedCorners(r, t, strip);
+    if (strip && t % 2 == 1) std::swap(c[0], c[1]);
+    return c;
+}
+
+SFVec3f runFaceNormal(MFVec3f const& p, Run const& r, std::size_t t, bool strip, bool ccw) {
+    std::array<std::size_t, 3> const c = listedCorners(r, t, strip);
+    SFVec3f n;
+    if (strip) {
+        SFVec3f const e1 = p[c[1]] - p[c[0]], e2 = p[c[2]] - p[c[0]];
+        n = (ccw == (t % 2 == 0)) ? crossprod(e1, e2) : crossprod(e2, e1);
+    } else {
+        SFVec3f const& centre = p[c[0]];
+        SFVec3f const& a = p[c[1]];
+        SFVec3f const& b = p[c[2]];
+        n = ccw ? crossprod(b - a, centre - a) : crossprod(centre - a, b - a);
+    }
+    return n.normalized();
+}
+
+/// Face normals of all runs, one per triangle, or with normalPerVertex one per point:
+/// the normalized sum of the normals of its run's triangles that use it.
+void computeRunNormals(MFVec3f const& points, std::vector<Run> const& runs, bool strip, bool ccw,
+                       bool perVertex, MFVec3f& normals) {
+    normals.clear();
+    if (perVertex) normals.assign(points.size(), SFVec3f(0, 0, 0));
+    for (Run const& r : runs) {
+        for (std::size_t t = 0; t < trianglesOf(r); ++t) {
+            SFVec3f const n = runFaceNormal(points, r, t, strip, ccw);
+            if (!perVertex) {
+                normals.push_back(n);
+                continue;
+            }
+            for (std::size_t c : listedCorners(r, t, strip)) normals[c] += n;
+        }
+    }
+    if (perVertex)
+        for (SFVec3f& n : normals) n.normalize();
+}
+
+/// The inner arrays of a fan or strip set; returns whether vertices were duplicated.
+template <class V>
+bool buildRuns(SetInput const& in, MFVec3f const& points, MFVec3f const& normals,
+               std::vector<Run> const& runs, bool strip, std::vector<std::vector<V>>& out) {
+    bool const shared = in.normalPerVertex && (!hasColor<V>() || in.colorPerVertex);
+    out.clear();
+    out.reserve(runs.size());
+    std::size_t triangle = 0;  // per-face data, counted over all runs
+    for (Run const& r : runs) {
+        out.emplace_back();
+        std::vector<V>& inner = out.back();
+        if (shared) {
+            inner.reserve(r.size);
+            for (std::size_t p = r.start; p < r.start + r.size; ++p)
+                inner.push_back(makeVertex<V>(in, points, normals, p, p, p));
+            continue;
+        }
+        inner.reserve(3 * trianglesOf(r));
+        for (std::size_t t = 0; t < trianglesOf(r); ++t, ++triangle) {
+            for (std::size_t p : drawnCorners(r, t, strip)) {
+                std::size_t const normal = in.normalPerVertex ? p : triangle;
+                std::size_t const color = in.colorPerVertex ? p : triangle;
+                inner.push_back(makeVertex<V>(in, points, normals, p, normal, color));
+            }
+        }
+    }
+    return !shared;
+}
+
+/// The common frame of the triangle sets' update: the coordinate points and the normals
+/// (given, or made by `compute`); null when there is nothing to build.
+template <class X3DSet, class Compute>
+X3D::Coordinate const* readSet(X3DSet const* x3d, X3DComposedGeometryNode& self, MFVec3f& normals,
+                               Compute compute) {
+    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
+    if (!coord) return nullptr;
+    self.setSolid(x3d->getSolid());
+    self.setCcw(x3d->getCcw());
+    if (auto const* given = dynamic_cast<X3D::Normal const*>(x3d->getNormal()))
+        normals = given->getVector();
+    else
+        compute(coord->getPoint(), normals);
+    self.setColor(x3d->getColor() != nullptr);
+    self.setTexCoord(x3d->getTexCoord() != nullptr);
+    return coord;
+}
+
+}  // namespace
+
+// TriangleSet
+
+TriangleSet::TriangleSet() { defineTypeName("TriangleSet", "Rendering"); }
+X3DAbstractNode* TriangleSet::clone() const { return new TriangleSet(*this); }
+
+void TriangleSet::update() {
+    auto const* x3d = dynamic_cast<X3D::TriangleSet const*>(getX3DReference());
+    if (!x3d) return;
+    n3fV3f_.clear();
+    c4fN3fV3f_.clear();
+    t2fN3fV3f_.clear();
+    t2fC4fN3fV3f_.clear();
+    MFVec3f normals;
+    X3D::Coordinate const* coord =
+        readSet(x3d, *this, normals, [this](MFVec3f const& p, MFVec3f& n) { computeArrays(p, n); });
+    if (!coord) return;
+    MFVec3f const& points = coord->getPoint();
+    if (getColor() && getTexCoord())
+        computeColorTexCoord(points, normals);
+    else if (getColor())
+        computeColorNoTexCoord(points, normals);
+    else if (getTexCoord())
+        computeNoColorTexCoord(points, normals);
+    else
+        computeNoColorNoTexCoord(points, normals);
+}
+
+void TriangleSet::computeArrays(MFVec3f const& points, MFVec3f& normals) {
+    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
+    bool const perVertex = x3d->getNormalPerVertex();
+    normals.clear();
+    for (std::size_t i = 0; i + 3 <= points.size(); i += 3) {
+        SFVec3f const e1 = points[i + 1] - points[i], e2 = points[i + 2] - points[i];
+        SFVec3f const n = (getCcw() ? crossprod(e1, e2) : crossprod(e2, e1)).normalized();
+        normals.insert(normals.end(), perVertex ? 3 : 1, n);
+    }
+}
+
+namespace {
+
+template <class V>
+void buildTriangles(SetInput const& in, MFVec3f const& points, MFVec3f const& normals,
+                    std::vector<V>& out) {
+    std::size_t const n = points.size() / 3 * 3;  // a trailing incomplete triple is ignored
+    out.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        out.push_back(makeVertex<V>(in, points, normals, i, in.normalPerVertex ? i : i / 3,
+                                    in.colorPerVertex ? i : i / 3));
+}
+
+}  // namespace
+
+void TriangleSet::computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    SetInput in;
+    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
+    if (readInput(*x3d, true, true, in)) buildTriangles(in, points, normals, t2fC4fN3fV3f_);
+}
+void TriangleSet::computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    SetInput in;
+    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
+    if (readInput(*x3d, true, false, in)) buildTriangles(in, points, normals, c4fN3fV3f_);
+}
+void TriangleSet::computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    SetInput in;
+    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
+    if (readInput(*x3d, false, true, in)) buildTriangles(in, points, normals, t2fN3fV3f_);
+}
+void TriangleSet::computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    SetInput in;
+    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
+    if (readInput(*x3d, false, false, in)) buildTriangles(in, points, normals, n3fV3f_);
+}
+
+void TriangleSet::draw() const {
+    beginCulling();
+    if (getColor() && getTexCoord()) {
+        glEnable(GL_COLOR_MATERIAL);
+        drawArray(t2fC4fN3fV3f_, GL_T2F_C4F_N3F_V3F, GL_TRIANGLES);
+        glDisable(GL_COLOR_MATERIAL);
+    } else if (getColor()) {
+        glEnable(GL_COLOR_MATERIAL);
+        drawArray(c4fN3fV3f_, GL_C4F_N3F_V3F, GL_TRIANGLES);
+        glDisable(GL_COLOR_MATERIAL);
+    } else if (getTexCoord()) {
+        drawArray(t2fN3fV3f_, GL_T2F_N3F_V3F, GL_TRIANGLES);
+    } else {
+        drawArray(n3fV3f_, GL_N3F_V3F, GL_TRIANGLES);
+    }
+    endCulling();
+}
+
+// Fans and strips share their building and drawing.
+
+namespace {
+
+MFInt32 const* fanCountOf(X3D::X3DComposedGeometryNode const* x3d) {
+    auto const* fans = dynamic_cast<X3D::TriangleFanSet const*>(x3d);
+    return fans ? &fans->getFanCount() : nullptr;
+}
+
+MFInt32 const* stripCountOf(X3D::X3DComposedGeometryNode const* x3d) {
+    auto const* strips = dynamic_cast<X3D::TriangleStripSet const*>(x3d);
+    return strips ? &strips->getStripCount() : nullptr;
+}
+
+/// One variant of a fan or strip set: the inner arrays and the duplication flag.
+template <class V>
+void buildRunSet(X3DComposedGeometryNode& self,
+                 MFInt32 const* (*countsOf)(X3D::X3DComposedGeometryNode const*), bool strip,
+                 bool color, bool texCoord, MFVec3f const& points, MFVec3f const& normals,
+                 std::vector<std::vector<V>>& out) {
+    auto const* x3d = dynamic_cast<X3D::X3DComposedGeometryNode const*>(self.getX3DReference());
+    MFInt32 const* counts = countsOf(x3d);
+    SetInput in;
+    if (!counts || !readInput(*x3d, color, texCoord, in)) return;
+    self.setVerticesDuplicated(
+        buildRuns(in, points, normals, runsOf(*counts, points.size()), strip, out));
+}
+
+template <class Set>
+void drawRunSet(Set const& self, GLenum runMode, std::vector<N3F_V3F_Array> const& n,
+                std::vector<C4F_N3F_V3F_Array> const& c, std::vector<T2F_N3F_V3F_Array> const& t,
+                std::vector<T2F_C4F_N3F_V3F_Array> const& tc) {
+    GLenum const mode = self.getVerticesDuplicated() ? GLenum(GL_TRIANGLES) : runMode;
+    if (self.getColor() && self.getTexCoord()) {
+        glEnable(GL_COLOR_MATERIAL);
+        drawArrays(tc, GL_T2F_C4F_N3F_V3F, mode);
+        glDisable(GL_COLOR_MATERIAL);
+    } else if (self.getColor()) {
+        glEnable(GL_COLOR_MATERIAL);
+        drawArrays(c, GL_C4F_N3F_V3F, mode);
+        glDisable(GL_COLOR_MATERIAL);
+    } else if (self.getTexCoord()) {
+        drawArrays(t, GL_T2F_N3F_V3F, mode);
+    } else {
+        drawArrays(n, GL_N3F_V3F, mode);
+    }
+}
+
+}  // namespace
+
+// TriangleFanSet
+
+TriangleFanSet::TriangleFanSet() { defineTypeName("TriangleFanSet", "Rendering"); }
+X3DAbstractNode* TriangleFanSet::clone() const { return new TriangleFanSet(*this); }
+
+void TriangleFanSet::update() {
+    auto const* x3d = dynamic_cast<X3D::TriangleFanSet const*>(getX3DReference());
+    if (!x3d) return;
+    n3fV3f_.clear();
+    c4fN3fV3f_.clear();
+    t2fN3fV3f_.clear();
+    t2fC4fN3fV3f_.clear();
+    MFVec3f normals;
+    X3D::Coordinate const* coord =
+        readSet(x3d, *this, normals, [this](MFVec3f const& p, MFVec3f& n) { computeArrays(p, n); });
+    if (!coord) return;
+    MFVec3f const& points = coord->getPoint();
+    if (getColor() && getTexCoord())
+        computeColorTexCoord(points, normals);
+    else if (getColor())
+        computeColorNoTexCoord(points, normals);
+    else if (getTexCoord())
+        computeNoColorTexCoord(points, normals);
+    else
+        computeNoColorNoTexCoord(points, normals);
+}
+
+void TriangleFanSet::computeArrays(MFVec3f const& points, MFVec3f& normals) {
+    auto const* x3d = static_cast<X3D::TriangleFanSet const*>(getX3DReference());
+    computeRunNormals(points, runsOf(x3d->getFanCount(), points.size()), false, getCcw(),
+                      x3d->getNormalPerVertex(), normals);
+}
+
+void TriangleFanSet::computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, fanCountOf, false, true, true, points, normals, t2fC4fN3fV3f_);
+}
+void TriangleFanSet::computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, fanCountOf, false, true, false, points, normals, c4fN3fV3f_);
+}
+void TriangleFanSet::computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, fanCountOf, false, false, true, points, normals, t2fN3fV3f_);
+}
+void TriangleFanSet::computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, fanCountOf, false, false, false, points, normals, n3fV3f_);
+}
+
+void TriangleFanSet::draw() const {
+    beginCulling();
+    drawRunSet(*this, GL_TRIANGLE_FAN, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_);
+    endCulling();
+}
+
+// TriangleStripSet
+
+TriangleStripSet::TriangleStripSet() { defineTypeName("TriangleStripSet", "Rendering"); }
+X3DAbstractNode* TriangleStripSet::clone() const { return new TriangleStripSet(*this); }
+
+void TriangleStripSet::update() {
+    auto const* x3d = dynamic_cast<X3D::TriangleStripSet const*>(getX3DReference());
+    if (!x3d) return;
+    n3fV3f_.clear();
+    c4fN3fV3f_.clear();
+    t2fN3fV3f_.clear();
+    t2fC4fN3fV3f_.clear();
+    MFVec3f normals;
+    X3D::Coordinate const* coord =
+        readSet(x3d, *this, normals, [this](MFVec3f const& p, MFVec3f& n) { computeArrays(p, n); });
+    if (!coord) return;
+    MFVec3f const& points = coord->getPoint();
+    if (getColor() && getTexCoord())
+        computeColorTexCoord(points, normals);
+    else if (getColor())
+        computeColorNoTexCoord(points, normals);
+    else if (getTexCoord())
+        computeNoColorTexCoord(points, normals);
+    else
+        computeNoColorNoTexCoord(points, normals);
+}
+
+void TriangleStripSet::computeArrays(MFVec3f const& points, MFVec3f& normals) {
+    auto const* x3d = static_cast<X3D::TriangleStripSet const*>(getX3DReference());
+    computeRunNormals(points, runsOf(x3d->getStripCount(), points.size()), true, getCcw(),
+                      x3d->getNormalPerVertex(), normals);
+}
+
+void TriangleStripSet::computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, stripCountOf, true, true, true, points, normals, t2fC4fN3fV3f_);
+}
+void TriangleStripSet::computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, stripCountOf, true, true, false, points, normals, c4fN3fV3f_);
+}
+void TriangleStripSet::computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, stripCountOf, true, false, true, points, normals, t2fN3fV3f_);
+}
+void TriangleStripSet::computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
+    buildRunSet(*this, stripCountOf, true, false, false, points, normals, n3fV3f_);
+}
+
+void TriangleStripSet::draw() const {
+    beginCulling();
+    drawRunSet(*this, GL_TRIANGLE_STRIP, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_);
+    endCulling();
+}
+
+// IndexedLineSet
+
+IndexedLineSet::IndexedLineSet() { defineTypeName("IndexedLineSet", "Rendering"); }
+X3DAbstractNode* IndexedLineSet::clone() const { return new IndexedLineSet(*this); }
+
+void IndexedLineSet::update() {
+    auto const* x3d = dynamic_cast<X3D::IndexedLineSet const*>(getX3DReference());
+    if (!x3d) return;
+    positions_.clear();
+    colored_.clear();
+    polylines_.clear();
+    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
+    if (!coord) return;
+    lineWidth_ = x3d->getLineWidth();
+    MFVec3f const& points = coord->getPoint();
+    MFInt32 const& coordIndex = x3d->getCoordIndex();
+    MFInt32 const& colorIndex = x3d->getColorIndex();
+    auto inRange = [&points](int c) {
+        return c >= 0 && static_cast<std::size_t>(c) < points.size();
+    };
+    // Every -1 ends a polyline (an empty one between two -1); values outside the
+    // coordinates are left out of their polyline.
+    auto forEachPolyline = [&coordIndex](auto&& onPolyline) {
+        std::size_t start = 0;
+        for (std::size_t i = 0; i <= coordIndex.size(); ++i) {
+            if (i < coordIndex.size() && coordIndex[i] != -1) continue;
+            if (i == coordIndex.size() && start == i) break;
+            onPolyline(start, i);
+            start = i + 1;
+        }
+    };
+    auto buildIndexLists = [&]() {
+        forEachPolyline([&](std::size_t first, std::size_t last) {
+            polylines_.emplace_back();
+            for (std::size_t i = first; i < last; ++i)
+                if (inRange(coordIndex[i])) polylines_.back().push_back(coordIndex[i]);
+        });
+    };
+    if (!x3d->getColor()) {
+        // Without colours the coloured array stays empty, so the flag must say so.
+        color_ = false;
+        verticesDuplicated_ = false;
+        positions_.assign(points.begin(), points.end());
+        buildIndexLists();
+        return;
+    }
+    color_ = true;
+    MFColorRGBA storage;
+    MFColorRGBA const& colors = colorsOf(x3d->getColor(), storage);
+    bool const perVertex = x3d->getColorPerVertex();
+    if (perVertex && colorIndex.empty()) {
+        verticesDuplicated_ = false;
+        colored_.reserve(points.size());
+        for (std::size_t i = 0; i < points.size(); ++i)
+            colored_.push_back(makeC4UB_V3F(
+                entryOr(colors, static_cast<long long>(i), missingColor()), points[i]));
+        buildIndexLists();
+        return;
+    }
+    verticesDuplicated_ = true;
+    int n = 0;
+    std::size_t polyline = 0;
+    forEachPolyline([&](std::size_t first, std::size_t last) {
+        polylines_.emplace_back();
+        for (std::size_t i = first; i < last; ++i) {
+            int const c = coordIndex[i];
+            if (!inRange(c)) continue;
+            long long const k = perVertex            ? indexAt(colorIndex, i)
+                                : colorIndex.empty() ? static_cast<long long>(polyline)
+                                                     : indexAt(colorIndex, polyline);
+            colored_.push_back(makeC4UB_V3F(entryOr(colors, k, missingColor()),
+                                            points[static_cast<std::size_t>(c)]));
+            polylines_.back().push_back(n++);
+        }
+        ++polyline;
+    });
+}
+
+void IndexedLineSet::draw() const {
+    glLineWidth(lineWidth_);
+    glDisable(GL_LIGHTING);
+    if (color_) {
+        glEnable(GL_COLOR_MATERIAL);
+        glInterleavedArrays(GL_C4UB_V3F, 0, colored_.data());
+    } else {
+        glInterleavedArrays(GL_V3F, 0, positions_.data());
+    }
+    for (MFInt32 const& polyline : polylines_)
+        if (!polyline.empty())
+            glDrawElements(GL_LINE_STRIP, static_cast<GLsizei>(polyline.size()), GL_UNSIGNED_INT,
+                           polyline.data());
+    if (color_) glDisable(GL_COLOR_MATERIAL);
+    glEnable(GL_LIGHTING);
+}
+
+// PointSet
+
+PointSet::PointSet() { defineTypeName("PointSet", "Rendering"); }
+X3DAbstractNode* PointSet::clone() const { return new PointSet(*this); }
+
+void PointSet::update() {
+    auto const* x3d = dynamic_cast<X3D::PointSet const*>(getX3DReference());
+    if (!x3d) return;
+    positions_.clear();
+    colored_.clear();
+    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
+    if (!coord) return;
+    MFVec3f const& points = coord->getPoint();
+    if (!x3d->getColor()) {
+        // Without colours the coloured array stays empty, so the flag must say so.
+        color_ = false;
+        positions_ = points;
+        return;
+    }
+    color_ = true;
+    MFColorRGBA storage;
+    MFColorRGBA const& colors = colorsOf(x3d->getColor(), storage);
+    colored_.reserve(points.size());
+    for (std::size_t i = 0; i < points.size(); ++i)
+        colored_.push_back(
+            makeC4UB_V3F(entryOr(colors, static_cast<long long>(i), missingColor()), points[i]));
+}
+
+void PointSet::draw() const {
+    glDisable(GL_LIGHTING);
+    glPointSize(4);
+    if (color_) {
+        glEnable(GL_COLOR_MATERIAL);
+        if (!colored_.empty()) {
+            glInterleavedArrays(GL_C4UB_V3F, 0, colored_.data());
+            glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(colored_.size()));
+        }
+        glDisable(GL_COLOR_MATERIAL);
+    } else if (!positions_.empty()) {
+        glInterleavedArrays(GL_V3F, 0, positions_.data());
+        glDrawArrays(GL_POINTS, 0, static_cast<GLsizei>(positions_.size()));
+    }
+    glEnable(GL_LIGHTING);
+}
+
+RenderingVisitor::RenderingVisitor() { defineComponentName("Rendering", "GL"); }
+
+}  // namespace GL
+}  // namespace Orvex

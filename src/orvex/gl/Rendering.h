@@ -1,0 +1,270 @@
+#ifndef ORVEX_GL_RENDERING_H
+#define ORVEX_GL_RENDERING_H
+
+#include <vector>
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/gl/VertexFormats.h"
+#include "orvex/gl/X3DNode.h"
+#include "orvex/kernel/X3DComponentVisitor.h"
+
+namespace Orvex {
+namespace GL {
+
+using N3F_V3F_Array = std::vector<N3F_V3F>;
+using C4F_N3F_V3F_Array = std::vector<C4F_N3F_V3F>;
+using T2F_N3F_V3F_Array = std::vector<T2F_N3F_V3F>;
+using T2F_C4F_N3F_V3F_Array = std::vector<T2F_C4F_N3F_V3F>;
+using C4UB_V3F_Array = std::vector<C4UB_V3F>;
+
+/// Base of every GL geometry: the classes a shape accepts in its geometry slot. `draw()`
+/// issues the OpenGL calls that draw it in the current context.
+class X3DGeometryNode : public X3DNode {
+  public:
+    X3DGeometryNode();
+    ~X3DGeometryNode() override;
+    /// Draws nothing by default.
+    virtual void draw() const;
+
+  protected:
+    X3DGeometryNode(X3DGeometryNode const&) = default;
+};
+
+class X3DGeometry3DNode : public X3DGeometryNode {
+  public:
+    X3DGeometry3DNode();
+    ~X3DGeometry3DNode() override;
+
+  protected:
+    X3DGeometry3DNode(X3DGeometry3DNode const&) = default;
+};
+
+/// The flags that the composed geometry's array builders set and their draw calls read:
+/// culling (ccw, solid), whether the arrays carry colours and texture coordinates, and
+/// the OpenGL constant of the vertex format in use (0 before any array was built).
+class X3DComposedGeometryNode : public X3DGeometry3DNode {
+  public:
+    X3DComposedGeometryNode();
+    ~X3DComposedGeometryNode() override;
+    X3DComposedGeometryNode& operator=(X3DComposedGeometryNode const&) = default;
+
+    bool const& getCcw() const { return ccw_; }
+    bool const& getSolid() const { return solid_; }
+    bool const& getVerticesDuplicated() const { return verticesDuplicated_; }
+    bool const& getColor() const { return color_; }
+    bool const& getTexCoord() const { return texCoord_; }
+    bool const& getNormalPerVertex() { return normalPerVertex_; }
+    unsigned int const& getVertexFormat() const { return vertexFormat_; }
+    void setCcw(bool const& v) { ccw_ = v; }
+    void setSolid(bool const& v) { solid_ = v; }
+    void setVerticesDuplicated(bool const& v) { verticesDuplicated_ = v; }
+    void setColor(bool const& v) { color_ = v; }
+    void setTexCoord(bool const& v) { texCoord_ = v; }
+    void setNormalPerVertex(bool const& v) { normalPerVertex_ = v; }
+    void setVertexFormat(unsigned int const& v) { vertexFormat_ = v; }
+
+  protected:
+    X3DComposedGeometryNode(X3DComposedGeometryNode const&) = default;
+    /// The culling that solid geometry draws with; nothing when not solid.
+    void beginCulling() const;
+    void endCulling() const;
+
+  private:
+    bool ccw_ = true;
+    bool solid_ = false;
+    bool verticesDuplicated_ = false;
+    bool color_ = false;
+    bool texCoord_ = false;
+    bool normalPerVertex_ = true;
+    unsigned int vertexFormat_ = 0;
+};
+
+/// Independent triangles, one array vertex per point of every complete triple, drawn with
+/// one glDrawArrays. Missing normals are made per triangle.
+class TriangleSet : public X3DComposedGeometryNode {
+  public:
+    TriangleSet();
+    TriangleSet& operator=(TriangleSet const&) = default;
+    X3DAbstractNode* clone() const override;
+    void update() override;
+    void draw() const override;
+
+    N3F_V3F_Array& N3F_V3F_vertexArray() { return n3fV3f_; }
+    C4F_N3F_V3F_Array& C4F_N3F_V3F_vertexArray() { return c4fN3fV3f_; }
+    T2F_N3F_V3F_Array& T2F_N3F_V3F_vertexArray() { return t2fN3fV3f_; }
+    T2F_C4F_N3F_V3F_Array& T2F_C4F_N3F_V3F_vertexArray() { return t2fC4fN3fV3f_; }
+    void setN3F_V3F_vertexArray(N3F_V3F_Array const& v) { n3fV3f_ = v; }
+    void setC4F_N3F_V3F_vertexArray(C4F_N3F_V3F_Array const& v) { c4fN3fV3f_ = v; }
+    void setT2F_N3F_V3F_vertexArray(T2F_N3F_V3F_Array const& v) { t2fN3fV3f_ = v; }
+    void setT2F_C4F_N3F_V3F_vertexArray(T2F_C4F_N3F_V3F_Array const& v) { t2fC4fN3fV3f_ = v; }
+
+  protected:
+    TriangleSet(TriangleSet const&) = default;
+
+  private:
+    void computeArrays(MFVec3f const& points, MFVec3f& normals);
+    void computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
+
+    N3F_V3F_Array n3fV3f_;
+    C4F_N3F_V3F_Array c4fN3fV3f_;
+    T2F_N3F_V3F_Array t2fN3fV3f_;
+    T2F_C4F_N3F_V3F_Array t2fC4fN3fV3f_;
+};
+
+/// Triangle fans, one inner array per fan: its points (drawn as a fan) when normals and
+/// colours are per vertex, else three vertices per triangle (verticesDuplicated).
+class TriangleFanSet : public X3DComposedGeometryNode {
+  public:
+    TriangleFanSet();
+    TriangleFanSet& operator=(TriangleFanSet const&) = default;
+    X3DAbstractNode* clone() const override;
+    void update() override;
+    void draw() const override;
+
+    std::vector<N3F_V3F_Array>& N3F_V3F_vertexArrayArray() { return n3fV3f_; }
+    std::vector<C4F_N3F_V3F_Array>& C4F_N3F_V3F_vertexArrayArray() { return c4fN3fV3f_; }
+    std::vector<T2F_N3F_V3F_Array>& T2F_N3F_V3F_vertexArrayArray() { return t2fN3fV3f_; }
+    std::vector<T2F_C4F_N3F_V3F_Array>& T2F_C4F_N3F_V3F_vertexArrayArray() { return t2fC4fN3fV3f_; }
+    void setN3F_V3F_vertexArrayArray(std::vector<N3F_V3F_Array> const& v) { n3fV3f_ = v; }
+    void setC4F_N3F_V3F_vertexArrayArray(std::vector<C4F_N3F_V3F_Array> const& v) {
+        c4fN3fV3f_ = v;
+    }
+    void setT2F_N3F_V3F_vertexArrayArray(std::vector<T2F_N3F_V3F_Array> const& v) {
+        t2fN3fV3f_ = v;
+    }
+    void setT2F_C4F_N3F_V3F_vertexArrayArray(std::vector<T2F_C4F_N3F_V3F_Array> const& v) {
+        t2fC4fN3fV3f_ = v;
+    }
+
+  protected:
+    TriangleFanSet(TriangleFanSet const&) = default;
+
+  private:
+    void computeArrays(MFVec3f const& points, MFVec3f& normals);
+    void computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
+
+    std::vector<N3F_V3F_Array> n3fV3f_;
+    std::vector<C4F_N3F_V3F_Array> c4fN3fV3f_;
+    std::vector<T2F_N3F_V3F_Array> t2fN3fV3f_;
+    std::vector<T2F_C4F_N3F_V3F_Array> t2fC4fN3fV3f_;
+};
+
+/// Triangle strips, one inner array per strip, built as the fan set builds its fans.
+class TriangleStripSet : public X3DComposedGeometryNode {
+  public:
+    TriangleStripSet();
+    TriangleStripSet& operator=(TriangleStripSet const&) = default;
+    X3DAbstractNode* clone() const override;
+    void update() override;
+    void draw() const override;
+
+    std::vector<N3F_V3F_Array>& N3F_V3F_vertexArrayArray() { return n3fV3f_; }
+    std::vector<C4F_N3F_V3F_Array>& C4F_N3F_V3F_vertexArrayArray() { return c4fN3fV3f_; }
+    std::vector<T2F_N3F_V3F_Array>& T2F_N3F_V3F_vertexArrayArray() { return t2fN3fV3f_; }
+    std::vector<T2F_C4F_N3F_V3F_Array>& T2F_C4F_N3F_V3F_vertexArrayArray() { return t2fC4fN3fV3f_; }
+    void setN3F_V3F_vertexArrayArray(std::vector<N3F_V3F_Array> const& v) { n3fV3f_ = v; }
+    void setC4F_N3F_V3F_vertexArrayArray(std::vector<C4F_N3F_V3F_Array> const& v) {
+        c4fN3fV3f_ = v;
+    }
+    void setT2F_N3F_V3F_vertexArrayArray(std::vector<T2F_N3F_V3F_Array> const& v) {
+        t2fN3fV3f_ = v;
+    }
+    void setT2F_C4F_N3F_V3F_vertexArrayArray(std::vector<T2F_C4F_N3F_V3F_Array> const& v) {
+        t2fC4fN3fV3f_ = v;
+    }
+
+  protected:
+    TriangleStripSet(TriangleStripSet const&) = default;
+
+  private:
+    void computeArrays(MFVec3f const& points, MFVec3f& normals);
+    void computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
+    void computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
+
+    std::vector<N3F_V3F_Array> n3fV3f_;
+    std::vector<C4F_N3F_V3F_Array> c4fN3fV3f_;
+    std::vector<T2F_N3F_V3F_Array> t2fN3fV3f_;
+    std::vector<T2F_C4F_N3F_V3F_Array> t2fC4fN3fV3f_;
+};
+
+/// Polylines, unlit: the coordinate points with one index list per polyline, or, with
+/// colours, coloured vertices (one per point, or one per polyline corner when colours
+/// are per polyline or indexed: verticesDuplicated).
+class IndexedLineSet : public X3DGeometryNode {
+  public:
+    IndexedLineSet();
+    IndexedLineSet& operator=(IndexedLineSet const&) = default;
+    X3DAbstractNode* clone() const override;
+    void update() override;
+    void draw() const override;
+
+    float const& getLineWidth() const { return lineWidth_; }
+    bool const& getColor() const { return color_; }
+    bool const& getVerticesDuplicated() const { return verticesDuplicated_; }
+    void setLineWidth(float const& v) { lineWidth_ = v; }
+    void setColor(bool const& v) { color_ = v; }
+    void setVerticesDuplicated(bool const& v) { verticesDuplicated_ = v; }
+
+    std::vector<SFVec3f>& V3F_vertexArray() { return positions_; }
+    C4UB_V3F_Array& C4UB_V3F_vertexArray() { return colored_; }
+    std::vector<MFInt32>& indexArrayArray() { return polylines_; }
+    void setV3F_vertexArray(std::vector<SFVec3f> const& v) { positions_ = v; }
+    void setC4UB_V3F_vertexArray(C4UB_V3F_Array const& v) { colored_ = v; }
+    void setIndexArrayArray(std::vector<MFInt32> const& v) { polylines_ = v; }
+
+  protected:
+    IndexedLineSet(IndexedLineSet const&) = default;
+
+  private:
+    float lineWidth_ = 0.0f;
+    bool color_ = false;
+    bool verticesDuplicated_ = false;
+    std::vector<SFVec3f> positions_;
+    C4UB_V3F_Array colored_;
+    std::vector<MFInt32> polylines_;
+};
+
+/// Points, unlit, drawn 4 pixels wide: the coordinate points, or coloured vertices.
+class PointSet : public X3DGeometryNode {
+  public:
+    PointSet();
+    PointSet& operator=(PointSet const&) = default;
+    X3DAbstractNode* clone() const override;
+    void update() override;
+    void draw() const override;
+
+    bool const& getColor() const { return color_; }
+    void setColor(bool const& v) { color_ = v; }
+
+    MFVec3f& V3F_vertexArray() { return positions_; }
+    C4UB_V3F_Array& C4UB_V3F_vertexArray() { return colored_; }
+    void setV3F_vertexArray(MFVec3f const& v) { positions_ = v; }
+    void setC4UB_V3F_vertexArray(C4UB_V3F_Array const& v) { colored_ = v; }
+
+  protected:
+    PointSet(PointSet const&) = default;
+
+  private:
+    bool color_ = false;
+    MFVec3f positions_;
+    C4UB_V3F_Array colored_;
+};
+
+/// Names the "Rendering" component of the GL scene graph; processors derive from it.
+class RenderingVisitor : public X3DComponentVisitor {
+  public:
+    RenderingVisitor();
+};
+
+}  // namespace GL
+}  // namespace Orvex
+
+#endif

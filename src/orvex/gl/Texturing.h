@@ -1,0 +1,100 @@
+#ifndef ORVEX_GL_TEXTURING_H
+#define ORVEX_GL_TEXTURING_H
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/gl/Shape.h"
+#include "orvex/kernel/X3DComponentVisitor.h"
+
+namespace Orvex {
+namespace GL {
+
+/// The classes accepted in an appearance's texture slot.
+class X3DTextureNode : public X3DAppearanceChildNode {
+  public:
+    X3DTextureNode();
+    ~X3DTextureNode() override;
+
+  protected:
+    X3DTextureNode(X3DTextureNode const&) = default;
+};
+
+class X3DTexture2DNode : public X3DTextureNode {
+  public:
+    X3DTexture2DNode();
+    ~X3DTexture2DNode() override;
+
+  protected:
+    X3DTexture2DNode(X3DTexture2DNode const&) = default;
+};
+
+/// One OpenGL texture object made from the image its X3D node names (texName, 0 while
+/// there is none), and the texture matrix that maps texture coordinates onto the part of
+/// the power-of-two enlarged image that holds the picture (the identity at first).
+/// Owns its texture object; destroying it needs the OpenGL context current.
+class ImageTexture : public X3DTexture2DNode {
+  public:
+    ImageTexture();
+    ~ImageTexture() override;
+    ImageTexture& operator=(ImageTexture const&) = default;
+    X3DAbstractNode* clone() const override;
+    void update() override;
+
+    unsigned int const& getTexName() const { return texName_; }
+    float const (&getTextureTransform() const)[16] { return textureTransform_; }
+
+  protected:
+    ImageTexture(ImageTexture const&) = default;
+
+  private:
+    unsigned int texName_ = 0;
+    float textureTransform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+};
+
+/// The classes accepted in an appearance's textureTransform slot.
+class X3DTextureTransformNode : public X3DAppearanceChildNode {
+  public:
+    X3DTextureTransformNode();
+    ~X3DTextureTransformNode() override;
+
+  protected:
+    X3DTextureTransformNode(X3DTextureTransformNode const&) = default;
+};
+
+/// transformMatrix: the 16 floats of the X3D two-dimensional texture transform lifted to
+/// three dimensions, composed by `update()`; 16 zeros before.
+class X3DTextureTransform2DNode : public X3DTextureTransformNode {
+  public:
+    X3DTextureTransform2DNode();
+    ~X3DTextureTransform2DNode() override;
+    X3DTextureTransform2DNode& operator=(X3DTextureTransform2DNode const&) = default;
+    void update() override;
+
+    MFFloat const& getTransformMatrix() const { return transformMatrix_; }
+    void setTransformMatrix(MFFloat const& v) { transformMatrix_ = v; }
+
+  protected:
+    X3DTextureTransform2DNode(X3DTextureTransform2DNode const&) = default;
+
+  private:
+    MFFloat transformMatrix_;
+};
+
+class TextureTransform : public X3DTextureTransform2DNode {
+  public:
+    TextureTransform();
+    X3DAbstractNode* clone() const override;
+
+  protected:
+    TextureTransform(TextureTransform const&) = default;
+};
+
+/// Names the "Texturing" component of the GL scene graph; processors derive from it.
+class TexturingVisitor : public X3DComponentVisitor {
+  public:
+    TexturingVisitor();
+};
+
+}  // namespace GL
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,74 @@
+#include "orvex/gl/X3DNode.h"
+
+#include <algorithm>
+
+#include "orvex/core/X3DOfstream.h"
+
+namespace Orvex {
+namespace GL {
+
+X3DNode::X3DNode() { defineTypeName("X3DNode", "Core", "GL"); }
+
+X3DNode::X3DNode(X3DNode const& other)
+    : X3DAbstractNode(other), x3dReference_(other.x3dReference_) {}
+
+X3DNode::~X3DNode() = default;
+
+X3DNode& X3DNode::operator=(X3DNode const& other) {
+    if (this == &other) return *this;
+    X3DAbstractNode::operator=(other);
+    x3dReference_ = other.x3dReference_;
+    return *this;
+}
+
+void X3DNode::update() {}
+
+void X3DNode::refuseNull(char const* who) {
+    cx3d << who << " : cannot add a NULL node!" << std::endl;
+}
+
+void X3DNode::refuseType(char const* who, X3DAbstractNode const* child) {
+    cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
+         << std::endl;
+}
+
+void X3DNode::setSlot(X3DNode*& slot, X3DNode* node) {
+    removeParentFromChild(this, slot);
+    slot = node;
+    addParentToChild(this, node);
+}
+
+bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
+    if (!child) return refuseNull(who), false;
+    if (!ok(child)) return refuseType(who, child), false;
+    auto* node = static_cast<X3DNode*>(child);  // ok() accepts GL node classes only
+    if (std::find(list.begin(), list.end(), node) != list.end()) return false;
+    list.push_back(node);
+    addParentToChild(this, child);
+    return true;
+}
+
+bool X3DNode::removeFromList(ChildList& list, X3DAbstractNode* child) {
+    auto it = std::find_if(list.begin(), list.end(), [child](X3DNode* n) {
+        return static_cast<X3DAbstractNode*>(n) == child;
+    });
+    if (it == list.end()) return false;
+    removeParentFromChild(this, child);
+    list.eraseFirst(*it);
+    return true;
+}
+
+void X3DNode::unlinkList(ChildList const& list) {
+    for (X3DNode* child : list) removeParentFromChild(this, child);
+}
+
+MFAbstractNode X3DNode::listChildren(ChildList const& list) {
+    MFAbstractNode result;
+    result.reserve(list.size());
+    for (X3DNode* child : list)
+        if (child) result.push_back(child);
+    return result;
+}
+
+}  // namespace GL
+}  // namespace Orvex

@@ -1,0 +1,86 @@
+#include "orvex/image/JPGImageType.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+
+// After <cstdio>: jpeglib.h needs FILE and size_t declared first.
+#include <jpeglib.h>
+
+namespace Orvex {
+
+namespace {
+
+struct ErrorManager {
+    jpeg_error_mgr manager;  // first member: libjpeg hands back a pointer to it
+    std::jmp_buf jump;
+};
+
+[[noreturn]] void errorExit(j_common_ptr cinfo) {
+    (*cinfo->err->output_message)(cinfo);
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->jump, 1);
+}
+
+// libjpeg only warns about corrupt or missing data and pads with grey: treat every
+// warning as an error so that such a picture is never taken for a good one.
+void emitMessage(j_common_ptr cinfo, int level) {
+    if (level < 0) errorExit(cinfo);
+}
+
+}  // namespace
+
+bool JPGImageType::load(char const* path) {
+    release();
+    if (!path) return false;
+    std::FILE* const file = std::fopen(path, "rb");
+    if (!file) return false;
+
+    jpeg_decompress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    ErrorManager errors;
+    cinfo.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = errorExit;
+    errors.manager.emit_message = emitMessage;
+    // Nothing that is changed after this point is read after the jump but members.
+    if (setjmp(errors.jump)) {
+        jpeg_destroy_decompress(&cinfo);
+        std::fclose(file);
+        release();
+        return false;
+    }
+    jpeg_create_decompress(&cinfo);
+    // libjpeg's own buffers (whole-image coefficients of progressive files) stay
+    // bounded too: past this it fails instead of allocating.
+    cinfo.mem->max_memory_to_use = static_cast<long>(2 * maxBytes);
+    jpeg_stdio_src(&cinfo, file);
+    jpeg_read_header(&cinfo, TRUE);
+
+    bool ok = cinfo.data_precision == 8 && cinfo.jpeg_color_space != JCS_CMYK &&
+              cinfo.jpeg_color_space != JCS_YCCK &&
+              byteSize(cinfo.image_width, cinfo.image_height, cinfo.num_components) != 0;
+    if (ok) {
+        jpeg_start_decompress(&cinfo);
+        int const components = cinfo.output_components;
+        ok = (components == 1 || components == 3) && cinfo.output_width <= 0xFFFF &&
+             cinfo.output_height <= 0xFFFF &&
+             allocate(components, static_cast<unsigned short>(cinfo.output_width),
+                      static_cast<unsigned short>(cinfo.output_height));
+    }
+    if (ok) {
+        std::size_t const row = std::size_t(getWidth()) * std::size_t(getComponents());
+        unsigned char* const data = getData();
+        // The first scanline is the picture's top row: it goes last.
+        while (cinfo.output_scanline < cinfo.output_height) {
+            JSAMPROW line = data + std::size_t(getHeight() - 1 - cinfo.output_scanline) * row;
+            if (jpeg_read_scanlines(&cinfo, &line, 1) != 1) break;
+        }
+        ok = cinfo.output_scanline == cinfo.output_height;
+        if (ok) jpeg_finish_decompress(&cinfo);
+    }
+    jpeg_destroy_decompress(&cinfo);
+    std::fclose(file);
+    if (!ok) release();
+    return ok;
+}
+
+}  // namespace Orvex

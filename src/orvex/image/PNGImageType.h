@@ -1,0 +1,20 @@
+#ifndef ORVEX_IMAGE_PNGIMAGETYPE_H
+#define ORVEX_IMAGE_PNGIMAGETYPE_H
+
+#include "orvex/image/X3DImageType.h"
+
+namespace Orvex {
+
+/// PNG decoder over libpng: greyscale files give 1 component (2 with transparency),
+/// colour and palette files 3 (4 with transparency); 16-bit samples are reduced to 8.
+/// Truncated or corrupt files fail, and so does a header claiming sides above 65535 or
+/// more than `maxBytes` of pixels, before the pixels are allocated.
+class PNGImageType : public X3DImageType {
+  public:
+    PNGImageType() = default;
+    bool load(char const* path) override;
+};
+
+}  // namespace Orvex
+
+#endif

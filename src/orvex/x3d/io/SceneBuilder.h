@@ -1,0 +1,91 @@
+#ifndef ORVEX_X3D_IO_SCENEBUILDER_H
+#define ORVEX_X3D_IO_SCENEBUILDER_H
+
+#include <cstddef>
+#include <memory>
+#include <vector>
+
+#include "orvex/core/SFString.h"
+#include "orvex/x3d/X3DFileElement.h"
+#include "orvex/x3d/X3DNode.h"
+#include "orvex/x3d/io/Loader.h"
+
+namespace Orvex {
+namespace X3D {
+
+class Creator;
+
+namespace detail {
+class DefTable;
+class NodeSet;
+}  // namespace detail
+
+/// Builds the scene graph of one document from its elements, as an XML reader meets them
+/// in document order; every reader drives one, so all of them build the same graph. The
+/// outermost element gives no node; each element below it gets a node of its name from
+/// the creator, which reads its attributes, or is the node its "USE" names; "DEF" names
+/// it for the rest of the document. Nodes attach to the node of the enclosing element;
+/// an element without a node class is skipped with its content. A USE of a node whose
+/// element is still open is refused (the graph stays free of cycles), and nesting is
+/// bounded. The nodes a document leaves outside the returned graph are released by
+/// `releaseUnreturned`, so nothing leaks on broken files.
+class SceneBuilder {
+  public:
+    explicit SceneBuilder(Creator* creator);
+    SceneBuilder(SceneBuilder const&) = delete;
+    SceneBuilder& operator=(SceneBuilder const&) = delete;
+    ~SceneBuilder();
+
+    /// Elements nested deeper than this are skipped: every walk of the graph recurses.
+    static constexpr std::size_t maxDepth = 10000;
+    /// Nesting at which reading stops altogether (see `skipElement`).
+    static constexpr std::size_t readDepthLimit = 4 * maxDepth;
+
+    /// Starts a document from a clean state: no root, no DEF names, nothing open.
+    void startDocument();
+    /// Ends a document; the root stays for `getRoot`.
+    void endDocument();
+
+    /// Whether the element now starting lies inside a skipped element. Such an element
+    /// needs no file element: the reader calls `skipElement` with its name.
+    bool inSkipped() const { return skipDepth_ != 0; }
+    /// An element inside a skipped one, counted under `name`. False when it nests too
+    /// deep to read on (a reader's work per element may grow with the depth): the warning
+    /// is written, and the reader stops reading, keeping the nodes built so far.
+    bool skipElement(SFString const& name);
+    /// An element outside skipped ones: its name as written and its attributes, which
+    /// are read before this returns.
+    void startElement(SFString const& name, X3DFileElement const& element);
+    /// The end of any element, skipped or not.
+    void endElement();
+
+    /// The root of the last document: the node of the last element directly inside the
+    /// outermost one.
+    X3DAbstractNode* getRoot() const { return root_; }
+    /// Whether reading stopped at too deep a nesting (the rest of the file was not read).
+    bool stoppedTooDeep() const { return stopped_; }
+    /// The elements of the last document skipped with their content, by name, the
+    /// elements inside them included.
+    LoadReport::Counts const& getSkipped() const { return skipped_; }
+    /// Nodes created by the last document that are not reachable from `keep` (null: none
+    /// is kept) are deleted; called once the caller knows what it returns.
+    void releaseUnreturned(X3DAbstractNode* keep);
+
+  private:
+    std::vector<X3DNode*> stack_;  // nodes of the open elements; null: no node
+    X3DAbstractNode* root_ = nullptr;
+    Creator* creator_;
+    std::unique_ptr<detail::DefTable> defs_;
+    std::unique_ptr<detail::NodeSet> open_;
+    bool started_ = false;
+    bool depthWarned_ = false;
+    bool stopped_ = false;
+    std::size_t skipDepth_ = 0;
+    std::vector<X3DNode*> created_;  // every node of this document, for releaseUnreturned
+    LoadReport::Counts skipped_;
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,40 @@
+#ifndef ORVEX_TESTS_IMAGEFIXTURES_H
+#define ORVEX_TESTS_IMAGEFIXTURES_H
+
+#include <string>
+#include <vector>
+
+namespace OrvexTest {
+
+/// Pixels of a picture, rows from the top of the picture down, each row left to right.
+struct Picture {
+    unsigned int width = 0;
+    unsigned int height = 0;
+    int components = 3;
+    std::vector<unsigned char> pixels;
+};
+
+/// A picture of one colour; `colour` has `components` samples.
+Picture solidPicture(unsigned int width, unsigned int height,
+                     std::vector<unsigned char> const& colour);
+
+/// Writes a baseline JPEG with libjpeg (quality 100, no chroma subsampling): 1 component
+/// is greyscale, 3 RGB, 4 CMYK. Progressive when asked. False when it cannot be written.
+bool writeJpeg(std::string const& path, Picture const& picture, bool progressive = false);
+/// Writes a PNG with libpng: 1 to 4 components as grey, grey+alpha, RGB, RGBA; 8 bits,
+/// or 16 bits per sample (each 8-bit value v becomes v * 257).
+bool writePng(std::string const& path, Picture const& picture, bool sixteenBits = false);
+/// Writes a palette PNG of the RGB picture (at most 256 distinct colours).
+bool writePalettePng(std::string const& path, Picture const& picture);
+
+/// A PNG signature and an IHDR chunk (with a correct CRC) claiming the given size,
+/// followed by `tail` (raw bytes, e.g. a few IDAT bytes or nothing).
+std::string pngHeader(unsigned int width, unsigned int height, int colourType,
+                      std::string const& tail = std::string());
+/// The file's bytes with the first start-of-frame's precision, height and width replaced.
+std::string patchJpegFrame(std::string bytes, int precision, unsigned int height,
+                           unsigned int width);
+
+}  // namespace OrvexTest
+
+#endif
