@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <fstream>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "orvex/kernel/MemReleaser.h"
@@ -9,6 +13,7 @@
 #include "orvex/mesh/Mesh.h"
 #include "orvex/mesh/MeshBuilder.h"
 #include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Loader.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
@@ -226,5 +231,76 @@ TEST(ConnectedComComputer, ProgressCountsFaces) {
     ASSERT_EQ(s.shapes().size(), 1u);
     EXPECT_EQ(Split::meshOf(s.shapes()[0])->getFaces().size(), 1000u);
 }
+
+}  // namespace
+
+// Over the real files: splitting keeps every face, and a second split finds nothing
+// left to split (each new mesh group is one component).
+namespace {
+
+std::vector<std::string> corpusFiles() {
+    std::vector<std::string> files;
+    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::string file = line.substr(0, line.find('\t'));
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
+    }
+    return files;
+}
+
+/// Shapes with a mesh, and their faces, each node counted once.
+std::pair<std::size_t, std::size_t> census(X3DAbstractNode* root) {
+    std::unordered_set<X3DAbstractNode*> seen;
+    std::vector<X3DAbstractNode*> todo{root};
+    std::size_t shapes = 0, faces = 0;
+    while (!todo.empty()) {
+        X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        if (!seen.insert(n).second) continue;
+        if (auto* s = dynamic_cast<Shape*>(n)) {
+            if (auto* m = dynamic_cast<LibraryMesh*>(s->getMesh())) {
+                ++shapes;
+                if (seen.insert(m).second)
+                    for (auto* f : m->getFaces()) faces += f ? 1 : 0;
+            }
+            continue;
+        }
+        if (dynamic_cast<X3DGroupingNode*>(n))
+            for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    return {shapes, faces};
+}
+
+class ComponentsOnCorpus : public testing::TestWithParam<std::string> {};
+
+TEST_P(ComponentsOnCorpus, KeepFacesAndSettle) {
+    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
+    X3D::Loader loader;
+    X3D::Scene* source = loader.load(path.c_str(), false);
+    if (!source) GTEST_SKIP() << "not loadable";
+    X3D::LibraryMeshBuilder builder;
+    X3DNode* root = builder.build(source);
+    OrvexTest::release(source);
+    ASSERT_NE(root, nullptr);
+    auto const before = census(root);
+    ConnectedComComputer computer;
+    computer.compute(root);
+    auto const once = census(root);
+    EXPECT_EQ(once.second, before.second);
+    EXPECT_GE(once.first, before.first > 0 && before.second > 0 ? 1u : 0u);
+    computer.compute(root);
+    EXPECT_EQ(census(root), once);
+    X3DProcessor::getInstanceOf<MemReleaser>()->release(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ComponentsOnCorpus, testing::ValuesIn(corpusFiles()),
+                         [](testing::TestParamInfo<std::string> const& file) {
+                             std::string name;
+                             for (char c : file.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
 
 }  // namespace
