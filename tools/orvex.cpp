@@ -17,6 +17,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "tools/Components.h"
+
 namespace {
 
 using namespace Orvex;
@@ -35,6 +37,7 @@ char const* const usage =
     "  info FILE [--validate] [--json]   node counts, names, sharing, bounding box\n"
     "  validate FILE                      check the index arrays of every face set\n"
     "  convert IN OUT [PROCESSORS]        load, process and save a scene\n"
+    "  components FILE [--json] [-o OUT]  split meshes into connected components\n"
     "\n"
     "Options: --quiet (no warnings), --help, --version\n"
     "Run 'orvex COMMAND --help' for the options of a command.\n";
@@ -408,6 +411,12 @@ int main(int argc, char** argv) {
     if (command == "--version") {
         std::cout << version << "\n";
         return ok;
+    }
+    if (command == "components") {
+        int const status = OrvexTool::components(std::vector<std::string>(argv + 2, argv + argc));
+        X3DProcessor::removeAllInstances();
+        X3DLoader::removeAllInstances();
+        return status;
     }
     char const* help = command == "info"       ? infoUsage
                        : command == "validate" ? validateUsage
