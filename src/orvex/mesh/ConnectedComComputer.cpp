@@ -120,15 +120,19 @@ class Splitter {
     void build(std::size_t begin, int number) {
         auto* w = new LibraryVertex();
         state_->addNode(w);  // its meshes may be reached later in this walk: split once
+        std::size_t const size = stack_.size() - begin;
         std::vector<LibraryMesh*> made(meshes_.size(), nullptr);
         for (std::size_t m : componentMeshes_) {
             auto* mesh = new LibraryMesh();
             mesh->addChild(w);
             mesh->getMeshData() = meshes_[m]->getMeshData();
+            // Upper bounds: the pages a bound leaves unused are never touched.
+            mesh->getFaces().reserve(std::min(size, meshes_[m]->getFaces().size()));
+            mesh->getEdges().reserve(std::min(4 * size, meshes_[m]->getEdges().size()));
             made[m] = mesh;
         }
+        w->getVertices().reserve(std::min(4 * size, vertex_->getVertices().size()));
 
-        std::size_t const size = stack_.size() - begin;
         std::vector<std::uint32_t> order;
         if (size * 8 > component_.size()) {
             order.reserve(size);

@@ -234,6 +234,9 @@ class MeshBuilderGeometry3DVisitor : public Geometry3DVisitor {
 
         std::size_t const count = vertices.size();
         std::size_t const n = coordIndex.size();
+        // Upper bounds: the pages a bound leaves unused are never touched.
+        mesh->getFaces().reserve(n / 3 + 1);
+        mesh->getEdges().reserve(n);
         MFInt32 polygon;
         int number = 0;  // the polygon's ordinal, which per-face values are indexed by
         for (std::size_t start = 0; start < n; ++number) {

@@ -46,6 +46,8 @@ class FaceIndexMap {
             entries_[k].second = index;
             return;
         }
+        // A vertex of a triangle mesh is in about six faces: one block for them.
+        if (entries_.empty()) entries_.reserve(6);
         entries_.emplace_back(face, index);
         if (lookup_)
             lookup_->emplace(face, entries_.size() - 1);
