@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/X3DProcessor.h"
 #include "orvex/mesh/ConnectedComComputer.h"
 #include "orvex/mesh/Core.h"
 #include "orvex/mesh/Mesh.h"
@@ -20,6 +21,15 @@ using namespace Orvex;
 using namespace Orvex::MESH;
 
 namespace {
+
+// The builder and the computer release through the shared memory releaser; the
+// registry's instances go at the end, as an application's would.
+class SharedInstances : public ::testing::Environment {
+  public:
+    void TearDown() override { X3DProcessor::removeAllInstances(); }
+};
+::testing::Environment* const sharedInstances =
+    ::testing::AddGlobalTestEnvironment(new SharedInstances());
 
 std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
 

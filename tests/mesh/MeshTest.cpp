@@ -6,6 +6,7 @@
 
 #include "orvex/core/SFType.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/X3DProcessor.h"
 #include "orvex/mesh/Core.h"
 #include "orvex/mesh/Mesh.h"
 #include "orvex/x3d/Lighting.h"
@@ -16,6 +17,15 @@ using namespace Orvex;
 using namespace Orvex::MESH;
 
 namespace {
+
+// The builder and the computer release through the shared memory releaser; the
+// registry's instances go at the end, as an application's would.
+class SharedInstances : public ::testing::Environment {
+  public:
+    void TearDown() override { X3DProcessor::removeAllInstances(); }
+};
+::testing::Environment* const sharedInstances =
+    ::testing::AddGlobalTestEnvironment(new SharedInstances());
 
 using Face = LibraryMeshFace;
 using VertexRecord = LibraryMeshVertex;
