@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and runs the orvex tool on the bundled example scene.
+# Installs what is missing, builds the orvex tool (only it), and runs it on the bundled
+# example scene: info, a conversion, and info on the converted file, which is kept.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build -j"$(nproc)"
+cmake --build build --target orvex_tool -j"$(nproc)"
 ./build/tools/orvex info examples/scenes/house.x3d
-out=$(mktemp -d)
-./build/tools/orvex convert examples/scenes/house.x3d "$out/house-flat.x3d" --flatten --bbox
-./build/tools/orvex info "$out/house-flat.x3d"
-rm -rf "$out"
+out=build/house-boxes.x3d
+./build/tools/orvex convert examples/scenes/house.x3d "$out" --merge-coords --bbox
+./build/tools/orvex info "$out"
+echo "run-example: the converted scene is $(pwd)/$out"

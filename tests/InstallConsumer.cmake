@@ -31,3 +31,25 @@ execute_process(COMMAND ${WORK}/build/consumer OUTPUT_VARIABLE out RESULT_VARIAB
 if(rc OR NOT out STREQUAL "1 2 3\n")
     message(FATAL_ERROR "the consumer printed '${out}' (exit ${rc})")
 endif()
+
+# The installed tool starts on its own: it finds the installed library without
+# LD_LIBRARY_PATH, also once the whole prefix has moved elsewhere.
+function(run_installed_tool prefix)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+        ${prefix}/bin/orvex --version
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc)
+    if(rc OR NOT out MATCHES "^orvex ")
+        message(FATAL_ERROR "the installed orvex did not start (exit ${rc}): ${out}${err}")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env --unset=LD_LIBRARY_PATH
+        ${prefix}/bin/orvex info --quiet ${SCENE}
+        OUTPUT_VARIABLE out ERROR_VARIABLE err RESULT_VARIABLE rc WORKING_DIRECTORY ${WORK})
+    if(rc OR NOT out MATCHES "nodes: 30")
+        message(FATAL_ERROR "the installed orvex failed on ${SCENE} (exit ${rc}): ${out}${err}")
+    endif()
+endfunction()
+if(TOOL)
+    run_installed_tool(${WORK}/prefix)
+    file(RENAME ${WORK}/prefix ${WORK}/moved)
+    run_installed_tool(${WORK}/moved)
+endif()

@@ -51,6 +51,15 @@ std::string makeTempDir(std::string const& stem) {
     return dir ? std::string(dir) : std::string();
 }
 
+bool haveCorpus() {
+    struct stat st;
+    return std::string(ORVEX_CORPUS_DIR).size() > 0 && stat(ORVEX_CORPUS_DIR, &st) == 0 &&
+           S_ISDIR(st.st_mode);
+}
+
+char const* const noCorpus =
+    "no corpus of real-world X3D files: configure with -DORVEX_CORPUS_DIR=FOLDER to run this test";
+
 Orvex::X3D::Scene* loadString(std::string const& xml, bool validate, std::string const& file) {
     writeFile(file, xml);
     Orvex::X3D::Loader loader;

@@ -23,6 +23,14 @@ bool fileExists(std::string const& path);
 /// A fresh, empty directory below the working directory.
 std::string makeTempDir(std::string const& stem);
 
+/// Whether the folder of real-world files (ORVEX_CORPUS_DIR) exists.
+bool haveCorpus();
+/// Why a corpus test is skipped.
+extern char const* const noCorpus;
+/// Skips the current test, with one clear message, when there is no corpus.
+#define ORVEX_REQUIRE_CORPUS() \
+    if (!OrvexTest::haveCorpus()) GTEST_SKIP() << OrvexTest::noCorpus
+
 }  // namespace OrvexTest
 
 namespace Orvex {

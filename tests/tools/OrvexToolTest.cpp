@@ -128,7 +128,7 @@ TEST(OrvexTool, UsageAndExitCodes) {
         char const* text;  // expected in stdout or stderr
     } const cases[] = {
         {"--help", 0, "usage: orvex COMMAND"},
-        {"--version", 0, "orvex "},
+        {"--version", 0, "orvex " ORVEX_VERSION "\n"},
         {"", 2, "usage: orvex COMMAND"},
         {"frobnicate", 2, "unknown command 'frobnicate'"},
         {"info --help", 0, "usage: orvex info FILE"},
@@ -153,8 +153,9 @@ TEST(OrvexTool, InfoOnTheExampleScene) {
     EXPECT_TRUE(has(r.out, "DEF names: 2\n"));
     EXPECT_TRUE(has(r.out, "shared nodes: 1\n"));
     EXPECT_TRUE(has(r.out, "bounding box: min -10 0 -10, max 10 "));
-    EXPECT_TRUE(has(r.out, "warnings: 1\n"));  // the head element
-    EXPECT_TRUE(has(r.err, "house.x3d: warning: head node not implemented!"));
+    // The head is kept with the scene, not skipped.
+    EXPECT_TRUE(has(r.out, "warnings: 0\n")) << r.out;
+    EXPECT_FALSE(has(r.err, "not implemented")) << r.err;
     ToolRun quiet = run("info --quiet " + house);
     EXPECT_EQ(quiet.err, "");
     EXPECT_FALSE(OrvexTest::fileExists("orvex.log"));
@@ -169,7 +170,7 @@ TEST(OrvexTool, InfoAsJson) {
     EXPECT_EQ(json.scalars["defNames"], "2");
     EXPECT_EQ(json.scalars["sharedNodes"], "1");
     EXPECT_EQ(json.scalars["bbox.min.0"], "-10");
-    EXPECT_EQ(json.scalars["warnings"], "1");
+    EXPECT_EQ(json.scalars["warnings"], "0");
     EXPECT_TRUE(json.scalars.count("loadSeconds"));
     EXPECT_TRUE(json.scalars.count("nodes"));
 }
@@ -179,7 +180,8 @@ TEST(OrvexTool, ValidateReportsFaults) {
 <Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape></Scene></X3D>)");
     ToolRun bad = run("validate bad.x3d");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_TRUE(has(bad.err, "bad.x3d:   '->coordinate 5 doesn't exist!")) << bad.err;
+    EXPECT_TRUE(has(bad.err, "bad.x3d: IndexedFaceSet #1: '->coordinate 5 doesn't exist!"))
+        << bad.err;
     EXPECT_FALSE(has(bad.err, "node 0"));
     ToolRun good = run("validate " + house);
     EXPECT_EQ(good.status, 0) << good.err;
@@ -208,6 +210,7 @@ TEST(OrvexTool, ConvertWritesALoadableScene) {
 }
 
 TEST(OrvexTool, CorpusFiles) {
+    ORVEX_REQUIRE_CORPUS();
     struct Case {
         char const* args;
         int status;
@@ -235,10 +238,182 @@ TEST(OrvexTool, CorpusFiles) {
     }
     ToolRun malformed = run("info " + corpus("xj3d/parsetest/error_handling/bad_field_value.x3d"));
     EXPECT_EQ(malformed.status, 1);
-    EXPECT_TRUE(has(malformed.err, "fatalError")) << malformed.err;
+    EXPECT_TRUE(has(malformed.err, "bad_field_value.x3d:1: error: ")) << malformed.err;
     EXPECT_TRUE(has(malformed.err, "cannot be loaded")) << malformed.err;
     ToolRun inlined =
         run("convert --inline " + corpus("xj3d/parsetest/exporter/Chopper.x3d") + " chopper.x3d");
     EXPECT_EQ(inlined.status, 0) << inlined.err;
     EXPECT_TRUE(OrvexTest::fileExists("chopper.x3d"));
+}
+
+TEST(OrvexTool, FilesCutShortAreFailures) {
+    struct Case {
+        char const* what;
+        char const* xml;
+        char const* line;
+    } const cases[] = {
+        {"truncated", "<X3D><Scene><Group><Shape><Box/></Shape>\n<Transform translation=\"1 2",
+         "2"},
+        {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/>\n</Scene></X3D>", "2"},
+        {"malformed attribute",
+         "<X3D><Scene>\n<Group/>\n<Transform translation=\"1 2 3/>\n</Scene>", "4"},
+    };
+    for (Case const& c : cases) {
+        OrvexTest::writeFile("cut.x3d", c.xml);
+        std::string incomplete = std::string("incomplete: XML error at line ") + c.line + "\n";
+        // info shows what was read, says it is incomplete and fails.
+        ToolRun info = run("info cut.x3d");
+        EXPECT_EQ(info.status, 1) << c.what;
+        EXPECT_TRUE(has(info.out, incomplete)) << c.what << "\n" << info.out;
+        EXPECT_TRUE(has(info.out, "  Group: 1\n")) << c.what << "\n" << info.out;
+        EXPECT_TRUE(has(info.err, std::string("cut.x3d:") + c.line + ": error: ")) << c.what << "\n"
+                                                                                   << info.err;
+        ToolRun json = run("info --json cut.x3d");
+        EXPECT_EQ(json.status, 1) << c.what;
+        Json parsed(json.out);
+        ASSERT_TRUE(parsed.parse()) << json.out;
+        EXPECT_EQ(parsed.scalars["incomplete.line"], c.line) << c.what;
+        EXPECT_FALSE(parsed.scalars["incomplete.message"].empty()) << c.what;
+        ToolRun validate = run("validate cut.x3d");
+        EXPECT_EQ(validate.status, 1) << c.what;
+        EXPECT_TRUE(has(validate.out, "cut.x3d: invalid")) << c.what << validate.out;
+        // convert writes nothing unless asked to.
+        std::remove("out.x3d");
+        ToolRun convert = run("convert cut.x3d out.x3d");
+        EXPECT_EQ(convert.status, 1) << c.what;
+        EXPECT_TRUE(has(convert.err, "--partial")) << convert.err;
+        EXPECT_FALSE(OrvexTest::fileExists("out.x3d")) << c.what;
+        ToolRun partial = run("convert cut.x3d out.x3d --partial");
+        EXPECT_EQ(partial.status, 0) << c.what << partial.err;
+        EXPECT_TRUE(has(run("info out.x3d").out, "  Group: 1\n")) << c.what;
+    }
+    // A whole file says nothing of the kind.
+    ToolRun whole = run("info --json " + house);
+    Json parsed(whole.out);
+    ASSERT_TRUE(parsed.parse());
+    EXPECT_EQ(parsed.scalars["incomplete"], "null");
+    EXPECT_FALSE(has(run("info " + house).out, "incomplete"));
+}
+
+TEST(OrvexTool, ConvertRefusesFormatsItCannotWrite) {
+    for (char const* out : {"house.obj", "house", "dir.x3d/house.wrl"}) {
+        ToolRun r = run("convert " + house + " " + out);
+        EXPECT_EQ(r.status, 2) << out;
+        EXPECT_TRUE(has(r.err, ".x3d")) << r.err;
+        EXPECT_FALSE(OrvexTest::fileExists(out)) << out;
+    }
+    EXPECT_EQ(run("convert " + house + " HOUSE.X3D --quiet").status, 0);
+    EXPECT_EQ(run("convert missing.x3d out.obj").status, 2);  // usage is checked first
+}
+
+TEST(OrvexTool, InfoCountsGeometryAndSkippedElements) {
+    OrvexTest::writeFile("parts.x3d", R"(<X3D><Scene>
+<Shape><IndexedFaceSet coordIndex="0 1 2 3 -1 0 1 2 -1 2 3">
+  <Coordinate DEF="C" point="0 0 0, 1 0 0, 1 1 0, 0 1 0"/></IndexedFaceSet></Shape>
+<Shape><TriangleSet><Coordinate point="0 0 0, 1 0 0, 1 1 0, 0 0 1, 1 0 1, 1 1 1"/></TriangleSet></Shape>
+<Shape><IndexedLineSet coordIndex="0 1 2 -1 2 3"><Coordinate USE="C"/></IndexedLineSet></Shape>
+</Scene></X3D>)");
+    ToolRun r = run("info parts.x3d");
+    ASSERT_EQ(r.status, 0) << r.err;
+    // Points of each Coordinate node once; a quad gives two triangles, a two-point face none.
+    for (char const* line : {"points: 10\n", "faces: 5\n", "triangles: 5\n", "lines: 3\n"})
+        EXPECT_TRUE(has(r.out, line)) << line << "\n" << r.out;
+    EXPECT_FALSE(has(r.out, "skipped")) << r.out;
+    Json json(run("info --json parts.x3d").out);
+    ASSERT_TRUE(json.parse());
+    EXPECT_EQ(json.scalars["points"], "10");
+    EXPECT_EQ(json.scalars["faces"], "5");
+    EXPECT_EQ(json.scalars["triangles"], "5");
+    EXPECT_EQ(json.scalars["lines"], "3");
+
+    // Elements nested too deep are skipped with their content: the file has geometry
+    // there, the scene none.
+    std::string deep = "<X3D><Scene>";
+    for (int i = 0; i < 10005; ++i) deep += "<Group>";
+    deep += "<Shape><Box/></Shape>";
+    for (int i = 0; i < 10005; ++i) deep += "</Group>";
+    OrvexTest::writeFile("deep.x3d", deep + "</Scene></X3D>");
+    ToolRun d = run("info deep.x3d");
+    EXPECT_TRUE(has(d.out, "skipped: 1 Box, 6 Group, 1 Shape\n")) << d.out.substr(0, 400);
+    EXPECT_TRUE(has(d.out, "bounding box: none (the geometry is inside skipped elements)\n"));
+    Json deepJson(run("info --json deep.x3d").out);
+    ASSERT_TRUE(deepJson.parse());
+    EXPECT_EQ(deepJson.scalars["skipped.Group"], "6");
+    EXPECT_EQ(deepJson.scalars["skipped.Shape"], "1");
+
+    // Geometry inside elements kept but not interpreted: there is geometry, but no box.
+    OrvexTest::writeFile("cad.x3d", R"(<X3D><Scene><CADAssembly>
+<Shape><Box/></Shape><Shape><Box/></Shape><Shape><Box/></Shape><Shape><Box/></Shape>
+</CADAssembly></Scene></X3D>)");
+    ToolRun cad = run("info cad.x3d");
+    EXPECT_TRUE(has(cad.out, "  Shape: 4\n")) << cad.out;
+    EXPECT_TRUE(
+        has(cad.out, "bounding box: none (the geometry is inside elements not interpreted)\n"))
+        << cad.out;
+    OrvexTest::writeFile("empty.x3d", "<X3D><Scene><Group/></Scene></X3D>");
+    EXPECT_TRUE(has(run("info empty.x3d").out, "bounding box: none (no geometry)\n"));
+}
+
+TEST(OrvexTool, IdenticalLinesArePrintedOnceWithTheirNumber) {
+    OrvexTest::writeFile("views.x3d",
+                         "<X3D><Scene><Viewpoint/><Viewpoint/><Viewpoint/><Group/></Scene></X3D>");
+    ToolRun r = run("validate views.x3d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "views.x3d: warning: Viewpoint node not implemented! (\xc3\x97"
+              "3)\n");
+}
+
+TEST(OrvexTool, ValidateNamesTheFaceSetOfEachFault) {
+    OrvexTest::writeFile("faults.x3d", R"(<X3D><Scene>
+<Shape><IndexedFaceSet coordIndex="0 1 2"><Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape>
+<Shape><IndexedFaceSet DEF="roof" coordIndex="0 1 7 -1 0 1 2" normalPerVertex="false">
+  <Coordinate point="0 0 0, 1 0 0, 0 1 0"/><Normal vector="0 0 1"/></IndexedFaceSet></Shape>
+<Shape><IndexedFaceSet coordIndex="0 1 9"><Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape>
+</Scene></X3D>)");
+    ToolRun r = run("validate faults.x3d");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err,
+              "faults.x3d: IndexedFaceSet \"roof\": '->coordinate 7 doesn't exist!\n"
+              "faults.x3d: IndexedFaceSet \"roof\": '->normal of face 1 doesn't exist! "
+              "(\xc3\x97"
+              "3)\n"
+              "faults.x3d: IndexedFaceSet #3: '->coordinate 9 doesn't exist!\n");
+    EXPECT_EQ(r.out, "faults.x3d: invalid\n");
+}
+
+TEST(OrvexTool, JsonErrorWhenTheFileCannotBeRead) {
+    OrvexTest::writeFile("noscene.x3d", "<X3D><Group/></X3D>");
+    for (char const* file : {"missing.x3d", ".", "noscene.x3d"}) {
+        ToolRun r = run(std::string("info --json ") + file);
+        EXPECT_EQ(r.status, 1) << file;
+        Json json(r.out);
+        ASSERT_TRUE(json.parse()) << file << ": '" << r.out << "'";
+        EXPECT_EQ(json.scalars["file"], file);
+        EXPECT_FALSE(json.scalars["error"].empty()) << file;
+    }
+}
+
+TEST(OrvexTool, InlineThatCannotBeExpandedIsOneWarning) {
+    OrvexTest::writeFile("main.x3d",
+                         "<X3D><Scene><Group/><Inline url='\"parts/missing.x3d\"'/></Scene></X3D>");
+    ToolRun r = run("convert main.x3d out.x3d --inline");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err,
+              "main.x3d: warning: Inline parts/missing.x3d cannot be expanded: no such file!\n");
+    EXPECT_EQ(run("convert main.x3d out.x3d --inline --quiet").err, "");
+}
+
+TEST(OrvexTool, FlattenWarnsOnceAboutPrimitives) {
+    ToolRun r = run("convert " + house + " flat.x3d --flatten");
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::string const warning =
+        "warning: --flatten: 4 primitives (Box, Cone, Cylinder, Sphere) "
+        "lose their placement and now sit at the origin\n";
+    EXPECT_TRUE(has(r.err, warning)) << r.err;
+    EXPECT_EQ(r.err.find("--flatten"), r.err.rfind("--flatten"));
+    // Geometry of face sets and unmoved primitives give no warning.
+    OrvexTest::writeFile("plain.x3d", R"(<X3D><Scene><Shape><Box/></Shape>
+<Transform><Shape><Sphere/></Shape></Transform></Scene></X3D>)");
+    EXPECT_EQ(run("convert plain.x3d flat.x3d --flatten").err, "");
 }

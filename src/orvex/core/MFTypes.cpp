@@ -81,10 +81,15 @@ MFString::MFString(SFString const& text) {
 
 namespace {
 
-// to_chars with a precision is defined to match printf's "%.Ng".
+bool exactNumbers = false;
+
+// to_chars with a precision is defined to match printf's "%.Ng"; without one it gives
+// the shortest text that reads back to the same value.
 void append(SFString& s, double v, int precision) {
     char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
+    auto r = exactNumbers
+                 ? std::to_chars(buf, buf + sizeof buf, v)
+                 : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
     s.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
@@ -92,6 +97,13 @@ void append(SFString& s, float v) {
     // The shortest number that reads back as an infinity: "inf" would read back as 0.
     if (std::isinf(v)) {
         s += v < 0 ? "-1e+39" : "1e+39";
+        return;
+    }
+    if (exactNumbers) {
+        // Shortest for the float itself: its double would need up to 17 digits.
+        char buf[32];
+        auto r = std::to_chars(buf, buf + sizeof buf, v);
+        s.append(buf, static_cast<std::size_t>(r.ptr - buf));
         return;
     }
     append(s, static_cast<double>(v), 6);
@@ -122,68 +134,43 @@ SFString joinElements(List const& list, char const* separator, Element appendOne
     return s;
 }
 
-void appendVec(SFString& s, SFVec2f const& v) { appendComponents(s, &v.x, 2); }
-void appendVec(SFString& s, SFVec3f const& v) { appendComponents(s, &v.x, 3); }
-void appendVec(SFString& s, SFColor const& v) { appendComponents(s, &v.red, 3); }
-void appendVec(SFString& s, SFColorRGBA const& v) { appendComponents(s, &v.red, 4); }
-void appendVec(SFString& s, SFRotation const& v) { appendComponents(s, &v.x, 4); }
+void append(SFString& s, SFVec2f const& v) { appendComponents(s, &v.x, 2); }
+void append(SFString& s, SFVec3f const& v) { appendComponents(s, &v.x, 3); }
+void append(SFString& s, SFColor const& v) { appendComponents(s, &v.red, 3); }
+void append(SFString& s, SFColorRGBA const& v) { appendComponents(s, &v.red, 4); }
+void append(SFString& s, SFRotation const& v) { appendComponents(s, &v.x, 4); }
 
 template <typename List>
 SFString joinVectors(List const& list) {
-    return joinElements(list, ", ", [](SFString& s, auto const& e) { appendVec(s, e); });
+    return joinElements(list, ", ", [](SFString& s, auto const& e) { append(s, e); });
+}
+
+// The text of one value: the text it has as an element of a list.
+template <typename T, typename... Precision>
+SFString valueText(T const& v, Precision... precision) {
+    SFString s;
+    append(s, v, precision...);
+    return s;
 }
 
 }  // namespace
 
+ExactNumberText::ExactNumberText() : previous_(exactNumbers) { exactNumbers = true; }
+
+ExactNumberText::~ExactNumberText() { exactNumbers = previous_; }
+
+bool ExactNumberText::isActive() { return exactNumbers; }
+
 SFString toSFString(bool v) { return v ? "TRUE" : "FALSE"; }
 
-SFString toSFString(int v) {
-    SFString s;
-    append(s, v);
-    return s;
-}
-
-SFString toSFString(float v) {
-    SFString s;
-    append(s, v);
-    return s;
-}
-
-SFString toSFString(double v) {
-    SFString s;
-    append(s, v, 6);
-    return s;
-}
-
-SFString toSFString(SFVec2f const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFVec3f const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFColor const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFColorRGBA const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
-
-SFString toSFString(SFRotation const& v) {
-    SFString s;
-    appendVec(s, v);
-    return s;
-}
+SFString toSFString(int v) { return valueText(v); }
+SFString toSFString(float v) { return valueText(v); }
+SFString toSFString(double v) { return valueText(v, 6); }
+SFString toSFString(SFVec2f const& v) { return valueText(v); }
+SFString toSFString(SFVec3f const& v) { return valueText(v); }
+SFString toSFString(SFColor const& v) { return valueText(v); }
+SFString toSFString(SFColorRGBA const& v) { return valueText(v); }
+SFString toSFString(SFRotation const& v) { return valueText(v); }
 
 SFString toSFString(MFInt32 const& v) {
     return joinElements(v, " ", [](SFString& s, int e) { append(s, e); });

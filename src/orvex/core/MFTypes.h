@@ -102,6 +102,38 @@ class MFRotation : public std::vector<SFRotation> {
     explicit MFRotation(SFString const& text);
 };
 
+/// While an object of this class lives, floats are read from text as the nearest float to
+/// the decimal number (the reading of strtof), in place of the scanner's digit by digit
+/// sums, which may be one unit of the last place away; text that is not a plain decimal
+/// number still reads by the scanner's rules. Lossless loads hold one; objects nest.
+class ExactNumberReading {
+  public:
+    ExactNumberReading();
+    ~ExactNumberReading();
+    ExactNumberReading(ExactNumberReading const&) = delete;
+    ExactNumberReading& operator=(ExactNumberReading const&) = delete;
+
+  private:
+    bool previous_;
+};
+
+/// While an object of this class lives, the toSFString forms write every float and
+/// double with the shortest text that reads back to the same value, in place of at most
+/// 6 significant digits (15 for MFDouble): 1.5707963 stays 1.5707963 and 0.1 stays 0.1.
+/// Savers that must keep numbers exactly hold one; objects nest.
+class ExactNumberText {
+  public:
+    ExactNumberText();
+    ~ExactNumberText();
+    ExactNumberText(ExactNumberText const&) = delete;
+    ExactNumberText& operator=(ExactNumberText const&) = delete;
+    /// Whether an object is alive.
+    static bool isActive();
+
+  private:
+    bool previous_;
+};
+
 // Attribute text of X3D files: numbers in "%.6g" ("%.15g" for MFDouble),
 // components separated by one space, elements of vector lists by ", ".
 SFString toSFString(bool v);

@@ -72,6 +72,9 @@ inline int digitValue(Char c) {
 
 constexpr unsigned char kNumberEnd = kSeparator | kDot | kExponent;
 
+// Set while an ExactNumberReading lives.
+bool exactReading = false;
+
 /// Steps over separators; true when that reaches the end.
 template <class Char>
 inline bool skipSeparators(Char const*& cur, Char const* end) {
@@ -89,9 +92,32 @@ inline int scanExponentDigits(Char const*& cur, Char const* end) {
     return exponent;
 }
 
+/// One number up to the next separator as the nearest float, for exact reading; false,
+/// moving nothing, when the text is not a plain decimal number (the scanner's own rules
+/// then read it).
+template <class Char>
+bool scanNearestFloat(Char const*& cur, Char const* end, float& value) {
+    char text[64];
+    std::size_t n = 0;
+    Char const* p = cur;
+    if (p != end && *p == '+') ++p;  // from_chars takes no plus sign
+    for (; p != end && classOf(*p) != kSeparator; ++p) {
+        if (n == sizeof text) return false;
+        text[n++] = static_cast<char>(*p);
+    }
+    auto r = std::from_chars(text, text + n, value);
+    if (r.ec != std::errc() || r.ptr != text + n || n == 0 || !std::isfinite(value)) return false;
+    cur = p;
+    return true;
+}
+
 /// One float from a cursor that is not at the end; leaves the cursor on what follows it.
 template <class Char>
 inline float scanFloat(Char const*& cur, Char const* end) {
+    if (exactReading) {
+        float nearest;
+        if (scanNearestFloat(cur, end, nearest)) return nearest;
+    }
     bool negative = false;
     if (*cur == '-') {
         negative = true;
@@ -304,8 +330,6 @@ NumberScanner::NumberScanner(char const* begin, char const* end)
 
 void NumberScanner::skipSeparators() { end_flag_ = Orvex::skipSeparators(cur_, end_); }
 
-int NumberScanner::readExponentDigits() { return scanExponentDigits(cur_, end_); }
-
 float NumberScanner::readFloat() {
     if (!more()) return 0.0f;
     float value = scanFloat(cur_, end_);
@@ -471,6 +495,10 @@ bool streamFloats(Char const* p, Char const* end, float* out, int count) {
 }
 
 }  // namespace
+
+ExactNumberReading::ExactNumberReading() : previous_(exactReading) { exactReading = true; }
+
+ExactNumberReading::~ExactNumberReading() { exactReading = previous_; }
 
 bool readStreamFloats(char const* begin, char const* end, float* out, int count) {
     return streamFloats(begin, end, out, count);

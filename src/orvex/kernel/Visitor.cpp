@@ -111,34 +111,29 @@ void Visitor::resolve(VisitingFunctions& functions, SFType const* type) const {
 
 // A component visitor only holds functions for types of its own component, so only the
 // one of the type's component can answer at each level of the chain.
-EnterFunction const* Visitor::getEnterFunctionOf(SFType const* type) const {
+template <class Function>
+Function const* Visitor::resolveFunction(SFType const* type,
+                                         Function* (X3DComponentVisitor::*registered)(SFType const*)
+                                             const) const {
     for (SFType const* t = type; t; t = t->getParent()) {
         for (X3DComponentVisitor const* componentVisitor : componentVisitors_) {
             if (componentVisitor->getComponent() != t->getComponent()) continue;
-            if (EnterFunction const* f = componentVisitor->getEnterFunctionOf(t)) return f;
+            if (Function const* f = (componentVisitor->*registered)(t)) return f;
         }
     }
     return nullptr;
+}
+
+EnterFunction const* Visitor::getEnterFunctionOf(SFType const* type) const {
+    return resolveFunction(type, &X3DComponentVisitor::getEnterFunctionOf);
 }
 
 WalkOnFunction const* Visitor::getWalkOnFunctionOf(SFType const* type) const {
-    for (SFType const* t = type; t; t = t->getParent()) {
-        for (X3DComponentVisitor const* componentVisitor : componentVisitors_) {
-            if (componentVisitor->getComponent() != t->getComponent()) continue;
-            if (WalkOnFunction const* f = componentVisitor->getWalkOnFunctionOf(t)) return f;
-        }
-    }
-    return nullptr;
+    return resolveFunction(type, &X3DComponentVisitor::getWalkOnFunctionOf);
 }
 
 LeaveFunction const* Visitor::getLeaveFunctionOf(SFType const* type) const {
-    for (SFType const* t = type; t; t = t->getParent()) {
-        for (X3DComponentVisitor const* componentVisitor : componentVisitors_) {
-            if (componentVisitor->getComponent() != t->getComponent()) continue;
-            if (LeaveFunction const* f = componentVisitor->getLeaveFunctionOf(t)) return f;
-        }
-    }
-    return nullptr;
+    return resolveFunction(type, &X3DComponentVisitor::getLeaveFunctionOf);
 }
 
 Visitor* joinVisitors(Visitor* first, Visitor* second) {

@@ -93,6 +93,11 @@ class Visitor : public X3DActor {
     EnterFunction const* getEnterFunctionOf(SFType const* type) const;
     WalkOnFunction const* getWalkOnFunctionOf(SFType const* type) const;
     LeaveFunction const* getLeaveFunctionOf(SFType const* type) const;
+    /// The function that `registered` gives for the nearest type of the chain from `type`.
+    template <class Function>
+    Function const* resolveFunction(SFType const* type,
+                                    Function* (X3DComponentVisitor::*registered)(SFType const*)
+                                        const) const;
     void resolve(VisitingFunctions& functions, SFType const* type) const;
     void resolveAll();
     void releaseComponentVisitors();

@@ -8,30 +8,15 @@ namespace Orvex {
 namespace {
 
 template <class Map>
-typename Map::mapped_type findFunction(Map const& functions, SFString const& key) {
-    auto it = functions.find(key);
-    return it == functions.end() ? nullptr : it->second;
-}
-
-// Replaces in place, so that visitors already pointing at the old object call the new
-// function at once instead of a deleted one.
-template <class Map, class Function>
-void storeFunction(Map& functions, SFString const& key, Function* function) {
-    auto inserted = functions.emplace(key, function);
-    if (inserted.second) return;
-    *inserted.first->second = *function;
-    delete function;
-}
-
-template <class Map>
 void deleteFunctions(Map& functions) {
     for (auto& entry : functions) delete entry.second;
     functions.clear();
 }
 
-template <class Map>
-void copyFunctionMap(Map& to, Map const& from) {
-    for (auto const& entry : from) {
+// Fills `to` with copies of the function objects of the same map in `from`.
+template <class Map, class Maps>
+void copyFunctionMap(Map& to, Maps const& from) {
+    for (auto const& entry : std::get<Map>(from)) {
         using Function = std::remove_pointer_t<typename Map::mapped_type>;
         to.emplace(entry.first, new Function(*entry.second));
     }
@@ -54,43 +39,44 @@ X3DComponentVisitor& X3DComponentVisitor::operator=(X3DComponentVisitor const& o
 X3DComponentVisitor::~X3DComponentVisitor() { clearFunctions(); }
 
 EnterFunction* X3DComponentVisitor::getEnterFunctionOf(SFType const* type) const {
-    return type ? findFunction(enterFunctions_, type->getEncodedName()) : nullptr;
+    return findFunction<EnterFunction>(type);
 }
 
 WalkOnFunction* X3DComponentVisitor::getWalkOnFunctionOf(SFType const* type) const {
-    return type ? findFunction(walkOnFunctions_, type->getEncodedName()) : nullptr;
+    return findFunction<WalkOnFunction>(type);
 }
 
 LeaveFunction* X3DComponentVisitor::getLeaveFunctionOf(SFType const* type) const {
-    return type ? findFunction(leaveFunctions_, type->getEncodedName()) : nullptr;
+    return findFunction<LeaveFunction>(type);
 }
 
-void X3DComponentVisitor::storeEnterFunction(EnterFunction* function,
-                                             X3DAbstractNode const* probe) {
-    SFType const* type = probe->getType();
-    if (belongsHere(type, "defineEnterFunction"))
-        storeFunction(enterFunctions_, type->getEncodedName(), function);
-    else
-        delete function;
+template <class Function>
+Function* X3DComponentVisitor::findFunction(SFType const* type) const {
+    if (!type) return nullptr;
+    auto const& functions = std::get<FunctionMap<Function>>(functions_);
+    auto it = functions.find(type->getEncodedName());
+    return it == functions.end() ? nullptr : it->second;
 }
 
-void X3DComponentVisitor::storeWalkOnFunction(WalkOnFunction* function,
-                                              X3DAbstractNode const* probe) {
-    SFType const* type = probe->getType();
-    if (belongsHere(type, "defineWalkOnFunction"))
-        storeFunction(walkOnFunctions_, type->getEncodedName(), function);
-    else
+template <class Function>
+void X3DComponentVisitor::storeFunction(Function* function, SFType const* type,
+                                        char const* operation) {
+    if (!belongsHere(type, operation)) {
         delete function;
+        return;
+    }
+    // Replaces in place, so that visitors already pointing at the old object call the new
+    // function at once instead of a deleted one.
+    auto inserted =
+        std::get<FunctionMap<Function>>(functions_).emplace(type->getEncodedName(), function);
+    if (inserted.second) return;
+    *inserted.first->second = *function;
+    delete function;
 }
 
-void X3DComponentVisitor::storeLeaveFunction(LeaveFunction* function,
-                                             X3DAbstractNode const* probe) {
-    SFType const* type = probe->getType();
-    if (belongsHere(type, "defineLeaveFunction"))
-        storeFunction(leaveFunctions_, type->getEncodedName(), function);
-    else
-        delete function;
-}
+template void X3DComponentVisitor::storeFunction(EnterFunction*, SFType const*, char const*);
+template void X3DComponentVisitor::storeFunction(WalkOnFunction*, SFType const*, char const*);
+template void X3DComponentVisitor::storeFunction(LeaveFunction*, SFType const*, char const*);
 
 bool X3DComponentVisitor::belongsHere(SFType const* type, char const* operation) const {
     SFComponent const* own = getComponent();
@@ -109,15 +95,12 @@ bool X3DComponentVisitor::belongsHere(SFType const* type, char const* operation)
 }
 
 void X3DComponentVisitor::clearFunctions() {
-    deleteFunctions(enterFunctions_);
-    deleteFunctions(walkOnFunctions_);
-    deleteFunctions(leaveFunctions_);
+    std::apply([](auto&... maps) { (deleteFunctions(maps), ...); }, functions_);
 }
 
 void X3DComponentVisitor::copyFunctions(X3DComponentVisitor const& other) {
-    copyFunctionMap(enterFunctions_, other.enterFunctions_);
-    copyFunctionMap(walkOnFunctions_, other.walkOnFunctions_);
-    copyFunctionMap(leaveFunctions_, other.leaveFunctions_);
+    std::apply([&other](auto&... maps) { (copyFunctionMap(maps, other.functions_), ...); },
+               functions_);
 }
 
 }  // namespace Orvex

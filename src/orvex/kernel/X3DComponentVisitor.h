@@ -2,6 +2,7 @@
 #define ORVEX_KERNEL_X3DCOMPONENTVISITOR_H
 
 #include <map>
+#include <tuple>
 #include <type_traits>
 
 #include "orvex/core/SFString.h"
@@ -58,48 +59,45 @@ class X3DComponentVisitor : public X3DComponent {
     /// component is refused with two warning lines.
     template <class T>
     void defineEnterFunction(void (*function)(T*)) {
-        beginFunctionDefinition();
-        EnterFunction* wrapped = new EnterFunction(function);
-        X3DAbstractNode* probe = detail::makeTypeProbe<T>();
-        storeEnterFunction(wrapped, probe);
-        delete probe;
-        endFunctionDefinition();
+        defineFunction<T, EnterFunction>(function, "defineEnterFunction");
     }
     template <class T>
     void defineWalkOnFunction(bool (*function)(T*, X3DAbstractNode*)) {
-        beginFunctionDefinition();
-        WalkOnFunction* wrapped = new WalkOnFunction(function);
-        X3DAbstractNode* probe = detail::makeTypeProbe<T>();
-        storeWalkOnFunction(wrapped, probe);
-        delete probe;
-        endFunctionDefinition();
+        defineFunction<T, WalkOnFunction>(function, "defineWalkOnFunction");
     }
     template <class T>
     void defineLeaveFunction(void (*function)(T*)) {
-        beginFunctionDefinition();
-        LeaveFunction* wrapped = new LeaveFunction(function);
-        X3DAbstractNode* probe = detail::makeTypeProbe<T>();
-        storeLeaveFunction(wrapped, probe);
-        delete probe;
-        endFunctionDefinition();
+        defineFunction<T, LeaveFunction>(function, "defineLeaveFunction");
     }
 
   private:
-    using EnterMap = std::map<SFString, EnterFunction*, ltSFString>;
-    using WalkOnMap = std::map<SFString, WalkOnFunction*, ltSFString>;
-    using LeaveMap = std::map<SFString, LeaveFunction*, ltSFString>;
+    template <class Function>
+    using FunctionMap = std::map<SFString, Function*, ltSFString>;
 
-    // Store the function under the probe's type, or warn and delete it.
-    void storeEnterFunction(EnterFunction* function, X3DAbstractNode const* probe);
-    void storeWalkOnFunction(WalkOnFunction* function, X3DAbstractNode const* probe);
-    void storeLeaveFunction(LeaveFunction* function, X3DAbstractNode const* probe);
+    /// Wraps `function` in a Function and stores it under the type of node class T, or
+    /// warns with `operation` named and drops it.
+    template <class T, class Function, class Plain>
+    void defineFunction(Plain function, char const* operation) {
+        beginFunctionDefinition();
+        auto* wrapped = new Function(function);
+        X3DAbstractNode* probe = detail::makeTypeProbe<T>();
+        storeFunction(wrapped, probe->getType(), operation);
+        delete probe;
+        endFunctionDefinition();
+    }
+    // Instantiated for the three function classes, beside the maps.
+    template <class Function>
+    void storeFunction(Function* function, SFType const* type, char const* operation);
+    template <class Function>
+    Function* findFunction(SFType const* type) const;
+
     bool belongsHere(SFType const* type, char const* operation) const;
     void clearFunctions();
     void copyFunctions(X3DComponentVisitor const& other);
 
-    EnterMap enterFunctions_;
-    WalkOnMap walkOnFunctions_;
-    LeaveMap leaveFunctions_;
+    // The enter, walk-on and leave maps, in that order.
+    std::tuple<FunctionMap<EnterFunction>, FunctionMap<WalkOnFunction>, FunctionMap<LeaveFunction>>
+        functions_;
 };
 
 }  // namespace Orvex

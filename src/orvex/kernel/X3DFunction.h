@@ -27,41 +27,39 @@ inline T* nodeCast(X3DAbstractNode* node) {
         return dynamic_cast<T*>(node);
 }
 
-/// A function `void f(T*)` kept under a neutral pointer type and called back through its
-/// own, with the node converted to T*.
+/// A function `R f(T*, Extra...)` kept under a neutral pointer type and called back
+/// through its own, with the node converted to T*.
+template <class R, class... Extra>
 class NodeCall {
   public:
     template <class T>
-    explicit NodeCall(void (*function)(T*))
+    explicit NodeCall(R (*function)(T*, Extra...))
         : function_(reinterpret_cast<Erased>(function)), invoke_(&invoke<T>) {
         static_assert(std::is_base_of<X3DAbstractNode, T>::value, "T must be a node class");
         if constexpr (std::is_same<T, X3DAbstractNode>::value) direct_ = function;
     }
 
-    void operator()(X3DAbstractNode* node) const {
-        if (direct_)
-            direct_(node);
-        else
-            invoke_(function_, node);
+    R operator()(X3DAbstractNode* node, Extra... extra) const {
+        return direct_ ? direct_(node, extra...) : invoke_(function_, node, extra...);
     }
     /// Whether this object calls `function`.
     template <class T>
-    bool wraps(void (*function)(T*)) const {
+    bool wraps(R (*function)(T*, Extra...)) const {
         return function_ == reinterpret_cast<Erased>(function);
     }
 
   private:
     using Erased = void (*)();
-    using Invoker = void (*)(Erased, X3DAbstractNode*);
+    using Invoker = R (*)(Erased, X3DAbstractNode*, Extra...);
     template <class T>
-    static void invoke(Erased function, X3DAbstractNode* node) {
-        reinterpret_cast<void (*)(T*)>(function)(nodeCast<T>(node));
+    static R invoke(Erased function, X3DAbstractNode* node, Extra... extra) {
+        return reinterpret_cast<R (*)(T*, Extra...)>(function)(nodeCast<T>(node), extra...);
     }
 
     Erased function_;
     Invoker invoke_;
     // Saves the trampoline when no conversion is needed.
-    void (*direct_)(X3DAbstractNode*) = nullptr;
+    R (*direct_)(X3DAbstractNode*, Extra...) = nullptr;
 };
 
 }  // namespace detail
@@ -95,7 +93,7 @@ class EnterFunction : public X3DFunction {
     }
 
   private:
-    detail::NodeCall call_;
+    detail::NodeCall<void> call_;
 };
 
 /// Wraps a walk-on function `bool f(T*, X3DAbstractNode* child)`: whether the walk
@@ -105,34 +103,18 @@ class WalkOnFunction : public X3DFunction {
     using Function = bool (*)(X3DAbstractNode*, X3DAbstractNode*);
 
     template <class T>
-    explicit WalkOnFunction(bool (*function)(T*, X3DAbstractNode*))
-        : function_(reinterpret_cast<Erased>(function)), invoke_(&invoke<T>) {
-        static_assert(std::is_base_of<X3DAbstractNode, T>::value, "T must be a node class");
-        if constexpr (std::is_same<T, X3DAbstractNode>::value) direct_ = function;
-    }
+    explicit WalkOnFunction(bool (*function)(T*, X3DAbstractNode*)) : call_(function) {}
     ~WalkOnFunction() override;
 
-    bool walkOn(X3DAbstractNode* node, X3DAbstractNode* child) const {
-        return direct_ ? direct_(node, child) : invoke_(function_, node, child);
-    }
+    bool walkOn(X3DAbstractNode* node, X3DAbstractNode* child) const { return call_(node, child); }
     /// Whether this object calls `function`.
     template <class T>
     bool wraps(bool (*function)(T*, X3DAbstractNode*)) const {
-        return function_ == reinterpret_cast<Erased>(function);
+        return call_.wraps(function);
     }
 
   private:
-    using Erased = void (*)();
-    using Invoker = bool (*)(Erased, X3DAbstractNode*, X3DAbstractNode*);
-    template <class T>
-    static bool invoke(Erased function, X3DAbstractNode* node, X3DAbstractNode* child) {
-        return reinterpret_cast<bool (*)(T*, X3DAbstractNode*)>(function)(detail::nodeCast<T>(node),
-                                                                          child);
-    }
-
-    Erased function_;
-    Invoker invoke_;
-    Function direct_ = nullptr;
+    detail::NodeCall<bool, X3DAbstractNode*> call_;
 };
 
 /// Wraps a leave function `void f(T*)`, called after the node's children.
@@ -152,7 +134,7 @@ class LeaveFunction : public X3DFunction {
     }
 
   private:
-    detail::NodeCall call_;
+    detail::NodeCall<void> call_;
 };
 
 }  // namespace Orvex

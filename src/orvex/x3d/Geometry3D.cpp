@@ -90,15 +90,6 @@ SFString& Sphere::write(SFString& s) const {
 
 // IndexedFaceSet
 
-namespace {
-
-/// Ends an index array with -1, so that every face, the last included, is closed.
-void terminate(MFInt32& index) {
-    if (index.empty() || index.back() != -1) index.push_back(-1);
-}
-
-}  // namespace
-
 IndexedFaceSet::IndexedFaceSet() : convex_(true), creaseAngle_(0) {
     defineTypeName("IndexedFaceSet", "Geometry3D");
 }
@@ -125,22 +116,22 @@ X3DAbstractNode* IndexedFaceSet::clone() const { return new IndexedFaceSet(*this
 
 void IndexedFaceSet::setColorIndex(MFInt32 const& v) {
     colorIndex_ = v;
-    if (getColorPerVertex()) terminate(colorIndex_);
+    if (getColorPerVertex()) terminateIndexList(colorIndex_);
 }
 
 void IndexedFaceSet::setCoordIndex(MFInt32 const& v) {
     coordIndex_ = v;
-    terminate(coordIndex_);
+    terminateIndexList(coordIndex_);
 }
 
 void IndexedFaceSet::setNormalIndex(MFInt32 const& v) {
     normalIndex_ = v;
-    if (getNormalPerVertex()) terminate(normalIndex_);
+    if (getNormalPerVertex()) terminateIndexList(normalIndex_);
 }
 
 void IndexedFaceSet::setTexCoordIndex(MFInt32 const& v) {
     texCoordIndex_ = v;
-    terminate(texCoordIndex_);
+    terminateIndexList(texCoordIndex_);
 }
 
 void IndexedFaceSet::load(X3DFileElement const* e) {
@@ -148,13 +139,14 @@ void IndexedFaceSet::load(X3DFileElement const* e) {
     X3DComposedGeometryNode::load(e);
     // Read in place and ended as the setters end them: index arrays of big meshes are
     // tens of megabytes, not to be copied once more.
-    if (readAttribute(e, "colorIndex", colorIndex_) && getColorPerVertex()) terminate(colorIndex_);
+    if (readAttribute(e, "colorIndex", colorIndex_) && getColorPerVertex())
+        terminateIndexList(colorIndex_);
     readAttribute(e, "convex", convex_);
-    if (readAttribute(e, "coordIndex", coordIndex_)) terminate(coordIndex_);
+    if (readAttribute(e, "coordIndex", coordIndex_)) terminateIndexList(coordIndex_);
     readAttribute(e, "creaseAngle", creaseAngle_);
     if (readAttribute(e, "normalIndex", normalIndex_) && getNormalPerVertex())
-        terminate(normalIndex_);
-    if (readAttribute(e, "texCoordIndex", texCoordIndex_)) terminate(texCoordIndex_);
+        terminateIndexList(normalIndex_);
+    if (readAttribute(e, "texCoordIndex", texCoordIndex_)) terminateIndexList(texCoordIndex_);
 }
 
 SFString& IndexedFaceSet::write(SFString& s) const {

@@ -23,7 +23,9 @@ X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DChildNode(ot
 
 X3DGroupingNode::~X3DGroupingNode() { unlinkList(children_); }
 
-MFAbstractNode X3DGroupingNode::getChildList() { return listChildren(children_); }
+bool X3DGroupingNode::hasChildField(SFString const& name) const { return name == "children"; }
+
+MFAbstractNode X3DGroupingNode::getChildList() { return withKept(listChildren(children_)); }
 
 bool X3DGroupingNode::addChild(X3DAbstractNode* const& child) {
     return addToList(children_, child, accepts<X3DChildNode>, "X3D::X3DGroupingNode::addChild");
@@ -34,7 +36,7 @@ bool X3DGroupingNode::setChild(X3DAbstractNode* const& child) {
 }
 
 bool X3DGroupingNode::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(children_, child);
+    return removeFromList(children_, child) || removeKeptChild(child);
 }
 
 // Group
@@ -73,7 +75,9 @@ void StaticGroup::load(X3DFileElement const* e) { X3DBoundedObject::load(e); }
 
 SFString& StaticGroup::write(SFString& s) const { return X3DBoundedObject::write(s); }
 
-MFAbstractNode StaticGroup::getChildList() { return listChildren(children_); }
+bool StaticGroup::hasChildField(SFString const& name) const { return name == "children"; }
+
+MFAbstractNode StaticGroup::getChildList() { return withKept(listChildren(children_)); }
 
 bool StaticGroup::addChild(X3DAbstractNode* const& child) {
     return addToList(children_, child, accepts<X3DChildNode>, "X3D::StaticGroup::addChild");
@@ -84,7 +88,7 @@ bool StaticGroup::setChild(X3DAbstractNode* const& child) {
 }
 
 bool StaticGroup::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(children_, child);
+    return removeFromList(children_, child) || removeKeptChild(child);
 }
 
 // Switch

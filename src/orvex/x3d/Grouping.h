@@ -25,6 +25,8 @@ class X3DGroupingNode : public X3DChildNode {
     X3DGroupingNode& operator=(X3DGroupingNode const&) = default;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
@@ -44,6 +46,7 @@ class X3DGroupingNode : public X3DChildNode {
     ChildList children_;
 };
 
+/// The plain group: its children and the bounding-box hint, nothing else.
 class Group : public X3DGroupingNode, public X3DBoundedObject {
   public:
     Group();
@@ -68,6 +71,8 @@ class StaticGroup : public X3DChildNode, public X3DBoundedObject {
     SFString& write(SFString& s) const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;

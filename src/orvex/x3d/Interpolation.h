@@ -32,160 +32,94 @@ class X3DInterpolatorNode : public X3DChildNode {
     MFFloat key_;
 };
 
-// The concrete interpolators differ only in the type of their "keyValue" array; each
-// reads and writes the key part first, then keyValue when not empty.
-
-/// Interpolates colours ("keyValue": MFColor).
-class ColorInterpolator : public X3DInterpolatorNode {
+/// The body of every concrete interpolator: the "keyValue" array (Values), read and
+/// written after the key (written when not empty), and the copy. Node is the concrete
+/// class and names the type through `Node::typeName`; this level adds no type of its own,
+/// so a concrete interpolator's type hangs directly below X3DInterpolatorNode.
+template <class Node, class Values>
+class InterpolatorOf : public X3DInterpolatorNode {
   public:
-    ColorInterpolator();
-    ColorInterpolator(MFFloat const& key, MFColor const& keyValue);
+    InterpolatorOf();
+    InterpolatorOf(MFFloat const& key, Values const& keyValue);
     X3DAbstractNode* clone() const override;
     void load(X3DFileElement const* element) override;
     SFString& write(SFString& s) const override;
 
-    MFColor const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFColor const& v) { keyValue_ = v; }
+    Values const& getKeyValue() const { return keyValue_; }
+    void setKeyValue(Values const& v) { keyValue_ = v; }
 
   protected:
-    ColorInterpolator(ColorInterpolator const&) = default;
+    InterpolatorOf(InterpolatorOf const&) = default;
 
   private:
-    MFColor keyValue_;
+    Values keyValue_;
+};
+
+/// Interpolates colours ("keyValue": MFColor).
+class ColorInterpolator : public InterpolatorOf<ColorInterpolator, MFColor> {
+  public:
+    static constexpr char typeName[] = "ColorInterpolator";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates whole coordinate arrays ("keyValue": MFVec3f, one array per key).
-class CoordinateInterpolator : public X3DInterpolatorNode {
+class CoordinateInterpolator : public InterpolatorOf<CoordinateInterpolator, MFVec3f> {
   public:
-    CoordinateInterpolator();
-    CoordinateInterpolator(MFFloat const& key, MFVec3f const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFVec3f const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFVec3f const& v) { keyValue_ = v; }
-
-  protected:
-    CoordinateInterpolator(CoordinateInterpolator const&) = default;
-
-  private:
-    MFVec3f keyValue_;
+    static constexpr char typeName[] = "CoordinateInterpolator";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates whole 2D coordinate arrays ("keyValue": MFVec2f).
-class CoordinateInterpolator2D : public X3DInterpolatorNode {
+class CoordinateInterpolator2D : public InterpolatorOf<CoordinateInterpolator2D, MFVec2f> {
   public:
-    CoordinateInterpolator2D();
-    CoordinateInterpolator2D(MFFloat const& key, MFVec2f const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFVec2f const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFVec2f const& v) { keyValue_ = v; }
-
-  protected:
-    CoordinateInterpolator2D(CoordinateInterpolator2D const&) = default;
-
-  private:
-    MFVec2f keyValue_;
+    static constexpr char typeName[] = "CoordinateInterpolator2D";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates normal arrays ("keyValue": MFVec3f).
-class NormalInterpolator : public X3DInterpolatorNode {
+class NormalInterpolator : public InterpolatorOf<NormalInterpolator, MFVec3f> {
   public:
-    NormalInterpolator();
-    NormalInterpolator(MFFloat const& key, MFVec3f const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFVec3f const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFVec3f const& v) { keyValue_ = v; }
-
-  protected:
-    NormalInterpolator(NormalInterpolator const&) = default;
-
-  private:
-    MFVec3f keyValue_;
+    static constexpr char typeName[] = "NormalInterpolator";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates rotations ("keyValue": MFRotation).
-class OrientationInterpolator : public X3DInterpolatorNode {
+class OrientationInterpolator : public InterpolatorOf<OrientationInterpolator, MFRotation> {
   public:
-    OrientationInterpolator();
-    OrientationInterpolator(MFFloat const& key, MFRotation const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFRotation const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFRotation const& v) { keyValue_ = v; }
-
-  protected:
-    OrientationInterpolator(OrientationInterpolator const&) = default;
-
-  private:
-    MFRotation keyValue_;
+    static constexpr char typeName[] = "OrientationInterpolator";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates positions ("keyValue": MFVec3f).
-class PositionInterpolator : public X3DInterpolatorNode {
+class PositionInterpolator : public InterpolatorOf<PositionInterpolator, MFVec3f> {
   public:
-    PositionInterpolator();
-    PositionInterpolator(MFFloat const& key, MFVec3f const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFVec3f const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFVec3f const& v) { keyValue_ = v; }
-
-  protected:
-    PositionInterpolator(PositionInterpolator const&) = default;
-
-  private:
-    MFVec3f keyValue_;
+    static constexpr char typeName[] = "PositionInterpolator";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates 2D positions ("keyValue": MFVec2f).
-class PositionInterpolator2D : public X3DInterpolatorNode {
+class PositionInterpolator2D : public InterpolatorOf<PositionInterpolator2D, MFVec2f> {
   public:
-    PositionInterpolator2D();
-    PositionInterpolator2D(MFFloat const& key, MFVec2f const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFVec2f const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFVec2f const& v) { keyValue_ = v; }
-
-  protected:
-    PositionInterpolator2D(PositionInterpolator2D const&) = default;
-
-  private:
-    MFVec2f keyValue_;
+    static constexpr char typeName[] = "PositionInterpolator2D";
+    using InterpolatorOf::InterpolatorOf;
 };
 
 /// Interpolates single numbers ("keyValue": MFFloat).
-class ScalarInterpolator : public X3DInterpolatorNode {
+class ScalarInterpolator : public InterpolatorOf<ScalarInterpolator, MFFloat> {
   public:
-    ScalarInterpolator();
-    ScalarInterpolator(MFFloat const& key, MFFloat const& keyValue);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFFloat const& getKeyValue() const { return keyValue_; }
-    void setKeyValue(MFFloat const& v) { keyValue_ = v; }
-
-  protected:
-    ScalarInterpolator(ScalarInterpolator const&) = default;
-
-  private:
-    MFFloat keyValue_;
+    static constexpr char typeName[] = "ScalarInterpolator";
+    using InterpolatorOf::InterpolatorOf;
 };
+
+// Instantiated once, beside the node classes.
+extern template class InterpolatorOf<ColorInterpolator, MFColor>;
+extern template class InterpolatorOf<CoordinateInterpolator, MFVec3f>;
+extern template class InterpolatorOf<CoordinateInterpolator2D, MFVec2f>;
+extern template class InterpolatorOf<NormalInterpolator, MFVec3f>;
+extern template class InterpolatorOf<OrientationInterpolator, MFRotation>;
+extern template class InterpolatorOf<PositionInterpolator, MFVec3f>;
+extern template class InterpolatorOf<PositionInterpolator2D, MFVec2f>;
+extern template class InterpolatorOf<ScalarInterpolator, MFFloat>;
 
 /// Names the "Interpolation" component of the X3D scene graph; processors derive from it.
 class InterpolationVisitor : public X3DComponentVisitor {

@@ -17,23 +17,32 @@ X3DParametricGeometryNode::X3DParametricGeometryNode() {
 
 X3DParametricGeometryNode::~X3DParametricGeometryNode() = default;
 
-// NurbsCurve
+// NurbsCurve, NurbsCurve2D
 
-NurbsCurve::NurbsCurve() : tesselation_(0), order_(3) { defineTypeName("NurbsCurve", "NURBS"); }
+template <class Node, class Points>
+NurbsCurveOf<Node, Points>::NurbsCurveOf() : tesselation_(0), order_(3) {
+    defineTypeName(Node::typeName, "NURBS");
+}
 
-NurbsCurve::NurbsCurve(MFVec3f const& controlPoint, int const& tesselation, MFDouble const& weight,
-                       MFDouble const& knot, int const& order)
+template <class Node, class Points>
+NurbsCurveOf<Node, Points>::NurbsCurveOf(Points const& controlPoint, int const& tesselation,
+                                         MFDouble const& weight, MFDouble const& knot,
+                                         int const& order)
     : controlPoint_(controlPoint),
       tesselation_(tesselation),
       weight_(weight),
       knot_(knot),
       order_(order) {
-    defineTypeName("NurbsCurve", "NURBS");
+    defineTypeName(Node::typeName, "NURBS");
 }
 
-X3DAbstractNode* NurbsCurve::clone() const { return new NurbsCurve(*this); }
+template <class Node, class Points>
+X3DAbstractNode* NurbsCurveOf<Node, Points>::clone() const {
+    return new Node(static_cast<Node const&>(*this));
+}
 
-void NurbsCurve::load(X3DFileElement const* e) {
+template <class Node, class Points>
+void NurbsCurveOf<Node, Points>::load(X3DFileElement const* e) {
     readAttribute(e, "controlPoint", controlPoint_);
     readAttribute(e, "tesselation", tesselation_);
     readAttribute(e, "weight", weight_);
@@ -41,7 +50,8 @@ void NurbsCurve::load(X3DFileElement const* e) {
     readAttribute(e, "order", order_);
 }
 
-SFString& NurbsCurve::write(SFString& s) const {
+template <class Node, class Points>
+SFString& NurbsCurveOf<Node, Points>::write(SFString& s) const {
     writeList(s, "controlPoint", controlPoint_);
     writeAttribute(s, "tesselation", tesselation_, 0);
     writeList(s, "weight", weight_);
@@ -50,40 +60,8 @@ SFString& NurbsCurve::write(SFString& s) const {
     return s;
 }
 
-// NurbsCurve2D
-
-NurbsCurve2D::NurbsCurve2D() : tesselation_(0), order_(3) {
-    defineTypeName("NurbsCurve2D", "NURBS");
-}
-
-NurbsCurve2D::NurbsCurve2D(MFVec2f const& controlPoint, int const& tesselation,
-                           MFDouble const& weight, MFDouble const& knot, int const& order)
-    : controlPoint_(controlPoint),
-      tesselation_(tesselation),
-      weight_(weight),
-      knot_(knot),
-      order_(order) {
-    defineTypeName("NurbsCurve2D", "NURBS");
-}
-
-X3DAbstractNode* NurbsCurve2D::clone() const { return new NurbsCurve2D(*this); }
-
-void NurbsCurve2D::load(X3DFileElement const* e) {
-    readAttribute(e, "controlPoint", controlPoint_);
-    readAttribute(e, "tesselation", tesselation_);
-    readAttribute(e, "weight", weight_);
-    readAttribute(e, "knot", knot_);
-    readAttribute(e, "order", order_);
-}
-
-SFString& NurbsCurve2D::write(SFString& s) const {
-    writeList(s, "controlPoint", controlPoint_);
-    writeAttribute(s, "tesselation", tesselation_, 0);
-    writeList(s, "weight", weight_);
-    writeList(s, "knot", knot_);
-    writeAttribute(s, "order", order_, 3);
-    return s;
-}
+template class NurbsCurveOf<NurbsCurve, MFVec3f>;
+template class NurbsCurveOf<NurbsCurve2D, MFVec2f>;
 
 // ContourPolyline2D
 
@@ -190,7 +168,9 @@ SFString& NurbsSurface::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode NurbsSurface::getChildList() { return slotChildren(slots()); }
+bool NurbsSurface::hasChildField(SFString const& name) const { return name == "texCoord"; }
+
+MFAbstractNode NurbsSurface::getChildList() { return withKept(slotChildren(slots())); }
 
 bool NurbsSurface::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::NurbsSurface::addChild");
@@ -201,7 +181,7 @@ bool NurbsSurface::setChild(X3DAbstractNode* const& child) {
 }
 
 bool NurbsSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 // NurbsTextureSurface
@@ -388,9 +368,14 @@ bool TrimmedSurface::store(X3DAbstractNode* child, bool replace, char const* who
     return replace ? setInSlots(slots(), child, who) : addToSlots(slots(), child, who);
 }
 
+bool TrimmedSurface::hasChildField(SFString const& name) const {
+    return name == "trimmingContour" || name == "surface";
+}
+
 MFAbstractNode TrimmedSurface::getChildList() {
     MFAbstractNode list = listChildren(trimmingContour_);
     for (X3DAbstractNode* node : slotChildren(slots())) list.push_back(node);
+    appendKeptChildren(list);
     return list;
 }
 
@@ -403,7 +388,8 @@ bool TrimmedSurface::setChild(X3DAbstractNode* const& child) {
 }
 
 bool TrimmedSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(trimmingContour_, child) || removeFromSlots(slots(), child);
+    return removeFromList(trimmingContour_, child) || removeFromSlots(slots(), child) ||
+           removeKeptChild(child);
 }
 
 NURBSVisitor::NURBSVisitor() { defineComponentName("NURBS", "X3D"); }

@@ -26,70 +26,58 @@ class X3DParametricGeometryNode : public X3DGeometryNode {
     X3DParametricGeometryNode(X3DParametricGeometryNode const&) = default;
 };
 
-/// A 3D curve: controlPoint, tesselation, weight, knot, order (default 3).
-class NurbsCurve : public X3DParametricGeometryNode {
+/// The body of the two NURBS curves: controlPoint (Points), tesselation, weight, knot,
+/// order (default 3). Node is the concrete class and names the type through
+/// `Node::typeName`; this level adds no type of its own.
+template <class Node, class Points>
+class NurbsCurveOf : public X3DParametricGeometryNode {
   public:
-    NurbsCurve();
-    NurbsCurve(MFVec3f const& controlPoint, int const& tesselation, MFDouble const& weight,
-               MFDouble const& knot, int const& order);
-    X3DAbstractNode* clone() const override;
-    void load(X3DFileElement const* element) override;
-    SFString& write(SFString& s) const override;
-
-    MFVec3f const& getControlPoint() const { return controlPoint_; }
-    int const& getTesselation() const { return tesselation_; }
-    MFDouble const& getWeight() const { return weight_; }
-    MFDouble const& getKnot() const { return knot_; }
-    int const& getOrder() const { return order_; }
-    void setControlPoint(MFVec3f const& v) { controlPoint_ = v; }
-    void setTesselation(int const& v) { tesselation_ = v; }
-    void setWeight(MFDouble const& v) { weight_ = v; }
-    void setKnot(MFDouble const& v) { knot_ = v; }
-    void setOrder(int const& v) { order_ = v; }
-
-  protected:
-    NurbsCurve(NurbsCurve const&) = default;
-
-  private:
-    MFVec3f controlPoint_;
-    int tesselation_;
-    MFDouble weight_;
-    MFDouble knot_;
-    int order_;
-};
-
-/// A curve in the parameter plane, a piece of a trimming contour; fields as NurbsCurve
-/// with 2D control points.
-class NurbsCurve2D : public X3DParametricGeometryNode {
-  public:
-    NurbsCurve2D();
-    NurbsCurve2D(MFVec2f const& controlPoint, int const& tesselation, MFDouble const& weight,
+    NurbsCurveOf();
+    NurbsCurveOf(Points const& controlPoint, int const& tesselation, MFDouble const& weight,
                  MFDouble const& knot, int const& order);
     X3DAbstractNode* clone() const override;
     void load(X3DFileElement const* element) override;
     SFString& write(SFString& s) const override;
 
-    MFVec2f const& getControlPoint() const { return controlPoint_; }
+    Points const& getControlPoint() const { return controlPoint_; }
     int const& getTesselation() const { return tesselation_; }
     MFDouble const& getWeight() const { return weight_; }
     MFDouble const& getKnot() const { return knot_; }
     int const& getOrder() const { return order_; }
-    void setControlPoint(MFVec2f const& v) { controlPoint_ = v; }
+    void setControlPoint(Points const& v) { controlPoint_ = v; }
     void setTesselation(int const& v) { tesselation_ = v; }
     void setWeight(MFDouble const& v) { weight_ = v; }
     void setKnot(MFDouble const& v) { knot_ = v; }
     void setOrder(int const& v) { order_ = v; }
 
   protected:
-    NurbsCurve2D(NurbsCurve2D const&) = default;
+    NurbsCurveOf(NurbsCurveOf const&) = default;
 
   private:
-    MFVec2f controlPoint_;
+    Points controlPoint_;
     int tesselation_;
     MFDouble weight_;
     MFDouble knot_;
     int order_;
 };
+
+/// A 3D curve.
+class NurbsCurve : public NurbsCurveOf<NurbsCurve, MFVec3f> {
+  public:
+    static constexpr char typeName[] = "NurbsCurve";
+    using NurbsCurveOf::NurbsCurveOf;
+};
+
+/// A curve in the parameter plane, a piece of a trimming contour: 2D control points.
+class NurbsCurve2D : public NurbsCurveOf<NurbsCurve2D, MFVec2f> {
+  public:
+    static constexpr char typeName[] = "NurbsCurve2D";
+    using NurbsCurveOf::NurbsCurveOf;
+};
+
+// Instantiated once, beside the node classes.
+extern template class NurbsCurveOf<NurbsCurve, MFVec3f>;
+extern template class NurbsCurveOf<NurbsCurve2D, MFVec2f>;
 
 /// A polyline in the parameter plane ("point"), a piece of a trimming contour.
 class ContourPolyline2D : public X3DParametricGeometryNode {
@@ -127,6 +115,8 @@ class NurbsSurface : public X3DParametricGeometryNode {
     SFString& write(SFString& s) const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
@@ -317,6 +307,8 @@ class TrimmedSurface : public X3DParametricGeometryNode {
     X3DAbstractNode* clone() const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;

@@ -27,17 +27,35 @@ Collision::~Collision() { unlinkSlots(slots()); }
 
 X3DAbstractNode* Collision::clone() const { return new Collision(*this); }
 
-void Collision::load(X3DFileElement const* e) { readAttribute(e, "collide", collide_); }
+// X3D files name the flag "enabled"; "collide" is its VRML name. Either is read, the
+// X3D name last.
+void Collision::load(X3DFileElement const* e) {
+    readAttribute(e, "collide", collide_);
+    readAttribute(e, "enabled", collide_);
+}
 
 SFString& Collision::write(SFString& s) const {
     writeFalse(s, "collide", collide_);
     return s;
 }
 
+bool Collision::hasChildField(SFString const& name) const {
+    return name == "children" || name == "proxy";
+}
+
 MFAbstractNode Collision::getChildList() {
     MFAbstractNode list = X3DGroupingNode::getChildList();
     for (X3DAbstractNode* node : slotChildren(slots())) list.push_back(node);
     return list;
+}
+
+bool Collision::setChildField(SFString const& field, X3DAbstractNode* const& child) {
+    if (field != "proxy") return X3DGroupingNode::setChildField(field, child);
+    if (!child) return refuseNull("X3D::Collision::setChildField"), false;
+    if (!accepts<X3DChildNode>(child))
+        return refuseType("X3D::Collision::setChildField", child), false;
+    setSlot(proxy_, static_cast<X3DNode*>(child));
+    return true;
 }
 
 bool Collision::removeChild(X3DAbstractNode* const& child) {

@@ -10,9 +10,11 @@ namespace X3D {
 
 /// A group with a collide flag and a proxy slot standing in for its children in
 /// collision tests. Child elements go to the grouping list (the inherited addChild and
-/// setChild); the proxy is set only through setProxy. getChildList lists the grouping
-/// children, then the proxy, so that traversals reach the content as well.
-/// Reads and writes collide only ("FALSE" when false), no bounding-box attributes.
+/// setChild); the proxy is set through setProxy or setChildField("proxy", ...), which the
+/// loader uses for a child whose containerField is "proxy". getChildList lists the
+/// grouping children, then the proxy, so that traversals reach the content as well.
+/// Reads collide and its X3D name enabled; writes collide only ("FALSE" when false), no
+/// bounding-box attributes.
 class Collision : public X3DGroupingNode, public X3DBoundedObject {
   public:
     Collision();
@@ -26,6 +28,10 @@ class Collision : public X3DGroupingNode, public X3DBoundedObject {
 
     /// The grouping children in order, then the proxy when set.
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
+    /// "proxy" fills the proxy slot, replacing its occupant; other fields as setChild.
+    bool setChildField(SFString const& field, X3DAbstractNode* const& child) override;
     /// Unlinks the first grouping entry that is the node, otherwise the proxy.
     bool removeChild(X3DAbstractNode* const& child) override;
 

@@ -133,7 +133,11 @@ SFString& X3DComposedGeometryNode::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode X3DComposedGeometryNode::getChildList() { return slotChildren(slots()); }
+bool X3DComposedGeometryNode::hasChildField(SFString const& name) const {
+    return name == "color" || name == "coord" || name == "normal" || name == "texCoord";
+}
+
+MFAbstractNode X3DComposedGeometryNode::getChildList() { return withKept(slotChildren(slots())); }
 
 bool X3DComposedGeometryNode::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::X3DComposedGeometryNode::addChild");
@@ -144,7 +148,7 @@ bool X3DComposedGeometryNode::setChild(X3DAbstractNode* const& child) {
 }
 
 bool X3DComposedGeometryNode::removeChild(X3DAbstractNode* const& child) {
-    if (removeFromSlots(slots(), child)) return true;
+    if (removeFromSlots(slots(), child) || removeKeptChild(child)) return true;
     // A null node has no type to name.
     if (child) refuseType("X3DComposedGeometryNode::removeChild", child);
     return false;
@@ -252,15 +256,6 @@ SFString& TriangleStripSet::write(SFString& s) const {
 
 // IndexedLineSet
 
-namespace {
-
-/// Ends an index array with -1: every face or polyline, the last included, is closed.
-void terminate(MFInt32& index) {
-    if (index.empty() || index.back() != -1) index.push_back(-1);
-}
-
-}  // namespace
-
 IndexedLineSet::IndexedLineSet() : colorPerVertex_(true), lineWidth_(1) {
     defineTypeName("IndexedLineSet", "Rendering");
 }
@@ -292,13 +287,13 @@ X3DAbstractNode* IndexedLineSet::clone() const { return new IndexedLineSet(*this
 
 void IndexedLineSet::setCoordIndex(MFInt32 const& v) {
     coordIndex_ = v;
-    if (!coordIndex_.empty() && coordIndex_.back() != -1) coordIndex_.push_back(-1);
+    terminateIndexList(coordIndex_, true);
 }
 
 void IndexedLineSet::load(X3DFileElement const* e) {
-    if (readAttribute(e, "colorIndex", colorIndex_)) terminate(colorIndex_);
+    if (readAttribute(e, "colorIndex", colorIndex_)) terminateIndexList(colorIndex_);
     readAttribute(e, "colorPerVertex", colorPerVertex_);
-    if (readAttribute(e, "coordIndex", coordIndex_)) terminate(coordIndex_);
+    if (readAttribute(e, "coordIndex", coordIndex_)) terminateIndexList(coordIndex_);
     readAttribute(e, "lineWidth", lineWidth_);
 }
 
@@ -310,7 +305,11 @@ SFString& IndexedLineSet::write(SFString& s) const {
     return s;
 }
 
-MFAbstractNode IndexedLineSet::getChildList() { return slotChildren(slots()); }
+bool IndexedLineSet::hasChildField(SFString const& name) const {
+    return name == "color" || name == "coord";
+}
+
+MFAbstractNode IndexedLineSet::getChildList() { return withKept(slotChildren(slots())); }
 
 bool IndexedLineSet::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::IndexedLineSet::addChild");
@@ -321,7 +320,7 @@ bool IndexedLineSet::setChild(X3DAbstractNode* const& child) {
 }
 
 bool IndexedLineSet::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 // PointSet
@@ -342,7 +341,11 @@ PointSet::~PointSet() { unlinkSlots(slots()); }
 
 X3DAbstractNode* PointSet::clone() const { return new PointSet(*this); }
 
-MFAbstractNode PointSet::getChildList() { return slotChildren(slots()); }
+bool PointSet::hasChildField(SFString const& name) const {
+    return name == "color" || name == "coord";
+}
+
+MFAbstractNode PointSet::getChildList() { return withKept(slotChildren(slots())); }
 
 bool PointSet::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::PointSet::addChild");
@@ -353,7 +356,7 @@ bool PointSet::setChild(X3DAbstractNode* const& child) {
 }
 
 bool PointSet::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 RenderingVisitor::RenderingVisitor() { defineComponentName("Rendering", "X3D"); }

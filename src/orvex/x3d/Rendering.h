@@ -165,6 +165,8 @@ class X3DComposedGeometryNode : public X3DGeometry3DNode {
     SFString& write(SFString& s) const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     /// Empties the slot holding the node; a node held by no slot is logged.
@@ -300,6 +302,8 @@ class IndexedLineSet : public X3DGeometryNode {
     SFString& write(SFString& s) const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
@@ -346,6 +350,8 @@ class PointSet : public X3DGeometryNode {
     X3DAbstractNode* clone() const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;

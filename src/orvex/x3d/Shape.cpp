@@ -152,7 +152,12 @@ void Appearance::setTextureTransform(X3DTextureTransformNode* textureTransform) 
     setSlot(textureTransform_, textureTransform);
 }
 
-MFAbstractNode Appearance::getChildList() { return slotChildren(slots()); }
+bool Appearance::hasChildField(SFString const& name) const {
+    return name == "material" || name == "texture" || name == "textureTransform" ||
+           name == "lineProperties" || name == "fillProperties";
+}
+
+MFAbstractNode Appearance::getChildList() { return withKept(slotChildren(slots())); }
 
 bool Appearance::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::Appearance::addChild");
@@ -163,7 +168,7 @@ bool Appearance::setChild(X3DAbstractNode* const& child) {
 }
 
 bool Appearance::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 // X3DShapeNode
@@ -182,7 +187,11 @@ X3DShapeNode::X3DShapeNode(X3DShapeNode const& other) : X3DChildNode(other) {
 
 X3DShapeNode::~X3DShapeNode() { unlinkSlots(slots()); }
 
-MFAbstractNode X3DShapeNode::getChildList() { return slotChildren(slots()); }
+bool X3DShapeNode::hasChildField(SFString const& name) const {
+    return name == "geometry" || name == "appearance";
+}
+
+MFAbstractNode X3DShapeNode::getChildList() { return withKept(slotChildren(slots())); }
 
 bool X3DShapeNode::addChild(X3DAbstractNode* const& child) {
     return addToSlots(slots(), child, "X3D::X3DShapeNode::addChild");
@@ -193,7 +202,7 @@ bool X3DShapeNode::setChild(X3DAbstractNode* const& child) {
 }
 
 bool X3DShapeNode::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
+    return removeFromSlots(slots(), child) || removeKeptChild(child);
 }
 
 // Shape

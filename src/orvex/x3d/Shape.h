@@ -139,6 +139,8 @@ class Appearance : public X3DAppearanceNode {
     X3DAbstractNode* clone() const override;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
@@ -178,6 +180,8 @@ class X3DShapeNode : public X3DChildNode {
     X3DShapeNode& operator=(X3DShapeNode const&) = default;
 
     MFAbstractNode getChildList() override;
+    /// The names of its node fields (the containerField values it can hold).
+    bool hasChildField(SFString const& name) const override;
     bool addChild(X3DAbstractNode* const& child) override;
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;

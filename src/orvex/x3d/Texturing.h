@@ -95,6 +95,7 @@ class X3DTextureTransform2DNode : public X3DTextureTransformNode {
     SFVec2f translation_;
 };
 
+/// The 2D texture-coordinate transform of an appearance; its fields are those of the base.
 class TextureTransform : public X3DTextureTransform2DNode {
   public:
     TextureTransform();
@@ -126,6 +127,7 @@ class X3DTextureCoordinateNode : public X3DGeometricPropertyNode {
     MFVec2f point_;
 };
 
+/// Per-vertex 2D texture coordinates ("point", from the base), as read.
 class TextureCoordinate : public X3DTextureCoordinateNode {
   public:
     TextureCoordinate();

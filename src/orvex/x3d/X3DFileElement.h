@@ -32,6 +32,11 @@ class X3DFileElement {
     /// default) or has no such attribute. Plain ASCII reads the same from it as from
     /// getAttribute, without a copy: number lists of big meshes are read from it in place.
     virtual char16_t const* getAttributeText16(int /*index*/) const { return nullptr; }
+    /// The number of attributes, for readers that keep every attribute as it stands; the
+    /// default, 0, suits elements that are only asked for known names.
+    virtual int getNumberOfAttributes() const { return 0; }
+    /// The name of the attribute at `index`, as written in the file (empty when none).
+    virtual SFString getAttributeName(int /*index*/) const { return SFString(); }
 };
 
 }  // namespace Orvex

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/x3d/Core.h"
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
@@ -12,7 +13,85 @@ using namespace detail;
 
 X3DNode::X3DNode() { defineTypeName("X3DNode", "Core", "X3D"); }
 
-X3DNode::~X3DNode() = default;
+X3DNode::X3DNode(X3DNode const& other) : X3DAbstractNode(other) {
+    if (!other.kept_) return;
+    kept().attributes = other.kept_->attributes;
+    for (X3DNode* child : other.kept_->children) {
+        kept_->children.push_back(child);
+        addParentToChild(this, child);
+    }
+}
+
+X3DNode::~X3DNode() {
+    if (kept_) unlinkList(kept_->children);
+}
+
+X3DNode& X3DNode::operator=(X3DNode const& other) {
+    if (this == &other) return *this;
+    X3DAbstractNode::operator=(other);
+    if (other.kept_)
+        kept().attributes = other.kept_->attributes;
+    else if (kept_)
+        kept_->attributes.clear();
+    return *this;
+}
+
+X3DNode::Kept& X3DNode::kept() {
+    if (!kept_) kept_.reset(new Kept());
+    return *kept_;
+}
+
+MFAbstractNode X3DNode::getChildList() {
+    MFAbstractNode list;
+    appendKeptChildren(list);
+    return list;
+}
+
+bool X3DNode::addChild(X3DAbstractNode* const& child) {
+    return keepChild(child) || X3DAbstractNode::addChild(child);
+}
+
+bool X3DNode::setChild(X3DAbstractNode* const& child) {
+    return keepChild(child) || X3DAbstractNode::setChild(child);
+}
+
+bool X3DNode::removeChild(X3DAbstractNode* const& child) {
+    return removeKeptChild(child) || X3DAbstractNode::removeChild(child);
+}
+
+MFAttribute const& X3DNode::getKeptAttributes() const {
+    static MFAttribute const none;
+    return kept_ ? kept_->attributes : none;
+}
+
+void X3DNode::setKeptAttributes(MFAttribute const& attributes) {
+    if (attributes.empty() && !kept_) return;
+    kept().attributes = attributes;
+}
+
+MFNode X3DNode::getKeptChildren() const { return kept_ ? kept_->children.toList() : MFNode(); }
+
+bool X3DNode::hasChildField(SFString const&) const { return false; }
+
+bool X3DNode::setChildField(SFString const&, X3DAbstractNode* const& child) {
+    return setChild(child);
+}
+
+bool X3DNode::keepChild(X3DAbstractNode* child) {
+    if (!dynamic_cast<OpaqueNode*>(child)) return false;
+    kept().children.push_back(static_cast<X3DNode*>(child));
+    addParentToChild(this, child);
+    return true;
+}
+
+bool X3DNode::removeKeptChild(X3DAbstractNode* child) {
+    return kept_ && removeFromList(kept_->children, child);
+}
+
+void X3DNode::appendKeptChildren(MFAbstractNode& list) const {
+    if (!kept_) return;
+    for (X3DNode* child : kept_->children) list.push_back(child);
+}
 
 void X3DNode::load(X3DFileElement const*) {}
 
@@ -35,7 +114,7 @@ void X3DNode::setSlot(X3DNode*& slot, X3DNode* node) {
 
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
     if (!child) return refuseNull(who), false;
-    if (!ok(child)) return refuseType(who, child), false;
+    if (!ok(child)) return keepChild(child) || (refuseType(who, child), false);
     list.push_back(static_cast<X3DNode*>(child));  // ok() accepts X3D node classes only
     addParentToChild(this, child);
     return true;
@@ -86,7 +165,7 @@ SFString& X3DBoundedObject::write(SFString& s) const {
 X3DUrlObject::X3DUrlObject() = default;
 X3DUrlObject::~X3DUrlObject() = default;
 
-void X3DUrlObject::load(X3DFileElement const* e) { readAttribute(e, "url", url_); }
+void X3DUrlObject::load(X3DFileElement const* e) { readUrl(e, "url", url_); }
 
 SFString& X3DUrlObject::write(SFString& s) const {
     writeUrl(s, "url", url_);

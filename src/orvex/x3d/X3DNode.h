@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstddef>
+#include <memory>
 #include <type_traits>
 #include <typeinfo>
 #include <vector>
@@ -25,22 +26,70 @@ using MFNode = std::vector<X3DNode*>;
 /// Storage of a children field.
 using ChildList = Orvex::detail::NodeList<X3DNode*>;
 
+/// One attribute as a file wrote it: its name and its value text.
+struct X3DAttribute {
+    SFString name;
+    SFString value;
+};
+/// Attributes in file order.
+using MFAttribute = std::vector<X3DAttribute>;
+
 /// Base of every X3D node class: reads its fields from a file element and
 /// appends the non-default ones as attribute text. Also holds the shared
 /// machinery of child slots, so that each class only lists its slots.
+///
+/// What a lossless load keeps beside the class's fields lives here too, allocated only
+/// when there is some: the attributes the class does not read (in file order) and the
+/// opaque nodes (`OpaqueNode`) that no field of the class can hold, which are listed
+/// after the field children. Copies share the kept children like the others.
 class X3DNode : public X3DAbstractNode {
   public:
     X3DNode();
     ~X3DNode() override;
-    X3DNode& operator=(X3DNode const&) = default;
+    /// Copies the kept attributes; the kept children stay this node's own.
+    X3DNode& operator=(X3DNode const& other);
 
     /// Reads the node's attributes; absent ones keep their values.
     virtual void load(X3DFileElement const* element);
     /// Appends ` name="value"` for every field that differs from its default; returns `s`.
     virtual SFString& write(SFString& s) const;
 
+    /// The kept children (a class without child fields has no others).
+    MFAbstractNode getChildList() override;
+    /// An opaque node joins the kept children; any other node gets the default warning.
+    bool addChild(X3DAbstractNode* const& child) override;
+    bool setChild(X3DAbstractNode* const& child) override;
+    /// Unlinks a kept child; any other node gets the default warning.
+    bool removeChild(X3DAbstractNode* const& child) override;
+
+    /// Whether the node keeps attributes or children beyond its class's fields.
+    bool hasKept() const { return kept_ != nullptr; }
+    /// Attributes of the file element that the class does not read, in file order.
+    MFAttribute const& getKeptAttributes() const;
+    void setKeptAttributes(MFAttribute const& attributes);
+    /// The kept children, in order.
+    MFNode getKeptChildren() const;
+
+    /// Whether the class has a node field of this name ("children", "geometry", ...);
+    /// a child element whose containerField names none cannot be stored in the node.
+    virtual bool hasChildField(SFString const& name) const;
+
+    /// Stores `child` in the node field `field`, as a child element with that
+    /// containerField asks; the default ignores the name and calls setChild, since the
+    /// child's class chooses the field in all but a few cases.
+    virtual bool setChildField(SFString const& field, X3DAbstractNode* const& child);
+
   protected:
-    X3DNode(X3DNode const&) = default;
+    /// Shares the source's kept children and copies its kept attributes.
+    X3DNode(X3DNode const& other);
+
+    /// Stores an opaque node among the kept children; false, storing nothing, for null
+    /// and for nodes of other classes.
+    bool keepChild(X3DAbstractNode* child);
+    /// Unlinks the first kept child that is `child`; false when there is none.
+    bool removeKeptChild(X3DAbstractNode* child);
+    /// Appends the kept children to a child list.
+    void appendKeptChildren(MFAbstractNode& list) const;
 
     /// Whether a node may fill a slot: its dynamic class derives from the accepted one,
     /// which is an X3D node class (the slot helpers rely on it when they store the node).
@@ -83,7 +132,8 @@ class X3DNode : public X3DAbstractNode {
     void setSlot(X3DNode*& slot, X3DNode* node);
 
     /// addChild over single slots: the first slot that accepts the node receives it when
-    /// empty; when that slot is filled the node is refused without a message.
+    /// empty; when that slot is filled the node is refused without a message. An opaque
+    /// node that no slot accepts is kept (keepChild).
     template <std::size_t N>
     bool addToSlots(Slots<N> const& slots, X3DAbstractNode* child, char const* who) {
         if (!child) return refuseNull(who), false;
@@ -93,6 +143,7 @@ class X3DNode : public X3DAbstractNode {
             setSlot(*s.node, static_cast<X3DNode*>(child));
             return true;
         }
+        if (keepChild(child)) return true;
         refuseType(who, child);
         return false;
     }
@@ -107,6 +158,7 @@ class X3DNode : public X3DAbstractNode {
                 return true;
             }
         }
+        if (keepChild(child)) return true;
         refuseType(who, child);
         return false;
     }
@@ -122,6 +174,12 @@ class X3DNode : public X3DAbstractNode {
             }
         }
         return false;
+    }
+
+    /// A class's own children followed by the kept ones.
+    MFAbstractNode withKept(MFAbstractNode list) const {
+        appendKeptChildren(list);
+        return list;
     }
 
     /// The filled slots, in slot order.
@@ -147,13 +205,23 @@ class X3DNode : public X3DAbstractNode {
         for (Slot const& s : slots) removeParentFromChild(this, *s.node);
     }
 
-    /// List fields: append when accepted (duplicates allowed), else the refusal line.
+    /// List fields: append when accepted (duplicates allowed); an opaque node that the
+    /// list does not accept is kept; anything else gets the refusal line.
     bool addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who);
     /// Removes the first entry that is `child`; false when absent.
     bool removeFromList(ChildList& list, X3DAbstractNode* child);
     /// Destruction: drop this node from the parent records of every entry.
     void unlinkList(ChildList const& list);
     static MFAbstractNode listChildren(ChildList const& list);
+
+  private:
+    struct Kept {
+        MFAttribute attributes;
+        ChildList children;
+    };
+    Kept& kept();
+
+    std::unique_ptr<Kept> kept_;
 };
 
 /// Root of the non-node mix-ins.

@@ -21,6 +21,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/Loader.h"
 #include "support/TestSupport.h"
 
@@ -40,6 +41,8 @@ struct Entry {
 void PrintTo(Entry const& e, std::ostream* os) { *os << e.file; }
 
 std::vector<Entry> manifest() {
+    // One case that skips, since a suite without cases is a failure.
+    if (!OrvexTest::haveCorpus()) return {Entry{"NoCorpus", {}, false}};
     std::vector<Entry> entries;
     std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
     std::string line;
@@ -81,15 +84,19 @@ class Counter : public xercesc::DefaultHandler {
             return;
         }
         std::string name = local(qname);
-        if (!supported.count(name) && !hasUse(attrs)) {
+        if ((!supported.count(name) && !hasUse(attrs)) || foreignField(attrs)) {
             skip_ = 1;
             return;
         }
         if (!hasUse(attrs)) ++counts[name];
+        parents_.push_back(name);
     }
     void endElement(XMLCh const*, XMLCh const*, XMLCh const*) override {
+        if (skip_ != 0)
+            --skip_;
+        else if (depth_ > 1 && !parents_.empty())
+            parents_.pop_back();
         --depth_;
-        if (skip_ != 0) --skip_;
     }
 
   private:
@@ -99,8 +106,19 @@ class Counter : public xercesc::DefaultHandler {
         xercesc::XMLString::release(&use);
         return has;
     }
+    // A containerField that the parent's class has no field for: the loader skips it.
+    bool foreignField(xercesc::Attributes const& a) {
+        XMLCh* cf = xercesc::XMLString::transcode("containerField");
+        int index = static_cast<int>(a.getIndex(cf));
+        xercesc::XMLString::release(&cf);
+        if (index < 0 || parents_.empty()) return false;
+        std::unique_ptr<X3D::X3DNode> parent(creator_.createFromName(parents_.back()));
+        return parent && !parent->hasChildField(local(a.getValue(static_cast<XMLSize_t>(index))));
+    }
     int depth_ = 0;
     int skip_ = 0;
+    std::vector<std::string> parents_;  // element names of the open, not skipped elements
+    X3D::Creator creator_;
 };
 
 std::map<std::string, int> expectedCounts(std::string const& path, bool& wellFormed) {
@@ -151,6 +169,7 @@ class Corpus : public testing::TestWithParam<Entry> {};
 }  // namespace
 
 TEST_P(Corpus, LoadsOrFailsCleanly) {
+    ORVEX_REQUIRE_CORPUS();
     Entry const& e = GetParam();
     std::string path = std::string(ORVEX_CORPUS_DIR) + "/" + e.file;
     OrvexTest::clearLog();

@@ -91,6 +91,7 @@ TEST(InlineLoader, RemoteUrlsAreNotFetched) {
 }
 
 TEST(InlineLoader, ExpandsTheChopperOfTheCorpus) {
+    ORVEX_REQUIRE_CORPUS();
     Loader loader;
     std::string file = ORVEX_CORPUS_DIR "/xj3d/parsetest/exporter/Chopper.x3d";
     Scene* root = loader.load(file.c_str(), false);

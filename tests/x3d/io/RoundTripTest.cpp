@@ -27,6 +27,8 @@ void PrintTo(Entry const& e, std::ostream* os) { *os << e.file; }
 
 // The X3D files of the manifest; the notes column marks those that do not parse.
 std::vector<Entry> manifest() {
+    // One case that skips, since a suite without cases is a failure.
+    if (!OrvexTest::haveCorpus()) return {Entry{"NoCorpus", false}};
     std::vector<Entry> entries;
     std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
     std::string line;
@@ -67,6 +69,7 @@ class CorpusRoundTrip : public testing::TestWithParam<Entry> {};
 }  // namespace
 
 TEST_P(CorpusRoundTrip, SavedFileLoadsAsTheSameGraphAndSavesIdentically) {
+    ORVEX_REQUIRE_CORPUS();
     Entry const& e = GetParam();
     if (e.malformed) GTEST_SKIP() << "not well-formed";
     std::string path = std::string(ORVEX_CORPUS_DIR) + "/" + e.file;

@@ -27,6 +27,8 @@ using namespace Orvex::X3D;
 namespace {
 
 std::vector<std::string> corpusFiles() {
+    // One case that skips, since a suite without cases is a failure.
+    if (!OrvexTest::haveCorpus()) return {"NoCorpus"};
     std::vector<std::string> files;
     std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
     std::string line;
@@ -82,6 +84,7 @@ class ProcessorsOnCorpus : public testing::TestWithParam<std::string> {};
 }  // namespace
 
 TEST_P(ProcessorsOnCorpus, RunWithoutHarm) {
+    ORVEX_REQUIRE_CORPUS();
     std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
     Loader loader;
     Scene* root = loader.load(path.c_str(), false);

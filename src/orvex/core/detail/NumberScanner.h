@@ -34,7 +34,6 @@ class NumberScanner {
   private:
     bool more() const { return cur_ != end_; }
     void skipSeparators();
-    int readExponentDigits();
     char const* tokenEnd() const;
 
     char const* cur_;

@@ -123,6 +123,30 @@ bool readAttribute(X3DFileElement const* e, char const* name, T& value) {
     return true;
 }
 
+/// Ends an index array with -1, so that every face or polyline, the last included, is
+/// closed. An empty array becomes {-1}, or stays empty with `keepEmpty`.
+inline void terminateIndexList(MFInt32& index, bool keepEmpty = false) {
+    if (index.empty() ? !keepEmpty : index.back() != -1) index.push_back(-1);
+}
+
+/// Reads a url list: the quoted form, or else one unquoted url (url="a.jpg", which
+/// X3D browsers accept too) as a list of one element, without its surrounding blanks.
+inline bool readUrl(X3DFileElement const* e, char const* name, MFString& value) {
+    int index = e->findAttribute(name);
+    if (index == -1) return false;
+    SFString text = e->getAttribute(index);
+    if (text.find('"') != SFString::npos) {
+        value = MFString(text);
+        return true;
+    }
+    char const* blanks = " \t\n\r,";
+    std::size_t first = text.find_first_not_of(blanks);
+    value.clear();
+    if (first != SFString::npos)
+        value.push_back(text.substr(first, text.find_last_not_of(blanks) - first + 1));
+    return true;
+}
+
 // Text forms of field values in attributes.
 inline SFString textOf(bool v) { return toSFString(v); }
 inline SFString textOf(SFString const& v) { return v; }

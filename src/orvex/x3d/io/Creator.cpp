@@ -150,13 +150,20 @@ void Creator::setComponentCreator(X3DComponentCreator* creator) {
     for (auto const& name : creator->getCreationDict()) names_[name.first] = name.second;
 }
 
-X3DNode* Creator::createFromName(SFString const& name) const {
+bool Creator::knows(SFString const& name) const {
     auto it = names_.find(name);
-    if (it == names_.end() || it->second == nullptr) {
-        cx3d << "warning: " << name << " node not implemented!" << std::endl;
-        return nullptr;
-    }
-    return it->second->create();
+    return it != names_.end() && it->second != nullptr;
+}
+
+X3DNode* Creator::createIfKnown(SFString const& name) const {
+    auto it = names_.find(name);
+    return it == names_.end() || it->second == nullptr ? nullptr : it->second->create();
+}
+
+X3DNode* Creator::createFromName(SFString const& name) const {
+    X3DNode* node = createIfKnown(name);
+    if (!node) cx3d << "warning: " << name << " node not implemented!" << std::endl;
+    return node;
 }
 
 SFString Creator::getComponentNameOf(SFString const& name) {

@@ -100,6 +100,10 @@ class Creator : public X3DActor {
     /// Installs `creator`, replacing any installed creator of the same component.
     void setComponentCreator(X3DComponentCreator* creator);
     /// A new node for the element name, or null with "warning: NAME node not implemented!".
+    /// Whether the name has a node class.
+    bool knows(SFString const& name) const;
+    /// As createFromName, without the line for a name that has no node class.
+    X3DNode* createIfKnown(SFString const& name) const;
     X3DNode* createFromName(SFString const& name) const;
     /// The first installed component that defines the name, or the empty text.
     SFString getComponentNameOf(SFString const& name);

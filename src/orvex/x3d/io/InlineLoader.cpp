@@ -164,6 +164,10 @@ InlineLoader::InlineLoader() {
 
 InlineLoader::~InlineLoader() = default;
 
+void InlineLoader::setLossless(bool lossless) {
+    stateOf<InlineLoaderStateVariables>()->getLoader()->setLossless(lossless);
+}
+
 void InlineLoader::load(X3DNode* root, bool force) {
     if (!root || !getGraphTraversal()) return;
     InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();

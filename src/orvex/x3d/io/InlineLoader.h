@@ -70,6 +70,8 @@ class InlineLoaderStateVariables : public StateVariables {
     std::set<X3DNode*> failed_;
 };
 
+/// Keeps the path of the inline loader: every node is pushed on the state's stack when
+/// entered and popped when left, so that an inline finds its parent on top.
 class InlineLoaderCoreVisitor : public CoreVisitor {
   public:
     InlineLoaderCoreVisitor();
@@ -77,6 +79,7 @@ class InlineLoaderCoreVisitor : public CoreVisitor {
     static void leaveX3DNode(X3DNode* node);
 };
 
+/// Expands the inlines met on the walk, the inline loader's one rule.
 class InlineLoaderNetworkingVisitor : public NetworkingVisitor {
   public:
     InlineLoaderNetworkingVisitor();
@@ -96,6 +99,9 @@ class InlineLoader : public X3DOnePassProcessor {
     ~InlineLoader() override;
     /// `force` also expands inlines whose load field is false.
     virtual void load(X3DNode* root, bool force);
+    /// Whether the inlined files are loaded losslessly (X3DLoader::setLossless); off by
+    /// default.
+    void setLossless(bool lossless);
 
   private:
     StateOwner<InlineLoaderStateVariables> stateOwner_;

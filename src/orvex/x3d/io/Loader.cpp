@@ -52,6 +52,12 @@ void X3DLoader::setComponentVisitorForFileValidator(X3DComponentVisitor* visitor
     if (validator_) validator_->setComponentVisitor(visitor);
 }
 
+void X3DLoader::setLossless(bool lossless) {
+    if (xmlLoader_) xmlLoader_->setLossless(lossless);
+}
+
+bool X3DLoader::getLossless() const { return xmlLoader_ && xmlLoader_->getLossless(); }
+
 void X3DLoader::setProgress(Progress* progress) {
     if (xmlLoader_) xmlLoader_->setProgress(progress);
 }

@@ -61,6 +61,12 @@ class X3DLoader {
     void setComponentVisitorForFileValidator(X3DComponentVisitor* visitor);
     /// Reports reading progress in kilobytes of the file (null: none); not owned.
     void setProgress(Progress* progress);
+    /// Lossless loading (off by default): elements without a node class are kept as
+    /// opaque nodes with their attributes, text and children, known classes keep the
+    /// attributes they do not read, and the scene keeps the file's head and the
+    /// attributes of its outermost element, so that a lossless save writes them back.
+    void setLossless(bool lossless);
+    bool getLossless() const;
 
     /// The shared loader of exact class T, created on first request.
     template <class T>

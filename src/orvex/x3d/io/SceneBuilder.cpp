@@ -6,6 +6,7 @@
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/X3DXmlLoader.h"
 #include "orvex/x3d/io/detail/LoaderTables.h"
+#include "orvex/x3d/io/detail/RecordingFileElement.h"
 
 namespace Orvex {
 namespace X3D {
@@ -17,6 +18,25 @@ SceneBuilder::SceneBuilder(Creator* creator)
 
 SceneBuilder::~SceneBuilder() = default;
 
+namespace {
+
+MFAttribute allAttributes(X3DFileElement const& e) {
+    MFAttribute list;
+    int n = e.getNumberOfAttributes();
+    for (int i = 0; i < n; ++i) list.push_back({e.getAttributeName(i), e.getAttribute(i)});
+    return list;
+}
+
+// Runs of white space between elements are layout, not content.
+SFString trimmed(SFString const& text) {
+    char const* blanks = " \t\n\r";
+    std::size_t first = text.find_first_not_of(blanks);
+    if (first == SFString::npos) return SFString();
+    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+}  // namespace
+
 void SceneBuilder::startDocument() {
     root_ = nullptr;
     started_ = false;
@@ -27,12 +47,27 @@ void SceneBuilder::startDocument() {
     created_.clear();
     depthWarned_ = false;
     stopped_ = false;
+    outerAttributes_.clear();
+    head_.clear();
+    openHead_.clear();
+    text_.clear();
+    exact_.reset();
+    if (lossless_) exact_.reset(new ExactNumberReading());
     skipped_.clear();
     // The parent of the top level.
     stack_.push_back(nullptr);
 }
 
 void SceneBuilder::endDocument() {
+    if (auto* scene = dynamic_cast<Scene*>(root_); scene && lossless_) {
+        scene->setX3DAttributes(outerAttributes_);
+        scene->setHeadElements(head_);
+    }
+    outerAttributes_.clear();
+    head_.clear();
+    openHead_.clear();
+    text_.clear();
+    exact_.reset();
     stack_.clear();
     defs_->clear();
     open_->clear();
@@ -51,9 +86,39 @@ bool SceneBuilder::skipElement(SFString const& name) {
     return true;
 }
 
+void SceneBuilder::characters(SFString const& text) {
+    if (wantsText()) text_ += text;
+}
+
+void SceneBuilder::flushText() {
+    if (text_.empty()) return;
+    SFString text = trimmed(text_);
+    text_.clear();
+    if (text.empty()) return;
+    if (!openHead_.empty()) {
+        openHead_.back().text += text;
+    } else if (auto* opaque = dynamic_cast<OpaqueNode*>(stack_.empty() ? nullptr : stack_.back())) {
+        opaque->addText(text);
+    }
+}
+
+OpaqueNode* SceneBuilder::makeOpaque(SFString const& name, X3DFileElement const& element) {
+    auto* node = new OpaqueNode(name);
+    created_.push_back(node);
+    node->load(&element);
+    return node;
+}
+
 void SceneBuilder::startElement(SFString const& name, X3DFileElement const& element) {
+    if (lossless_) flushText();
     if (!started_) {
         started_ = true;
+        if (lossless_) outerAttributes_ = allAttributes(element);
+        return;
+    }
+    if (lossless_ && (!openHead_.empty() || (stack_.size() == 1 && !creator_->knows(name)))) {
+        // Beside the scene: kept as plain elements, no nodes.
+        openHead_.push_back(XmlElement{name, allAttributes(element), SFString(), {}});
         return;
     }
     if (stack_.size() > maxDepth) {
@@ -75,16 +140,60 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         def = element.getAttribute(defIndex);
         defs.prefetch(def);
     }
+    // A containerField that names no field of the parent's class: storing the child by
+    // its class would put it into another field.
+    SFString field;
+    bool foreign = false;
+    if (parent != nullptr && stack_.size() > 1) {
+        int fieldIndex = element.findAttribute("containerField");
+        if (fieldIndex != -1) {
+            field = element.getAttribute(fieldIndex);
+            foreign = !parent->hasChildField(field);
+        }
+    }
     int useIndex = element.findAttribute("USE");
-    if (useIndex != -1) {
+    if (foreign && !lossless_) {
+        cx3d << "warning: " << name << " with containerField=\"" << field << "\" has no field in "
+             << parent->getTypeName() << " and is skipped!" << std::endl;
+        skipDepth_ = 1;
+        ++skipped_[name];
+        return;
+    }
+    if (foreign) {
+        OpaqueNode* opaque = makeOpaque(name, element);
+        // A USE stays a reference to the node it names, written back as it was.
+        if (useIndex != -1) {
+            MFAttribute attributes = opaque->getAttributes();
+            attributes.insert(attributes.begin(), {"USE", element.getAttribute(useIndex)});
+            opaque->setAttributes(attributes);
+        }
+        current = opaque;
+    } else if (useIndex != -1) {
         SFString use = element.getAttribute(useIndex);
         current = defs.find(use);
-        if (current && open_->contains(current)) {
+        if (current && open_->contains(current) && lossless_) {
+            // Kept as the reference it is, which links nothing: the file says it so.
+            OpaqueNode* reference = makeOpaque(name, element);
+            MFAttribute attributes = reference->getAttributes();
+            attributes.insert(attributes.begin(), {"USE", use});
+            reference->setAttributes(attributes);
+            current = reference;
+        } else if (current && open_->contains(current)) {
             // The node is still being defined: linking it would make a cycle.
             cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
                  << std::endl;
             stack_.push_back(nullptr);
             return;
+        }
+    } else if (lossless_) {
+        current = creator_->createIfKnown(name);
+        if (current) {
+            created_.push_back(current);
+            detail::RecordingFileElement recording(element);
+            current->load(&recording);
+            current->setKeptAttributes(recording.unread());
+        } else {
+            current = makeOpaque(name, element);
         }
     } else {
         current = creator_->createFromName(name);
@@ -106,7 +215,10 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         // A refused child stays outside the graph and is released at the end. Inside an
         // element that gave no node there is nothing to attach to.
         X3DAbstractNode* child = current;
-        parent->setChild(child);
+        if (field.empty() || foreign)
+            parent->setChild(child);
+        else
+            parent->setChildField(field, child);
     }
     stack_.push_back(current);
     if (current) open_->insert(current);
@@ -117,6 +229,15 @@ void SceneBuilder::endElement() {
     if (skipDepth_ != 0) {
         --skipDepth_;
         return;
+    }
+    if (lossless_) {
+        flushText();
+        if (!openHead_.empty()) {
+            XmlElement done = std::move(openHead_.back());
+            openHead_.pop_back();
+            (openHead_.empty() ? head_ : openHead_.back().children).push_back(std::move(done));
+            return;
+        }
     }
     if (stack_.empty()) return;
     X3DNode* node = stack_.back();

@@ -5,7 +5,9 @@
 #include <memory>
 #include <vector>
 
+#include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
+#include "orvex/x3d/Core.h"
 #include "orvex/x3d/X3DFileElement.h"
 #include "orvex/x3d/X3DNode.h"
 #include "orvex/x3d/io/Loader.h"
@@ -29,6 +31,18 @@ class NodeSet;
 /// element is still open is refused (the graph stays free of cycles), and nesting is
 /// bounded. The nodes a document leaves outside the returned graph are released by
 /// `releaseUnreturned`, so nothing leaks on broken files.
+///
+/// A child element whose "containerField" names no node field of its parent's class
+/// would take the place of another field: it is skipped with a warning. "proxy" under a
+/// Collision fills its proxy slot.
+///
+/// Lossless building (`setLossless`, off by default) keeps what the library has no
+/// class for: an element without a node class becomes an `OpaqueNode` holding its
+/// attributes, character content and children (DEF and USE work for it as for any node),
+/// and so does a child whose containerField its parent lacks; known classes keep the
+/// attributes they do not read (`X3DNode::getKeptAttributes`); the attributes of the
+/// outermost element and its elements other than nodes (the head) go to the Scene, and
+/// numbers are read as the nearest float (ExactNumberReading) during the document.
 class SceneBuilder {
   public:
     explicit SceneBuilder(Creator* creator);
@@ -58,6 +72,13 @@ class SceneBuilder {
     void startElement(SFString const& name, X3DFileElement const& element);
     /// The end of any element, skipped or not.
     void endElement();
+    /// Character content of the current element; only a lossless build keeps any, so
+    /// readers may skip converting it when `wantsText` is false.
+    void characters(SFString const& text);
+    bool wantsText() const { return lossless_ && skipDepth_ == 0; }
+
+    void setLossless(bool lossless) { lossless_ = lossless; }
+    bool getLossless() const { return lossless_; }
 
     /// The root of the last document: the node of the last element directly inside the
     /// outermost one.
@@ -72,6 +93,11 @@ class SceneBuilder {
     void releaseUnreturned(X3DAbstractNode* keep);
 
   private:
+    /// The node of an element that a lossless build keeps opaque.
+    OpaqueNode* makeOpaque(SFString const& name, X3DFileElement const& element);
+    /// Hands the character content read since the last tag to its element.
+    void flushText();
+
     std::vector<X3DNode*> stack_;  // nodes of the open elements; null: no node
     X3DAbstractNode* root_ = nullptr;
     Creator* creator_;
@@ -82,6 +108,14 @@ class SceneBuilder {
     bool stopped_ = false;
     std::size_t skipDepth_ = 0;
     std::vector<X3DNode*> created_;  // every node of this document, for releaseUnreturned
+    bool lossless_ = false;
+    // Lossless only: the outermost element's attributes, the finished head elements, the
+    // open ones (innermost last) and the text read since the last tag.
+    MFAttribute outerAttributes_;
+    std::vector<XmlElement> head_;
+    std::vector<XmlElement> openHead_;
+    SFString text_;
+    std::unique_ptr<ExactNumberReading> exact_;  // numbers read exactly, during the document
     LoadReport::Counts skipped_;
 };
 

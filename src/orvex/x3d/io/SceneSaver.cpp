@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <fstream>
+#include <limits>
+#include <typeinfo>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/ProcessorSupport.h"
@@ -24,6 +26,57 @@ void appendReference(SFString& line, char const* kind, SFString const& name) {
     line += "=\"";
     detail::appendEscaped(line, name);
     line += '"';
+}
+
+bool isOpaque(X3DNode const* node) { return typeid(*node) == typeid(OpaqueNode); }
+
+SFString elementName(X3DNode const* node) {
+    return isOpaque(node) ? static_cast<OpaqueNode const*>(node)->getElementName()
+                          : node->getTypeName();
+}
+
+void appendAttributes(SFString& line, MFAttribute const& attributes) {
+    for (X3DAttribute const& a : attributes) detail::writeItem(line, a.name.c_str(), a.value);
+}
+
+// Character content: in a CDATA section when it holds markup characters (scripts do),
+// otherwise escaped.
+SFString textContent(SFString const& text) {
+    bool markup = text.find_first_of("<&") != SFString::npos;
+    if (markup && text.find("]]>") == SFString::npos) return "<![CDATA[" + text + "]]>";
+    SFString s;
+    for (char ch : text) {
+        if (ch == '&')
+            s += "&amp;";
+        else if (ch == '<')
+            s += "&lt;";
+        else if (ch == '>')
+            s += "&gt;";
+        else
+            s += ch;
+    }
+    return s;
+}
+
+// Writes the texts of an opaque node that stand before its children number `from` up to
+// (not including) `to`, each as a line of its own.
+void writeTexts(SceneSaverStateVariables* s, X3DNode* node, std::size_t from, std::size_t to) {
+    if (!isOpaque(node)) return;
+    for (OpaqueNode::Text const& t : static_cast<OpaqueNode*>(node)->getTexts())
+        if (t.position >= from && t.position < to) s->newRawLine(textContent(t.text));
+}
+
+void writeXmlElement(std::ostream& out, XmlElement const& e, SFString const& tab) {
+    SFString line = tab + "<" + e.name;
+    appendAttributes(line, e.attributes);
+    if (e.text.empty() && e.children.empty()) {
+        out << line << "/>\n";
+        return;
+    }
+    out << line << ">\n";
+    if (!e.text.empty()) out << tab << indent << textContent(e.text) << '\n';
+    for (XmlElement const& child : e.children) writeXmlElement(out, child, tab + indent);
+    out << tab << "</" << e.name << ">\n";
 }
 
 }  // namespace
@@ -49,6 +102,7 @@ void SceneSaverStateVariables::finish() {
     useStack_.clear();
     visited_.clear();
     names_.clear();
+    childCounts_.clear();
 }
 
 void SceneSaverStateVariables::newLine() {
@@ -62,6 +116,15 @@ SFString& SceneSaverStateVariables::getCurrentLine() {
 
 SFString& SceneSaverStateVariables::getOpeningLine() {
     return output_[static_cast<std::size_t>(lineStack_.back())];
+}
+
+void SceneSaverStateVariables::newRawLine(SFString const& text) {
+    ++currentLine_;
+    output_.push_back(text);
+}
+
+void SceneSaverStateVariables::popChildCount() {
+    if (!childCounts_.empty()) childCounts_.pop_back();
 }
 
 void SceneSaverStateVariables::pushCurrentLine() { lineStack_.push_back(currentLine_); }
@@ -113,6 +176,11 @@ SceneSaverGetCoreVisitor::SceneSaverGetCoreVisitor() { defineEnterFunction(&ente
 
 void SceneSaverGetCoreVisitor::enterX3DNode(X3DNode* node) {
     if (!node->getName().empty()) stateOf<SceneSaverStateVariables>()->addName(node->getName());
+    // Any value may be a node name that a ROUTE or an EXPORT refers to: a generated name
+    // must not capture it.
+    if (isOpaque(node))
+        for (X3DAttribute const& a : static_cast<OpaqueNode*>(node)->getAttributes())
+            stateOf<SceneSaverStateVariables>()->addName(a.value);
 }
 
 SceneSaverSetCoreVisitor::SceneSaverSetCoreVisitor() { defineEnterFunction(&enterX3DNode); }
@@ -136,7 +204,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     s->pushCurrentLine();
     SFString& line = s->getCurrentLine();
     line += '<';
-    line += node->getTypeName();
+    line += elementName(node);
     if (s->findNode(node)) {
         s->pushHasUSE(true);
         appendReference(line, "USE", node->getName());
@@ -144,17 +212,28 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
         node->write(line);
+        if (s->getLossless()) appendAttributes(line, node->getKeptAttributes());
         s->addNode(node);
     }
+    s->pushChildCount();
     s->addTab();
 }
 
-bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) {
-    return !stateOf<SceneSaverStateVariables>()->getHasUSE();
+bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode* node, X3DAbstractNode* child) {
+    SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    if (s->getHasUSE()) return false;
+    if (!s->getLossless()) return !isOpaque(static_cast<X3DNode*>(child));
+    std::size_t& count = s->childCount();
+    writeTexts(s, node, count, count + 1);
+    ++count;
+    return true;
 }
 
 void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
+    if (s->getLossless() && !s->getHasUSE())
+        writeTexts(s, node, s->childCount(), std::numeric_limits<std::size_t>::max());
+    s->popChildCount();
     s->removeTab();
     if (s->hasChild()) {
         s->getOpeningLine() += "/>";
@@ -162,7 +241,7 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
         // Before newLine: a new line may move the lines and void the reference.
         s->getOpeningLine() += '>';
         s->newLine();
-        s->getCurrentLine() += "</" + node->getTypeName() + ">";
+        s->getCurrentLine() += "</" + elementName(node) + ">";
     }
     s->popLine();
     s->popHasUSE();
@@ -196,11 +275,22 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
     }
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     s->init();
+    s->setLossless(lossless_);
     traverse("Get", scene);
     traverse("Set", scene);
     s->initNodes();
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<X3D>\n";
-    traverse("Write", scene);
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    if (lossless_) {
+        SFString x3d = "<X3D";
+        appendAttributes(x3d, scene->getX3DAttributes());
+        out << x3d << ">\n";
+        for (XmlElement const& e : scene->getHeadElements()) writeXmlElement(out, e, indent);
+        ExactNumberText exact;
+        traverse("Write", scene);
+    } else {
+        out << "<X3D>\n";
+        traverse("Write", scene);
+    }
     for (SFString const& line : s->getOutput()) out << line << '\n';
     out << "</X3D>\n";
     s->finish();

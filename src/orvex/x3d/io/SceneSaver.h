@@ -1,6 +1,7 @@
 #ifndef ORVEX_X3D_IO_SCENESAVER_H
 #define ORVEX_X3D_IO_SCENESAVER_H
 
+#include <cstddef>
 #include <unordered_set>
 #include <vector>
 
@@ -25,10 +26,20 @@ class X3DSceneSaver : public X3DMultiPassProcessor {
     /// Writes the scene back to the file it was loaded from.
     virtual bool save(Scene* scene) = 0;
 
+    /// Lossless saving (off by default): opaque nodes are written back as they were read
+    /// (element name, attributes, character content, children), so are the attributes
+    /// that known classes keep without reading them, the head and the attributes of the
+    /// outermost element, and numbers are written with the shortest text that reads back
+    /// to the same value. Off, opaque nodes and all below them are left out.
+    void setLossless(bool lossless) { lossless_ = lossless; }
+    bool getLossless() const { return lossless_; }
+
   protected:
     X3DSceneSaver() = default;
     X3DSceneSaver(X3DSceneSaver const&) = default;
     X3DSceneSaver& operator=(X3DSceneSaver const&) = default;
+
+    bool lossless_ = false;
 };
 
 /// Working data of the scene saver: the output lines, the indentation, one entry per
@@ -77,6 +88,16 @@ class SceneSaverStateVariables : public StateVariables {
 
     MFString const& getOutput() const { return output_; }
 
+    /// Whether the current save is lossless.
+    void setLossless(bool lossless) { lossless_ = lossless; }
+    bool getLossless() const { return lossless_; }
+    /// Appends a line as it stands, without indentation, and makes it the current line.
+    void newRawLine(SFString const& text);
+    /// Children walked so far under each open element, for placing opaque nodes' text.
+    void pushChildCount() { childCounts_.push_back(0); }
+    void popChildCount();
+    std::size_t& childCount() { return childCounts_.back(); }
+
   private:
     int currentLine_ = -1;
     MFString output_;
@@ -87,9 +108,12 @@ class SceneSaverStateVariables : public StateVariables {
     std::unordered_set<X3DNode const*> visited_;
     MFString names_;
     unsigned int nameCounter_ = 0;
+    bool lossless_ = false;
+    std::vector<std::size_t> childCounts_;
 };
 
-/// "Get" pass: collects the names already used in the scene.
+/// "Get" pass: collects the names already used in the scene, including the attribute
+/// values of opaque nodes, which may name nodes (ROUTE, IMPORT, EXPORT).
 class SceneSaverGetCoreVisitor : public CoreVisitor {
   public:
     SceneSaverGetCoreVisitor();

@@ -21,6 +21,9 @@ class X3DXmlLoader {
     virtual Scene* load(char const* fileName, bool fileValidation) const = 0;
     /// Reports reading progress in kilobytes of the file (null: none); not owned.
     void setProgress(Progress* progress) { progress_ = progress; }
+    /// Lossless loading (off by default): see SceneBuilder::setLossless.
+    void setLossless(bool lossless) { lossless_ = lossless; }
+    bool getLossless() const { return lossless_; }
     /// What the last `load` met (XML fatal error, skipped elements); readers fill it,
     /// starting each load from an empty report.
     LoadReport const& getLastLoad() const { return report_; }
@@ -28,6 +31,7 @@ class X3DXmlLoader {
   protected:
     Creator* creator_;
     Progress* progress_ = nullptr;
+    bool lossless_ = false;
     mutable LoadReport report_;
 };
 

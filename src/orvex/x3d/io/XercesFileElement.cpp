@@ -57,6 +57,16 @@ char16_t const* XercesFileElement::getAttributeText16(int index) const {
     return attributes_.getValue(static_cast<XMLSize_t>(index));
 }
 
+int XercesFileElement::getNumberOfAttributes() const {
+    if (count_ < 0) cacheNames();
+    return count_;
+}
+
+SFString XercesFileElement::getAttributeName(int index) const {
+    if (index < 0 || index >= getNumberOfAttributes()) return SFString();
+    return toLocal(attributes_.getQName(static_cast<XMLSize_t>(index)));
+}
+
 void XercesFileElement::cacheNames() const {
     XMLSize_t n = attributes_.getLength();
     count_ = n > static_cast<XMLSize_t>(INT_MAX) ? INT_MAX : static_cast<int>(n);

@@ -22,6 +22,8 @@ class XercesFileElement : public X3DFileElement {
     int findAttribute(char const* name) const override;
     /// The parser's own text of the attribute's value.
     char16_t const* getAttributeText16(int index) const override;
+    int getNumberOfAttributes() const override;
+    SFString getAttributeName(int index) const override;
 
     /// The copy looks the attribute names up again when asked.
     XercesFileElement(XercesFileElement const& other)

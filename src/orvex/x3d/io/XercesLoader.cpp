@@ -134,6 +134,12 @@ void SAX2X3DHandler::startElement(XMLCh const*, XMLCh const*, XMLCh const* qname
     builder_.startElement(name, element);
 }
 
+void SAX2X3DHandler::characters(XMLCh const* chars, XMLSize_t length) {
+    if (!builder_.wantsText()) return;
+    std::u16string text(chars, chars + length);
+    builder_.characters(local(text.c_str()));
+}
+
 void SAX2X3DHandler::endElement(XMLCh const*, XMLCh const*, XMLCh const*) { builder_.endElement(); }
 
 void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
@@ -234,8 +240,11 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
         parser_->setFeature(xercesc::XMLUni::fgXercesLoadExternalDTD, fileValidation);
         parser_->setFeature(xercesc::XMLUni::fgXercesSchema, fileValidation);
         parser_->setFeature(xercesc::XMLUni::fgSAX2CoreValidation, fileValidation);
+        // A lossless load keeps the namespace declarations among the attributes.
+        parser_->setFeature(xercesc::XMLUni::fgSAX2CoreNameSpacePrefixes, lossless_);
     } catch (...) {
     }
+    handler_->getBuilder().setLossless(lossless_);
     std::unique_ptr<char[]> saved(new char[65535]);
     if (getcwd(saved.get(), 65535) == nullptr) {
         cx3d << "XercesLoader::load: unable to get current working directory!" << std::endl;

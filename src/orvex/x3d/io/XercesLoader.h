@@ -39,6 +39,7 @@ class SAX2X3DHandler : public xercesc::DefaultHandler, public xercesc::XMLEntity
     void startElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname,
                       xercesc::Attributes const& attributes) override;
     void endElement(XMLCh const* uri, XMLCh const* localname, XMLCh const* qname) override;
+    void characters(XMLCh const* chars, XMLSize_t length) override;
     void error(xercesc::SAXParseException const& e) override;
     void fatalError(xercesc::SAXParseException const& e) override;
     /// External DTDs and schemas that are not local files become empty ones.

@@ -1,6 +1,7 @@
 #include "orvex/x3d/processors/BBoxUpdater.h"
 
 #include "orvex/core/SFMatrix34f.h"
+#include "orvex/core/detail/Corners.h"
 #include "orvex/kernel/ProcessorSupport.h"
 
 namespace Orvex {
@@ -53,22 +54,14 @@ void group(Node* node) {
 BBox transformed(BBox const& box, SFMatrix34f const& m) {
     SFVec3f const c = box.getCenter();
     SFVec3f const h = 0.5f * box.getSize();
-    SFVec3f lo, hi;
+    Orvex::detail::Corners corners;
     for (int i = 0; i < 8; ++i) {
         SFPoint3f corner(c.x + ((i & 1) ? h.x : -h.x), c.y + ((i & 2) ? h.y : -h.y),
                          c.z + ((i & 4) ? h.z : -h.z));
-        SFVec3f p(m * corner);
-        if (i == 0) {
-            lo = hi = p;
-            continue;
-        }
-        if (p.x < lo.x) lo.x = p.x;
-        if (p.y < lo.y) lo.y = p.y;
-        if (p.z < lo.z) lo.z = p.z;
-        if (p.x > hi.x) hi.x = p.x;
-        if (p.y > hi.y) hi.y = p.y;
-        if (p.z > hi.z) hi.z = p.z;
+        corners.add(SFVec3f(m * corner));
     }
+    SFVec3f const& lo = corners.low();
+    SFVec3f const& hi = corners.high();
     SFVec3f const center = lo + 0.5f * (hi - lo);
     return BBox(center, 2.0f * (hi - center));
 }
@@ -116,31 +109,17 @@ void BBoxUpdaterStateVariables::addBBox(X3DNode* node, BBox* box) {
 void BBoxUpdaterStateVariables::addBBoxToMergeList(BBox const& box) { mergeList_.push_back(box); }
 
 BBox BBoxUpdaterStateVariables::mergeBBox() {
-    bool any = false;
-    SFVec3f lo, hi;
+    Orvex::detail::Corners corners;
     for (BBox const& box : mergeList_) {
         // An unknown box says nothing about where the content is: it must not widen others.
         if (isUnspecified(box)) continue;
         SFVec3f const half = 0.5f * box.getSize();
-        SFVec3f const bmin = box.getCenter() - half;
-        SFVec3f const bmax = box.getCenter() + half;
-        if (!any) {
-            lo = bmin;
-            hi = bmax;
-            any = true;
-            continue;
-        }
-        if (bmin.x < lo.x) lo.x = bmin.x;
-        if (bmin.y < lo.y) lo.y = bmin.y;
-        if (bmin.z < lo.z) lo.z = bmin.z;
-        if (bmax.x > hi.x) hi.x = bmax.x;
-        if (bmax.y > hi.y) hi.y = bmax.y;
-        if (bmax.z > hi.z) hi.z = bmax.z;
+        corners.add(box.getCenter() - half, box.getCenter() + half);
     }
     mergeList_.clear();
-    if (!any) return BBox();
-    SFVec3f const center = 0.5f * (lo + hi);
-    return BBox(center, 2.0f * (hi - center));
+    if (corners.empty()) return BBox();
+    SFVec3f const center = 0.5f * (corners.low() + corners.high());
+    return BBox(center, 2.0f * (corners.high() - center));
 }
 
 void BBoxUpdaterStateVariables::finish() {
