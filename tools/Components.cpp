@@ -49,8 +49,14 @@ class Log {
         buf.push_back('\0');
         if (mkdtemp(buf.data())) dir_ = buf.data();
         if (!dir_.empty()) cx3d.setPath(dir_.c_str());
+        // Lines reach the user whether or not a log file could be opened.
+        cx3d.clear();
+        sink_ = cx3d.addSink([this](std::string const& line) { lines_.push_back(line); });
     }
+    Log(Log const&) = delete;
+    Log& operator=(Log const&) = delete;
     ~Log() {
+        cx3d.removeSink(sink_);
         cx3d.close();
         if (!dir_.empty()) {
             std::remove((dir_ + "/orvex.log").c_str());
@@ -59,20 +65,16 @@ class Log {
     }
     /// Writes the new lines to stderr (warnings only without `quiet`).
     void relay(std::string const& file, bool quiet) {
-        cx3d.flush();
-        std::ifstream in(dir_ + "/orvex.log");
-        std::string line;
-        for (std::size_t i = 0; std::getline(in, line); ++i) {
-            if (i < seen_) continue;
-            ++seen_;
+        for (std::string const& line : lines_)
             if (!quiet || line.compare(0, 7, "warning") != 0)
                 std::cerr << file << ": " << line << "\n";
-        }
+        lines_.clear();
     }
 
   private:
     std::string dir_;
-    std::size_t seen_ = 0;
+    std::size_t sink_ = 0;
+    std::vector<std::string> lines_;
 };
 
 std::string jsonString(std::string const& s) {
