@@ -1,10 +1,12 @@
-// The library's side of the loader comparison: load one file. With --release the graph is
+// The library's side of the loader comparison: load one file, with the standard loader or,
+// with --fast, the fast one. With --release the graph is
 // then released with the memory releaser; without, the process exit frees it. With
 // --payload it prints what the graph holds, "nodes N payload BYTES", the floats and ints
 // of its fields (a walk that is not part of loading). Exits 1 when nothing loads.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
@@ -50,26 +52,33 @@ std::size_t payload(X3DAbstractNode* node, std::size_t& nodes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool releaseGraph = false, report = false, usage = false;
+    bool releaseGraph = false, report = false, usage = false, fast = false;
     char const* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--release") == 0)
             releaseGraph = true;
         else if (std::strcmp(argv[i], "--payload") == 0)
             report = true;
+        else if (std::strcmp(argv[i], "--fast") == 0)
+            fast = true;
         else if (!file)
             file = argv[i];
         else
             usage = true;
     }
     if (!file || usage) {
-        std::fprintf(stderr, "usage: %s [--release] [--payload] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--fast] [--release] [--payload] FILE\n", argv[0]);
         return 2;
     }
     int rc = 1;
     {
-        X3D::Loader loader;
-        X3D::Scene* scene = loader.load(file, false);
+        // Only the loader measured is made: the standard one sets up Xerces-C.
+        std::unique_ptr<X3DLoader> loader;
+        if (fast)
+            loader.reset(new X3D::FastLoader());
+        else
+            loader.reset(new X3D::Loader());
+        X3D::Scene* scene = loader->load(file, false);
         if (scene) {
             if (report) {
                 std::size_t nodes = 0;

@@ -7,9 +7,10 @@ packages=(
     build-essential cmake pkg-config
     clang-format-14 clang-tidy-14
     libgtest-dev libbenchmark-dev
-    libxerces-c-dev
+    libxerces-c-dev libpugixml-dev
     libjpeg62-turbo-dev libpng-dev
     libgl-dev libopengl-dev libegl-dev libegl-mesa0 libgl1-mesa-dri libglu1-mesa-dev
+    libglfw3-dev xvfb xauth
 )
 
 # --fuzz: also clang with its libFuzzer runtime, for the fuzz targets.

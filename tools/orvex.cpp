@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -20,6 +21,7 @@
 #include <utility>
 #include <vector>
 
+#include "SceneCommands.h"
 #include "tools/Components.h"
 
 namespace {
@@ -40,9 +42,13 @@ char const* const usage =
     "  info FILE [--validate] [--json]   node counts, names, sharing, bounding box\n"
     "  validate FILE                      check the index arrays of every face set\n"
     "  convert IN OUT [PROCESSORS]        load, process and save a scene\n"
+    "  render FILE -o OUT.png [VIEW]      draw the scene off screen into a PNG file\n"
+    "  pick FILE X Y [VIEW] [--json]      name the shape seen at a pixel of that picture\n"
+    "  view FILE                          open a window on the scene\n"
     "  components FILE [--json] [-o OUT]  split meshes into connected components\n"
     "\n"
-    "Options: --quiet (no warnings), --help, --version\n"
+    "Options: --quiet (no warnings), --parser fast|xerces (the XML reader: fast, the\n"
+    "default, or Xerces-C, which also validates DTDs and schemas), --help, --version\n"
     "Run 'orvex COMMAND --help' for the options of a command.\n";
 
 char const* const infoUsage =
@@ -86,6 +92,7 @@ struct Options {
     bool inlines = false, merge = false, unshare = false, flatten = false, bbox = false;
     bool partial = false;
     bool dropUnsupported = false;
+    bool xerces = false;  // the Xerces-C reader instead of the fast one
     std::vector<std::string> files;
 };
 
@@ -148,12 +155,18 @@ enum class Form { compiler, library };
 // "XercesLoader::fatalError: MESSAGE at line: N" becomes "FILE:N: error: MESSAGE".
 std::string present(std::string const& line, std::string const& file, Form form) {
     if (form == Form::compiler) {
-        for (char const* prefix : {"XercesLoader::fatalError: ", "XercesLoader::error: "}) {
+        for (char const* prefix :
+             {"XercesLoader::fatalError: ", "XercesLoader::error: ", "PugiLoader::fatalError: "}) {
             if (!startsWith(line, prefix)) continue;
             std::size_t start = std::strlen(prefix);
             std::size_t at = line.rfind(" at line: ");
             if (at == std::string::npos || at < start) break;
             std::string message = line.substr(start, at - start);
+            // The fast reader names the file itself.
+            std::string const named = " in " + file;
+            if (message.size() > named.size() &&
+                message.compare(message.size() - named.size(), named.size(), named) == 0)
+                message.resize(message.size() - named.size());
             std::string number = line.substr(at + 10);
             bool known = !number.empty() && number != "0" &&
                          number.find_first_not_of("0123456789") == std::string::npos;
@@ -465,7 +478,12 @@ Loaded loadScene(std::string const& file, LogRelay& log, Options const& opt, boo
     } else if (S_ISDIR(st.st_mode)) {
         result.error = "is a directory, not an X3D file";
     } else {
-        X3D::Loader loader;
+        std::unique_ptr<X3DLoader> reader;
+        if (opt.xerces)
+            reader.reset(new X3D::Loader());
+        else
+            reader.reset(new X3D::FastLoader());
+        X3DLoader& loader = *reader;
         loader.setLossless(lossless);
         auto start = std::chrono::steady_clock::now();
         {
@@ -511,6 +529,8 @@ bool validateScene(GraphFacts const& facts, std::string const& file, LogRelay& l
     return valid;
 }
 
+std::string readerName(Options const& opt) { return opt.xerces ? "xerces" : "fast (pugixml)"; }
+
 std::string skippedText(LoadReport::Counts const& skipped) {
     std::string text;
     for (auto const& [name, count] : skipped)
@@ -552,6 +572,7 @@ int info(Options const& opt) {
     if (opt.json) {
         std::ostringstream o;
         o << "{\"file\": " << jsonString(file);
+        o << ", \"reader\": " << jsonString(readerName(opt));
         o << ", \"incomplete\": ";
         if (loaded.incomplete())
             o << "{\"line\": " << loaded.report.line
@@ -593,6 +614,7 @@ int info(Options const& opt) {
         std::cout << o.str();
     } else {
         std::cout << "file: " << file << "\n";
+        std::cout << "reader: " << readerName(opt) << "\n";
         if (loaded.incomplete()) std::cout << loaded.incompleteText() << "\n";
         std::cout << "nodes: " << facts.nodes << "\n";
         for (auto const& [type, count] : facts.types)
@@ -740,6 +762,9 @@ int main(int argc, char** argv) {
         std::cout << version << "\n";
         return ok;
     }
+    if (command == "render") return OrvexTool::renderCommand(argc - 2, argv + 2);
+    if (command == "pick") return OrvexTool::pickCommand(argc - 2, argv + 2);
+    if (command == "view") return OrvexTool::viewCommand(argc - 2, argv + 2);
     if (command == "components") {
         int const status = OrvexTool::components(std::vector<std::string>(argv + 2, argv + argc));
         X3DProcessor::removeAllInstances();
@@ -778,6 +803,10 @@ int main(int argc, char** argv) {
             opt.flatten = true;
         else if (command == "convert" && a == "--bbox")
             opt.bbox = true;
+        else if (a == "--parser" && i + 1 < argc && std::string(argv[i + 1]) == "xerces")
+            opt.xerces = (++i, true);
+        else if (a == "--parser" && i + 1 < argc && std::string(argv[i + 1]) == "fast")
+            opt.xerces = (++i, false);
         else if (command == "convert" && a == "--partial")
             opt.partial = true;
         else if (command == "convert" && a == "--drop-unsupported")

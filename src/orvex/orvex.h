@@ -56,6 +56,8 @@
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/InlineLoader.h"
 #include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/io/PugiFileElement.h"
+#include "orvex/x3d/io/PugiLoader.h"
 #include "orvex/x3d/io/SceneBuilder.h"
 #include "orvex/x3d/io/X3DXmlLoader.h"
 
@@ -73,19 +75,25 @@
 #include "orvex/image/JPGImageType.h"
 #include "orvex/image/PNGImageType.h"
 #include "orvex/image/X3DImageType.h"
-// (end images)
 
 // GL node classes, vertex formats and geometry arrays
 #include "orvex/gl/Core.h"
 #include "orvex/gl/DrawArrays.h"
+#include "orvex/gl/GLBuilder.h"
 #include "orvex/gl/Geometry3D.h"
 #include "orvex/gl/Grouping.h"
+#include "orvex/gl/Renderer.h"
 #include "orvex/gl/Rendering.h"
 #include "orvex/gl/Shape.h"
 #include "orvex/gl/Texturing.h"
+#include "orvex/gl/Updater.h"
 #include "orvex/gl/VertexFormats.h"
 #include "orvex/gl/X3DNode.h"
 // (end GL node classes, vertex formats and geometry arrays)
+
+// Scene facade
+#include "orvex/scene/SimpleX3DGLScene.h"
+// (end scene facade)
 
 // Mesh scene graph
 #include "orvex/mesh/ConnectedComComputer.h"

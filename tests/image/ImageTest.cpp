@@ -302,6 +302,7 @@ TEST(Image, LoadReplacesThePicture) {
 }
 
 TEST(Image, CorpusPicturesLoad) {
+    ORVEX_REQUIRE_CORPUS();
     int count = 0;
     std::error_code error;
     for (auto const& entry :

@@ -175,6 +175,25 @@ TEST(OrvexTool, InfoAsJson) {
     EXPECT_TRUE(json.scalars.count("nodes"));
 }
 
+// The fast reader by default, Xerces-C on request; both give the same counts.
+TEST(OrvexTool, InfoSaysWhichReaderWasUsed) {
+    ToolRun fast = run("info " + house);
+    ToolRun xerces = run("info --parser xerces " + house);
+    ASSERT_EQ(fast.status, 0) << fast.err;
+    ASSERT_EQ(xerces.status, 0) << xerces.err;
+    EXPECT_TRUE(has(fast.out, "reader: fast (pugixml)\n")) << fast.out;
+    EXPECT_TRUE(has(xerces.out, "reader: xerces\n")) << xerces.out;
+    auto counts = [](std::string const& out) { return out.substr(out.find("nodes: ")); };
+    std::string a = counts(fast.out), b = counts(xerces.out);
+    a.erase(a.find("load time: "));
+    b.erase(b.find("load time: "));
+    EXPECT_EQ(a, b);
+    Json json(run("info --json --parser fast " + house).out);
+    ASSERT_TRUE(json.parse());
+    EXPECT_EQ(json.scalars["reader"], "fast (pugixml)");
+    EXPECT_EQ(run("info --parser " + house).status, 2);  // the reader's name is missing
+}
+
 TEST(OrvexTool, ValidateReportsFaults) {
     OrvexTest::writeFile("bad.x3d", R"(<X3D><Scene><Shape><IndexedFaceSet coordIndex="0 1 5">
 <Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape></Scene></X3D>)");
@@ -251,42 +270,49 @@ TEST(OrvexTool, FilesCutShortAreFailures) {
         char const* what;
         char const* xml;
         char const* line;
+        char const* fastLine;  // the fast reader names the start of an unclosed value
     } const cases[] = {
-        {"truncated", "<X3D><Scene><Group><Shape><Box/></Shape>\n<Transform translation=\"1 2",
+        {"truncated", "<X3D><Scene><Group><Shape><Box/></Shape>\n<Transform translation=\"1 2", "2",
          "2"},
-        {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/>\n</Scene></X3D>", "2"},
+        {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/>\n</Scene></X3D>", "2",
+         "2"},
         {"malformed attribute",
-         "<X3D><Scene>\n<Group/>\n<Transform translation=\"1 2 3/>\n</Scene>", "4"},
+         "<X3D><Scene>\n<Group/>\n<Transform translation=\"1 2 3/>\n</Scene>", "4", "3"},
     };
-    for (Case const& c : cases) {
-        OrvexTest::writeFile("cut.x3d", c.xml);
-        std::string incomplete = std::string("incomplete: XML error at line ") + c.line + "\n";
-        // info shows what was read, says it is incomplete and fails.
-        ToolRun info = run("info cut.x3d");
-        EXPECT_EQ(info.status, 1) << c.what;
-        EXPECT_TRUE(has(info.out, incomplete)) << c.what << "\n" << info.out;
-        EXPECT_TRUE(has(info.out, "  Group: 1\n")) << c.what << "\n" << info.out;
-        EXPECT_TRUE(has(info.err, std::string("cut.x3d:") + c.line + ": error: ")) << c.what << "\n"
-                                                                                   << info.err;
-        ToolRun json = run("info --json cut.x3d");
-        EXPECT_EQ(json.status, 1) << c.what;
-        Json parsed(json.out);
-        ASSERT_TRUE(parsed.parse()) << json.out;
-        EXPECT_EQ(parsed.scalars["incomplete.line"], c.line) << c.what;
-        EXPECT_FALSE(parsed.scalars["incomplete.message"].empty()) << c.what;
-        ToolRun validate = run("validate cut.x3d");
-        EXPECT_EQ(validate.status, 1) << c.what;
-        EXPECT_TRUE(has(validate.out, "cut.x3d: invalid")) << c.what << validate.out;
-        // convert writes nothing unless asked to.
-        std::remove("out.x3d");
-        ToolRun convert = run("convert cut.x3d out.x3d");
-        EXPECT_EQ(convert.status, 1) << c.what;
-        EXPECT_TRUE(has(convert.err, "--partial")) << convert.err;
-        EXPECT_FALSE(OrvexTest::fileExists("out.x3d")) << c.what;
-        ToolRun partial = run("convert cut.x3d out.x3d --partial");
-        EXPECT_EQ(partial.status, 0) << c.what << partial.err;
-        EXPECT_TRUE(has(run("info out.x3d").out, "  Group: 1\n")) << c.what;
-    }
+    // Both readers: the default fast one and Xerces-C.
+    for (Case const& each : cases)
+        for (char const* parser : {"", " --parser xerces"}) {
+            Case c = each;
+            if (!*parser) c.line = c.fastLine;
+            OrvexTest::writeFile("cut.x3d", c.xml);
+            std::string incomplete = std::string("incomplete: XML error at line ") + c.line + "\n";
+            // info shows what was read, says it is incomplete and fails.
+            ToolRun info = run(std::string("info cut.x3d") + parser);
+            EXPECT_EQ(info.status, 1) << c.what;
+            EXPECT_TRUE(has(info.out, incomplete)) << c.what << "\n" << info.out;
+            EXPECT_TRUE(has(info.out, "  Group: 1\n")) << c.what << "\n" << info.out;
+            EXPECT_TRUE(has(info.err, std::string("cut.x3d:") + c.line + ": error: "))
+                << c.what << "\n"
+                << info.err;
+            ToolRun json = run(std::string("info --json cut.x3d") + parser);
+            EXPECT_EQ(json.status, 1) << c.what;
+            Json parsed(json.out);
+            ASSERT_TRUE(parsed.parse()) << json.out;
+            EXPECT_EQ(parsed.scalars["incomplete.line"], c.line) << c.what;
+            EXPECT_FALSE(parsed.scalars["incomplete.message"].empty()) << c.what;
+            ToolRun validate = run(std::string("validate cut.x3d") + parser);
+            EXPECT_EQ(validate.status, 1) << c.what;
+            EXPECT_TRUE(has(validate.out, "cut.x3d: invalid")) << c.what << validate.out;
+            // convert writes nothing unless asked to.
+            std::remove("out.x3d");
+            ToolRun convert = run(std::string("convert cut.x3d out.x3d") + parser);
+            EXPECT_EQ(convert.status, 1) << c.what;
+            EXPECT_TRUE(has(convert.err, "--partial")) << convert.err;
+            EXPECT_FALSE(OrvexTest::fileExists("out.x3d")) << c.what;
+            ToolRun partial = run(std::string("convert cut.x3d out.x3d --partial") + parser);
+            EXPECT_EQ(partial.status, 0) << c.what << partial.err;
+            EXPECT_TRUE(has(run("info out.x3d").out, "  Group: 1\n")) << c.what;
+        }
     // A whole file says nothing of the kind.
     ToolRun whole = run("info --json " + house);
     Json parsed(whole.out);

@@ -2,7 +2,13 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <iterator>
+#include <memory>
+
 #include "orvex/core/SFMatrix34f.h"
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/image/Image.h"
 #include "orvex/x3d/Texturing.h"
 
 namespace Orvex {
@@ -16,16 +22,53 @@ X3DTexture2DNode::~X3DTexture2DNode() = default;
 
 // ImageTexture
 
+// One OpenGL texture object, deleted when the last node naming it lets go.
+struct TextureObject {
+    explicit TextureObject(GLuint n) : name(n) {}
+    TextureObject(TextureObject const&) = delete;
+    TextureObject& operator=(TextureObject const&) = delete;
+    ~TextureObject() { glDeleteTextures(1, &name); }
+    GLuint name;
+};
+
 ImageTexture::ImageTexture() { defineTypeName("ImageTexture", "Texturing"); }
 
-ImageTexture::~ImageTexture() {
-    // Without a texture object there is nothing to give back (and no context needed).
-    if (texName_ != 0) glDeleteTextures(1, &texName_);
-}
+ImageTexture::~ImageTexture() = default;
 
 X3DAbstractNode* ImageTexture::clone() const { return new ImageTexture(*this); }
 
-void ImageTexture::update() {}
+void ImageTexture::update() {
+    auto* x3d = dynamic_cast<X3D::ImageTexture*>(getX3DReference());
+    if (!x3d || x3d->getUrl().empty()) return;
+    SFString const file = x3d->getUrl().front();
+    Image image;
+    float matrix[16];
+    // A picture too large to enlarge to power-of-two sides is as unusable as a missing one.
+    if (!image.load(file.c_str()) || !image.resizeGL(matrix)) {
+        cx3d << "cannot load the image " << file << "!" << std::endl;
+        return;
+    }
+    std::copy(std::begin(matrix), std::end(matrix), std::begin(textureTransform_));
+    // The previous object goes first (unless a copy still names it): no object is lost.
+    texture_.reset();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    texture_ = std::make_shared<TextureObject>(name);
+    texName_ = name;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, x3d->getRepeatS() ? GL_REPEAT : GL_CLAMP);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, x3d->getRepeatT() ? GL_REPEAT : GL_CLAMP);
+    // The rows are tightly packed (an RGB row of 2 pixels is 6 bytes): OpenGL's default
+    // 4-byte row alignment would shear narrow pictures.
+    GLint alignment = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &alignment);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, image.getWidth(), image.getHeight(), 0,
+                 static_cast<GLenum>(image.getGLType()), GL_UNSIGNED_BYTE, image.getData());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, alignment);
+}
 
 // Texture transforms
 

@@ -1,6 +1,8 @@
 #ifndef ORVEX_GL_TEXTURING_H
 #define ORVEX_GL_TEXTURING_H
 
+#include <memory>
+
 #include "orvex/core/MFTypes.h"
 #include "orvex/gl/Shape.h"
 #include "orvex/kernel/X3DComponentVisitor.h"
@@ -27,10 +29,13 @@ class X3DTexture2DNode : public X3DTextureNode {
     X3DTexture2DNode(X3DTexture2DNode const&) = default;
 };
 
-/// One OpenGL texture object made from the image its X3D node names (texName, 0 while
-/// there is none), and the texture matrix that maps texture coordinates onto the part of
-/// the power-of-two enlarged image that holds the picture (the identity at first).
-/// Owns its texture object; destroying it needs the OpenGL context current.
+struct TextureObject;
+
+/// One OpenGL texture object made from the first image file its X3D node names (texName,
+/// 0 while there is none), and the texture matrix that maps texture coordinates onto the
+/// part of the power-of-two enlarged image that holds the picture (the identity at
+/// first). Copies name the same texture object, which is deleted when the last node
+/// naming it goes or makes a new one; that needs the OpenGL context current.
 class ImageTexture : public X3DTexture2DNode {
   public:
     ImageTexture();
@@ -47,6 +52,7 @@ class ImageTexture : public X3DTexture2DNode {
 
   private:
     unsigned int texName_ = 0;
+    std::shared_ptr<TextureObject> texture_;
     float textureTransform_[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 };
 

@@ -32,6 +32,10 @@ class X3DFileElement {
     /// default) or has no such attribute. Plain ASCII reads the same from it as from
     /// getAttribute, without a copy: number lists of big meshes are read from it in place.
     virtual char16_t const* getAttributeText16(int /*index*/) const { return nullptr; }
+    /// The value of the attribute at `index` as zero-terminated 8-bit text that reads the
+    /// same as getAttribute, valid while this element is, or null when the element has no
+    /// such text at hand (the default) or no such attribute; read in place like the above.
+    virtual char const* getAttributeText8(int /*index*/) const { return nullptr; }
     /// The number of attributes, for readers that keep every attribute as it stands; the
     /// default, 0, suits elements that are only asked for known names.
     virtual int getNumberOfAttributes() const { return 0; }

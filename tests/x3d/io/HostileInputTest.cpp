@@ -14,9 +14,11 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -183,6 +185,11 @@ struct Case {
     char const* saveTo;                    // where the scene is saved
     double seconds;                        // a hang guard for sanitizer builds on a busy machine
     void (*check)(X3D::Scene*) = nullptr;  // more about the loaded scene
+    // Where the fast reader differs: its line (null: the same as the Xerces reader's, by
+    // its own name), whether it loads a scene (-1: the same) and then what it keeps.
+    char const* fastMessage = nullptr;
+    int fastLoads = -1;
+    std::vector<char const*> fastKept = {};
 };
 
 void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
@@ -192,7 +199,8 @@ std::vector<Case> const cases = {
     {"EntityExpansionBomb", "entity-bomb.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", true, {"before"}, "out.x3d", 60},
     {"ExternalDtdAndSchemaOnHttp", "external-dtd-http.x3d", Make::Listened, nullptr,
-     " is not a local file and is not loaded!", true, {"kept"}, "out.x3d", 60},
+     " is not a local file and is not loaded!", true, {"kept"}, "out.x3d", 60, nullptr,
+     "validation needs the Xerces reader"},
     // The parser's cost per element grows with the depth: far past the skipped depth the
     // rest of the file is given up.
     {"HundredThousandDeepNesting", "deep.x3d", Make::Generated, deepNesting,
@@ -215,9 +223,10 @@ std::vector<Case> const cases = {
      "doesn't exist!", true, {}, "out.x3d", 60, indicesRead},
     {"FloatsBeyondSinglePrecision", "float-overflow.x3d", Make::Fixture, nullptr,
      "", true, {"light", "kept"}, "out.x3d", 60, noNaN},
-    // The parser decodes ahead of the elements, so nothing of the file is read.
+    // Xerces decodes ahead of the elements, so nothing of the file is read; the fast reader
+    // stops at the bad byte.
     {"InvalidUtf8InAnAttribute", "invalid-utf8.x3d", Make::Fixture, nullptr,
-     "XercesLoader::fatalError: ", false, {}, "out.x3d", 60},
+     "XercesLoader::fatalError: ", false, {}, "out.x3d", 60, nullptr, nullptr, 1, {"kept"}},
     {"NulByteInAnAttribute", "nul-byte.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", true, {"kept"}, "out.x3d", 60},
     {"UnwritableOutputPath", "use-unknown.x3d", Make::Fixture, nullptr,
@@ -229,7 +238,7 @@ std::vector<Case> const cases = {
      "XercesLoader::load: pipe.x3d is not a regular file!", false, {}, "out.x3d", 30},
     {"DtdThatIsAPipe", "dtd-pipe.x3d", Make::PipeDtd, nullptr,
      "warning: dtd-pipe.dtd is not a local file and is not loaded!", true, {"kept"}, "out.x3d",
-     30},
+     30, nullptr, "validation needs the Xerces reader"},
     {"EmptyFile", "empty.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", false, {}, "out.x3d", 60},
     // A file without a Scene is no failure of the loader: it gives NULL and no line.
@@ -251,10 +260,18 @@ bool hasNamed(X3DAbstractNode* root, std::string const& name) {
     return false;
 }
 
-class HostileInput : public ::testing::TestWithParam<Case> {};
+// Each case through the standard loader and through the fast one.
+class HostileInput : public ::testing::TestWithParam<std::tuple<Case, bool>> {};
 
 TEST_P(HostileInput, EndsCleanlyWithAClearLine) {
-    Case const& c = GetParam();
+    Case const& c = std::get<0>(GetParam());
+    bool const fast = std::get<1>(GetParam());
+    std::string message = c.message;
+    if (fast && c.fastMessage) message = c.fastMessage;
+    for (std::size_t p; fast && (p = message.find("XercesLoader::")) != std::string::npos;)
+        message.replace(p, 14, "PugiLoader::");
+    bool const loads = fast && c.fastLoads != -1 ? c.fastLoads == 1 : c.loads;
+    std::vector<char const*> const& kept = fast && c.fastLoads != -1 ? c.fastKept : c.kept;
     Listener listener;
     std::string file = c.make == Make::Fixture ? fixtures + c.file : c.file;
     if (c.make == Make::Listened)
@@ -273,10 +290,12 @@ TEST_P(HostileInput, EndsCleanlyWithAClearLine) {
     OrvexTest::clearLog();
     auto const start = std::chrono::steady_clock::now();
 
-    X3D::Loader loader;
+    std::unique_ptr<X3DLoader> owned(fast ? static_cast<X3DLoader*>(new X3D::FastLoader())
+                                          : new X3D::Loader());
+    X3DLoader& loader = *owned;
     X3D::Scene* scene = loader.load(file.c_str(), false);
-    ASSERT_EQ(scene != nullptr, c.loads);
-    for (char const* name : c.kept) {
+    ASSERT_EQ(scene != nullptr, loads);
+    for (char const* name : kept) {
         EXPECT_TRUE(hasNamed(scene, name)) << name;
     }
     if (c.check && scene) c.check(scene);
@@ -308,19 +327,24 @@ TEST_P(HostileInput, EndsCleanlyWithAClearLine) {
     std::vector<std::string> const lines = OrvexTest::logLines();
     std::string const* found = nullptr;
     for (std::string const& l : lines)
-        if (!found && *c.message && l.find(c.message) != std::string::npos) found = &l;
-    if (*c.message) {
-        EXPECT_NE(found, nullptr) << "no line holds \"" << c.message << "\"";
+        if (!found && !message.empty() && l.find(message) != std::string::npos) found = &l;
+    if (!message.empty()) {
+        EXPECT_NE(found, nullptr) << "no line holds \"" << message << "\"";
     }
     // One summary line per case: case, outcome, time, message.
-    std::printf("| %s | %s | %.2f s | %s |\n", c.name, c.loads ? "scene" : "null", seconds,
+    std::printf("| %s%s | %s | %.2f s | %s |\n", c.name, fast ? " (fast)" : "",
+                loads ? "scene" : "null", seconds,
                 found ? found->substr(0, 120).c_str() : "(none)");
-    if (c.make == Make::Generated) std::remove(file.c_str());
+    // Leave the directory as found: both readers make the same files.
+    if (c.make != Make::Fixture) std::remove(file.c_str());
+    if (c.make == Make::Pipe || c.make == Make::PipeDtd) std::remove(pipe.c_str());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, HostileInput, ::testing::ValuesIn(cases),
-                         [](::testing::TestParamInfo<Case> const& p) {
-                             return std::string(p.param.name);
+INSTANTIATE_TEST_SUITE_P(Files, HostileInput,
+                         ::testing::Combine(::testing::ValuesIn(cases), ::testing::Bool()),
+                         [](::testing::TestParamInfo<std::tuple<Case, bool>> const& p) {
+                             return std::string(std::get<0>(p.param).name) +
+                                    (std::get<1>(p.param) ? "Fast" : "");
                          });
 
 }  // namespace

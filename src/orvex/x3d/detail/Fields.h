@@ -5,6 +5,7 @@
 // attribute text, so that every node class states each of its fields once.
 
 #include <cstddef>
+#include <cstring>
 #include <utility>
 
 #include "orvex/core/MFTypes.h"
@@ -95,11 +96,14 @@ inline void fromElement(X3DFileElement const* e, int i, SFRotation& v) {
 }
 
 // Number lists, megabytes long in big meshes, are read from the element's own text in
-// place when it offers plain ASCII; any other text is read once converted.
+// place when it offers 8-bit text or plain ASCII; any other text is read once converted.
 template <typename List>
 void fromListElement(X3DFileElement const* e, int index, List& v) {
     List list;
-    if (readAsciiList(e->getAttributeText16(index), list))
+    if (char const* text = e->getAttributeText8(index)) {
+        readList(text, text + std::strlen(text), list);
+        v = std::move(list);
+    } else if (readAsciiList(e->getAttributeText16(index), list))
         v = std::move(list);
     else
         fromText(e->getAttribute(index), v);

@@ -4,6 +4,7 @@
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/FileValidator.h"
+#include "orvex/x3d/io/PugiLoader.h"
 #include "orvex/x3d/io/XercesLoader.h"
 
 namespace Orvex {
@@ -77,6 +78,18 @@ Loader::Loader() {
 }
 
 Loader::~Loader() {
+    delete creator_;
+    delete validator_;
+    delete xmlLoader_;
+}
+
+FastLoader::FastLoader() {
+    creator_ = new Creator();
+    validator_ = new FileValidator();
+    xmlLoader_ = new PugiLoader(creator_);
+}
+
+FastLoader::~FastLoader() {
     delete creator_;
     delete validator_;
     delete xmlLoader_;

@@ -98,6 +98,16 @@ class Loader : public X3DLoader {
     ~Loader() override;
 };
 
+/// The fast loader: a Creator, a FileValidator and a PugiLoader. It builds the graph the
+/// standard loader builds, several times faster and in a fraction of the memory on big
+/// files, but validates no DTD or schema: with validation requested only the validator's
+/// checks of the graph run (see PugiLoader).
+class FastLoader : public X3DLoader {
+  public:
+    FastLoader();
+    ~FastLoader() override;
+};
+
 }  // namespace X3D
 }  // namespace Orvex
 

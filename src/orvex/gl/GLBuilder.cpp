@@ -1,0 +1,296 @@
+#include "orvex/gl/GLBuilder.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/gl/Core.h"
+#include "orvex/gl/Geometry3D.h"
+#include "orvex/gl/Grouping.h"
+#include "orvex/gl/Rendering.h"
+#include "orvex/gl/Shape.h"
+#include "orvex/gl/Texturing.h"
+
+namespace Orvex {
+namespace X3D {
+
+namespace {
+
+GLBuilderStateVariables* state() { return stateOf<GLBuilderStateVariables>(); }
+
+// The GL node of an X3D node of a paired type: found again when the node is shared,
+// made and paired otherwise; then linked under the GL node on top and pushed.
+template <class GLNode>
+void paired(X3DNode* x3d) {
+    GLBuilderStateVariables* s = state();
+    GL::X3DNode* g = s->getNode(x3d);
+    if (!g) {
+        g = new GLNode();
+        g->setX3DReference(x3d);
+        s->addCoupleNode(x3d, g);
+    }
+    s->pushNode(g);
+}
+
+bool holds(GL::X3DNode* parent, GL::X3DNode* child) {
+    MFAbstractNode const children = parent->getChildList();
+    return std::find(children.begin(), children.end(), child) != children.end();
+}
+
+// Texture nodes: a new GL node per use. One that the GL node on top does not take (its
+// slot already filled, or no GL parent at all) would belong to nobody: it is not made.
+template <class GLNode>
+void unpaired(X3DNode* x3d) {
+    GLBuilderStateVariables* s = state();
+    GL::X3DNode* top = s->getTop();
+    auto* g = new GLNode();
+    g->setX3DReference(x3d);
+    s->pushNode(g);
+    if (top && holds(top, g)) return;
+    s->popNode();
+    delete g;
+    s->pushUnlinked();
+}
+
+}  // namespace
+
+// Processor interface
+
+X3DGLBuilder::~X3DGLBuilder() = default;
+
+GL::Scene* X3DGLBuilder::build(Scene* scene) {
+    return dynamic_cast<GL::Scene*>(build(static_cast<X3DNode*>(scene)));
+}
+
+// State
+
+GLBuilderStateVariables::GLBuilderStateVariables() : savedDirectory_(new char[directorySize]()) {}
+
+GLBuilderStateVariables::GLBuilderStateVariables(GLBuilderStateVariables const& other)
+    : StateVariables(other),
+      root_(other.root_),
+      stack_(other.stack_),
+      pairs_(other.pairs_),
+      savedDirectory_(new char[directorySize]),
+      directorySaved_(other.directorySaved_) {
+    std::memcpy(savedDirectory_.get(), other.savedDirectory_.get(), directorySize);
+}
+
+GLBuilderStateVariables& GLBuilderStateVariables::operator=(GLBuilderStateVariables const& other) {
+    if (this != &other) {
+        root_ = other.root_;
+        stack_ = other.stack_;
+        pairs_ = other.pairs_;
+        std::memcpy(savedDirectory_.get(), other.savedDirectory_.get(), directorySize);
+        directorySaved_ = other.directorySaved_;
+    }
+    return *this;
+}
+
+GLBuilderStateVariables::~GLBuilderStateVariables() = default;
+
+void GLBuilderStateVariables::init() {
+    root_ = nullptr;
+    stack_.push_back(nullptr);
+    directorySaved_ = getcwd(savedDirectory_.get(), directorySize) != nullptr;
+    if (!directorySaved_) {
+        savedDirectory_[0] = '\0';
+        cx3d << "GLBuilderStateVariables::init: unable to get current working directory!"
+             << std::endl;
+    }
+}
+
+void GLBuilderStateVariables::finish() {
+    // Without a saved directory there is nowhere sound to go back to.
+    if (directorySaved_ && chdir(savedDirectory_.get()) != 0)
+        cx3d << "GLBuilderStateVariables::finish: unable to set the current working directory to !"
+             << savedDirectory_.get() << std::endl;
+    directorySaved_ = false;
+    stack_.clear();
+    pairs_.clear();
+}
+
+GL::X3DNode* GLBuilderStateVariables::getNode(X3DNode* node) const {
+    auto const it = pairs_.find(node);
+    return it == pairs_.end() ? nullptr : it->second;
+}
+
+void GLBuilderStateVariables::addCoupleNode(X3DNode* x3d, GL::X3DNode* gl) {
+    pairs_[x3d] = gl;
+    if (!root_) root_ = gl;
+}
+
+void GLBuilderStateVariables::pushNode(GL::X3DNode* node) {
+    if (GL::X3DNode* top = getTop()) top->addChild(node);
+    stack_.push_back(node);
+}
+
+void GLBuilderStateVariables::pushUnlinked() { stack_.push_back(nullptr); }
+
+void GLBuilderStateVariables::popNode() {
+    if (!stack_.empty()) stack_.pop_back();
+}
+
+GL::X3DNode* GLBuilderStateVariables::getTop() const {
+    return stack_.empty() ? nullptr : stack_.back();
+}
+
+// Core
+
+GLBuilderCoreVisitor::GLBuilderCoreVisitor() {
+    defineEnterFunction(&enterScene);
+    defineEnterFunction(&enterX3DNode);
+    defineWalkOnFunction(&walkOnX3DNode);
+    defineLeaveFunction(&leaveX3DNode);
+}
+
+void GLBuilderCoreVisitor::enterScene(Scene* node) {
+    paired<GL::Scene>(node);
+    // Relative texture names resolve against the file that names them.
+    SFString const path = node->getFileName().getPath();
+    if (chdir(path.c_str()) != 0)
+        cx3d << "GLBuilderCoreVisitor::enterScene: unable to set the current working directory to "
+             << path << "!" << std::endl;
+}
+
+void GLBuilderCoreVisitor::enterX3DNode(X3DNode* node) {
+    cx3d << "warning: no GL implementation for " << node->getTypeName() << " !" << std::endl;
+    state()->pushNode(nullptr);
+}
+
+bool GLBuilderCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) {
+    return state()->getTop() != nullptr;
+}
+
+void GLBuilderCoreVisitor::leaveX3DNode(X3DNode*) {
+    GLBuilderStateVariables* s = state();
+    if (GL::X3DNode* top = s->getTop()) top->update();
+    s->popNode();
+}
+
+// Geometry3D
+
+GLBuilderGeometry3DVisitor::GLBuilderGeometry3DVisitor() {
+    defineEnterFunction(&enterBox);
+    defineEnterFunction(&enterCone);
+    defineEnterFunction(&enterCylinder);
+    defineEnterFunction(&enterIndexedFaceSet);
+    defineEnterFunction(&enterSphere);
+}
+
+void GLBuilderGeometry3DVisitor::enterBox(Box* node) { paired<GL::Box>(node); }
+void GLBuilderGeometry3DVisitor::enterCone(Cone* node) { paired<GL::Cone>(node); }
+void GLBuilderGeometry3DVisitor::enterCylinder(Cylinder* node) { paired<GL::Cylinder>(node); }
+void GLBuilderGeometry3DVisitor::enterIndexedFaceSet(IndexedFaceSet* node) {
+    paired<GL::IndexedFaceSet>(node);
+}
+void GLBuilderGeometry3DVisitor::enterSphere(Sphere* node) { paired<GL::Sphere>(node); }
+
+// Grouping
+
+GLBuilderGroupingVisitor::GLBuilderGroupingVisitor() {
+    defineEnterFunction(&enterGroup);
+    defineEnterFunction(&enterStaticGroup);
+    defineEnterFunction(&enterTransform);
+    defineEnterFunction(&enterSwitch);
+}
+
+void GLBuilderGroupingVisitor::enterGroup(Group* node) { paired<GL::Group>(node); }
+void GLBuilderGroupingVisitor::enterStaticGroup(StaticGroup* node) {
+    paired<GL::StaticGroup>(node);
+}
+void GLBuilderGroupingVisitor::enterTransform(Transform* node) { paired<GL::Transform>(node); }
+void GLBuilderGroupingVisitor::enterSwitch(Switch* node) { paired<GL::Switch>(node); }
+
+// Navigation
+
+GLBuilderNavigationVisitor::GLBuilderNavigationVisitor() { defineEnterFunction(&enterCollision); }
+
+void GLBuilderNavigationVisitor::enterCollision(Collision* node) { paired<GL::Group>(node); }
+
+// Rendering
+
+GLBuilderRenderingVisitor::GLBuilderRenderingVisitor() {
+    defineEnterFunction(&enterIndexedLineSet);
+    defineEnterFunction(&enterPointSet);
+    defineEnterFunction(&enterTriangleFanSet);
+    defineEnterFunction(&enterTriangleSet);
+    defineEnterFunction(&enterTriangleStripSet);
+    defineWalkOnFunction(&walkOnX3DGeometryNode);
+}
+
+void GLBuilderRenderingVisitor::enterIndexedLineSet(IndexedLineSet* node) {
+    paired<GL::IndexedLineSet>(node);
+}
+void GLBuilderRenderingVisitor::enterPointSet(PointSet* node) { paired<GL::PointSet>(node); }
+void GLBuilderRenderingVisitor::enterTriangleFanSet(TriangleFanSet* node) {
+    paired<GL::TriangleFanSet>(node);
+}
+void GLBuilderRenderingVisitor::enterTriangleSet(TriangleSet* node) {
+    paired<GL::TriangleSet>(node);
+}
+void GLBuilderRenderingVisitor::enterTriangleStripSet(TriangleStripSet* node) {
+    paired<GL::TriangleStripSet>(node);
+}
+
+bool GLBuilderRenderingVisitor::walkOnX3DGeometryNode(X3DGeometryNode*, X3DAbstractNode*) {
+    return false;
+}
+
+// Shape
+
+GLBuilderShapeVisitor::GLBuilderShapeVisitor() {
+    defineEnterFunction(&enterAppearance);
+    defineEnterFunction(&enterFillProperties);
+    defineEnterFunction(&enterLineProperties);
+    defineEnterFunction(&enterMaterial);
+    defineEnterFunction(&enterShape);
+}
+
+void GLBuilderShapeVisitor::enterAppearance(Appearance* node) { paired<GL::Appearance>(node); }
+void GLBuilderShapeVisitor::enterFillProperties(FillProperties* node) {
+    paired<GL::FillProperties>(node);
+}
+void GLBuilderShapeVisitor::enterLineProperties(LineProperties* node) {
+    paired<GL::LineProperties>(node);
+}
+void GLBuilderShapeVisitor::enterMaterial(Material* node) { paired<GL::Material>(node); }
+void GLBuilderShapeVisitor::enterShape(Shape* node) { paired<GL::Shape>(node); }
+
+// Texturing
+
+GLBuilderTexturingVisitor::GLBuilderTexturingVisitor() {
+    defineEnterFunction(&enterImageTexture);
+    defineEnterFunction(&enterTextureTransform);
+}
+
+void GLBuilderTexturingVisitor::enterImageTexture(ImageTexture* node) {
+    unpaired<GL::ImageTexture>(node);
+}
+void GLBuilderTexturingVisitor::enterTextureTransform(TextureTransform* node) {
+    unpaired<GL::TextureTransform>(node);
+}
+
+// Processor
+
+GLBuilder::GLBuilder() {
+    setGraphTraversal(newTraversal({new GLBuilderCoreVisitor(), new GLBuilderGeometry3DVisitor(),
+                                    new GLBuilderGroupingVisitor(), new GLBuilderRenderingVisitor(),
+                                    new GLBuilderShapeVisitor(), new GLBuilderTexturingVisitor(),
+                                    new GLBuilderNavigationVisitor()}));
+}
+
+GLBuilder::~GLBuilder() = default;
+
+GL::X3DNode* GLBuilder::build(X3DNode* node) {
+    GLBuilderStateVariables* s = state();
+    s->init();
+    if (getGraphTraversal()) getGraphTraversal()->traverse(node);
+    s->finish();
+    return s->getRoot();
+}
+
+}  // namespace X3D
+}  // namespace Orvex

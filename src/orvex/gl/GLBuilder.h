@@ -1,0 +1,174 @@
+#ifndef ORVEX_GL_GLBUILDER_H
+#define ORVEX_GL_GLBUILDER_H
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "orvex/kernel/ProcessorSupport.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/X3DProcessor.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Navigation.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/Texturing.h"
+
+namespace Orvex {
+
+namespace GL {
+class X3DNode;
+class Scene;
+}  // namespace GL
+
+namespace X3D {
+
+/// Interface of the processors that turn an X3D graph into a GL graph.
+class X3DGLBuilder : public X3DOnePassProcessor {
+  public:
+    X3DGLBuilder() = default;
+    X3DGLBuilder(X3DGLBuilder const&) = default;
+    X3DGLBuilder& operator=(X3DGLBuilder const&) = default;
+    ~X3DGLBuilder() override;
+
+    /// The GL graph built from `node` (owned by the caller), or null when `node` has no
+    /// GL counterpart.
+    virtual GL::X3DNode* build(X3DNode* node) = 0;
+    /// `build` of a scene, as a GL scene.
+    GL::Scene* build(Scene* scene);
+};
+
+/// Working data of a build: the first GL node paired (the root), the stack of GL nodes
+/// of the X3D nodes being walked (null for an X3D node without GL counterpart, and at the
+/// bottom), the X3D-to-GL pairing of this build and the working directory found when the
+/// build began, to which `finish` returns.
+class GLBuilderStateVariables : public StateVariables {
+  public:
+    /// Size of the saved-directory buffer.
+    static constexpr std::size_t directorySize = 65535;
+
+    GLBuilderStateVariables();
+    GLBuilderStateVariables(GLBuilderStateVariables const& other);
+    GLBuilderStateVariables& operator=(GLBuilderStateVariables const& other);
+    ~GLBuilderStateVariables() override;
+
+    /// Root none, a none entry at the stack's bottom, the working directory saved.
+    virtual void init();
+    /// Back to the saved directory (only when one was saved); the stack and the pairing
+    /// are cleared, the root kept.
+    virtual void finish();
+
+    GL::X3DNode* getNode(X3DNode* node) const;
+    /// Pairs the nodes (replacing an earlier pair of `x3d`); the first pair gives the root.
+    void addCoupleNode(X3DNode* x3d, GL::X3DNode* gl);
+    /// Offers `node` to the GL node on top (if any) as a child, then pushes it (also null).
+    void pushNode(GL::X3DNode* node);
+    /// Pushes a none entry without offering anything to the node on top: the X3D node
+    /// being entered gives no GL node there.
+    void pushUnlinked();
+    void popNode();
+    GL::X3DNode* getTop() const;
+    GL::X3DNode* getRoot() const { return root_; }
+
+  private:
+    GL::X3DNode* root_ = nullptr;
+    std::vector<GL::X3DNode*> stack_;  // back = top
+    std::map<X3DNode*, GL::X3DNode*> pairs_;
+    std::unique_ptr<char[]> savedDirectory_;
+    bool directorySaved_ = false;
+};
+
+/// Scene: pairs it and enters the scene file's directory. Every other X3D type without a
+/// rule of its own: no GL node, a warning, and nothing built below it.
+class GLBuilderCoreVisitor : public CoreVisitor {
+  public:
+    GLBuilderCoreVisitor();
+    static void enterScene(Scene* node);
+    static void enterX3DNode(X3DNode* node);
+    static bool walkOnX3DNode(X3DNode* node, X3DAbstractNode* child);
+    static void leaveX3DNode(X3DNode* node);
+};
+
+class GLBuilderGeometry3DVisitor : public Geometry3DVisitor {
+  public:
+    GLBuilderGeometry3DVisitor();
+    static void enterBox(Box* node);
+    static void enterCone(Cone* node);
+    static void enterCylinder(Cylinder* node);
+    static void enterIndexedFaceSet(IndexedFaceSet* node);
+    static void enterSphere(Sphere* node);
+};
+
+class GLBuilderGroupingVisitor : public GroupingVisitor {
+  public:
+    GLBuilderGroupingVisitor();
+    static void enterGroup(Group* node);
+    static void enterStaticGroup(StaticGroup* node);
+    static void enterTransform(Transform* node);
+    static void enterSwitch(Switch* node);
+};
+
+/// Collision becomes a GL group.
+class GLBuilderNavigationVisitor : public NavigationVisitor {
+  public:
+    GLBuilderNavigationVisitor();
+    static void enterCollision(Collision* node);
+};
+
+/// The line, point and triangle sets; the property nodes of every geometry are read by
+/// the GL geometry itself, never walked.
+class GLBuilderRenderingVisitor : public RenderingVisitor {
+  public:
+    GLBuilderRenderingVisitor();
+    static void enterIndexedLineSet(IndexedLineSet* node);
+    static void enterPointSet(PointSet* node);
+    static void enterTriangleFanSet(TriangleFanSet* node);
+    static void enterTriangleSet(TriangleSet* node);
+    static void enterTriangleStripSet(TriangleStripSet* node);
+    static bool walkOnX3DGeometryNode(X3DGeometryNode* node, X3DAbstractNode* child);
+};
+
+class GLBuilderShapeVisitor : public ShapeVisitor {
+  public:
+    GLBuilderShapeVisitor();
+    static void enterAppearance(Appearance* node);
+    static void enterFillProperties(FillProperties* node);
+    static void enterLineProperties(LineProperties* node);
+    static void enterMaterial(Material* node);
+    static void enterShape(Shape* node);
+};
+
+/// Texture nodes are made afresh for every use, never paired: each use owns its texture
+/// object. A use that would be linked nowhere (an appearance reached again through
+/// sharing already holds its texture) makes none.
+class GLBuilderTexturingVisitor : public TexturingVisitor {
+  public:
+    GLBuilderTexturingVisitor();
+    static void enterImageTexture(ImageTexture* node);
+    static void enterTextureTransform(TextureTransform* node);
+};
+
+/// Builds a GL graph from an X3D graph in one depth-first pass: one GL node per X3D node
+/// with a GL counterpart (a node shared in the X3D graph is shared in the GL graph), in
+/// the same shape, each updated once its children are. The working directory is the
+/// scene file's directory during the build and is restored afterwards.
+class GLBuilder : public X3DGLBuilder {
+  public:
+    GLBuilder();
+    GLBuilder(GLBuilder const&) = default;
+    GLBuilder& operator=(GLBuilder const&) = default;
+    ~GLBuilder() override;
+
+    using X3DGLBuilder::build;
+    GL::X3DNode* build(X3DNode* node) override;
+
+  private:
+    StateOwner<GLBuilderStateVariables> state_;
+};
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

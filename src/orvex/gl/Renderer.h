@@ -1,0 +1,129 @@
+#ifndef ORVEX_GL_RENDERER_H
+#define ORVEX_GL_RENDERER_H
+
+#include <cstdint>
+#include <vector>
+
+#include "orvex/gl/Core.h"
+#include "orvex/gl/Geometry3D.h"
+#include "orvex/gl/Grouping.h"
+#include "orvex/gl/Rendering.h"
+#include "orvex/gl/Shape.h"
+#include "orvex/gl/Texturing.h"
+#include "orvex/kernel/ProcessorSupport.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/X3DProcessor.h"
+
+namespace Orvex {
+namespace GL {
+
+/// Interface of the processors that draw a GL graph into the current OpenGL context and
+/// pick from it with OpenGL selection.
+class X3DRenderer : public X3DOnePassProcessor {
+  public:
+    X3DRenderer() = default;
+    X3DRenderer(X3DRenderer const&) = default;
+    X3DRenderer& operator=(X3DRenderer const&) = default;
+    ~X3DRenderer() override;
+
+    virtual void render(X3DNode* root) const = 0;
+    /// Draws in selection mode within the pick region the caller has set up (x and y are
+    /// not used) and reports the nearest hit on the standard output.
+    virtual void select(X3DNode* root, double x, double y) const = 0;
+};
+
+/// Working data of rendering and selection: the shapes met in the current selection pass
+/// (a shape's index is its selection name), the selection mode, the shape chosen by the
+/// last selection, and the selection buffer handed to OpenGL.
+class RendererStateVariables : public StateVariables {
+  public:
+    /// Words of the selection buffer: room for 8192 hit records of one name.
+    static constexpr int bufferSize = 0x8000;
+
+    RendererStateVariables();
+    RendererStateVariables(RendererStateVariables const&) = default;
+    RendererStateVariables& operator=(RendererStateVariables const&) = default;
+    ~RendererStateVariables() override;
+
+    bool getSelectionMode() const { return selectionMode_; }
+    void setSelectionMode(bool mode) { selectionMode_ = mode; }
+    void storeShape(X3DShapeNode* shape) { shapes_.push_back(shape); }
+    /// Index of the shape stored last (-1 when none).
+    int getCurrentId() const { return static_cast<int>(shapes_.size()) - 1; }
+    /// The shape the last selection chose, or null.
+    X3DShapeNode* getShape() const { return selected_; }
+
+    /// Hands the buffer to OpenGL, enters selection mode and starts the name stack.
+    void initSelect(double x, double y);
+    /// Leaves selection mode, prints the hit records and the nearest hit, chooses its
+    /// shape. Records whose name is not the index of a stored shape are never chosen.
+    void finishSelect();
+
+  private:
+    std::vector<X3DShapeNode*> shapes_;
+    bool selectionMode_ = false;
+    X3DShapeNode* selected_ = nullptr;
+    std::vector<std::uint32_t> buffer_;
+};
+
+class RendererCoreVisitor : public CoreVisitor {
+  public:
+    RendererCoreVisitor();
+    static void enterX3DNode(X3DNode* node);
+};
+
+/// A transform multiplies its matrix onto the modelview stack for its subtree.
+class RendererGroupingVisitor : public GroupingVisitor {
+  public:
+    RendererGroupingVisitor();
+    static void enterTransform(Transform* node);
+    static void leaveTransform(Transform* node);
+};
+
+/// Geometry draws itself.
+class RendererRenderingVisitor : public RenderingVisitor {
+  public:
+    RendererRenderingVisitor();
+    static void enterX3DGeometryNode(X3DGeometryNode* node);
+};
+
+/// Materials set the front material; in selection mode every shape loads its name.
+class RendererShapeVisitor : public ShapeVisitor {
+  public:
+    RendererShapeVisitor();
+    static void enterMaterial(Material* node);
+    static void enterX3DShapeNode(X3DShapeNode* node);
+};
+
+/// Textures bind their object and load their matrix as the texture matrix; texture
+/// transforms multiply theirs onto it.
+class RendererTexturingVisitor : public TexturingVisitor {
+  public:
+    RendererTexturingVisitor();
+    static void enterImageTexture(ImageTexture* node);
+    static void enterTextureTransform(TextureTransform* node);
+};
+
+/// Draws a GL graph depth first with OpenGL 1.1 calls in the caller's context; sets up no
+/// context, projection, camera, lights or depth test. The last material and texture set
+/// stay in force for the shapes that follow.
+class Renderer : public X3DRenderer {
+  public:
+    Renderer();
+    Renderer(Renderer const&) = default;
+    Renderer& operator=(Renderer const&) = default;
+    ~Renderer() override;
+
+    void render(X3DNode* root) const override;
+    void select(X3DNode* root, double x, double y) const override;
+    /// The shape the last selection chose (that of the shared state), or null.
+    X3DShapeNode* getShape() const;
+
+  private:
+    StateOwner<RendererStateVariables> state_;
+};
+
+}  // namespace GL
+}  // namespace Orvex
+
+#endif

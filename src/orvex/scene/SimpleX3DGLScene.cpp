@@ -1,0 +1,107 @@
+#include "orvex/scene/SimpleX3DGLScene.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "orvex/gl/Core.h"
+#include "orvex/gl/GLBuilder.h"
+#include "orvex/gl/Renderer.h"
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Loader.h"
+#include "orvex/x3d/processors/BBoxUpdater.h"
+
+namespace Orvex {
+
+SimpleX3DGLScene::SimpleX3DGLScene()
+    : loader_(X3DLoader::getInstanceOf<X3D::Loader>()),
+      bboxUpdater_(X3DProcessor::getInstanceOf<X3D::BBoxUpdater>()),
+      glBuilder_(X3DProcessor::getInstanceOf<X3D::GLBuilder>()),
+      glRenderer_(X3DProcessor::getInstanceOf<GL::Renderer>()),
+      memReleaser_(X3DProcessor::getInstanceOf<MemReleaser>()) {}
+
+SimpleX3DGLScene::SimpleX3DGLScene(SimpleX3DGLScene&& other) noexcept
+    : x3dScene_(std::exchange(other.x3dScene_, nullptr)),
+      glScene_(std::exchange(other.glScene_, nullptr)),
+      bboxMin_(other.bboxMin_),
+      bboxMax_(other.bboxMax_),
+      loader_(other.loader_),
+      bboxUpdater_(other.bboxUpdater_),
+      glBuilder_(other.glBuilder_),
+      glRenderer_(other.glRenderer_),
+      memReleaser_(other.memReleaser_) {}
+
+SimpleX3DGLScene& SimpleX3DGLScene::operator=(SimpleX3DGLScene&& other) noexcept {
+    if (this == &other) return *this;
+    release();
+    x3dScene_ = std::exchange(other.x3dScene_, nullptr);
+    glScene_ = std::exchange(other.glScene_, nullptr);
+    bboxMin_ = other.bboxMin_;
+    bboxMax_ = other.bboxMax_;
+    loader_ = other.loader_;
+    bboxUpdater_ = other.bboxUpdater_;
+    glBuilder_ = other.glBuilder_;
+    glRenderer_ = other.glRenderer_;
+    memReleaser_ = other.memReleaser_;
+    return *this;
+}
+
+SimpleX3DGLScene::~SimpleX3DGLScene() { release(); }
+
+void SimpleX3DGLScene::load(char const* fileName, bool validate) {
+    loadFile(fileName, validate);
+    computeBBox();
+    buildGLScene();
+}
+
+void SimpleX3DGLScene::draw() {
+    if (glRenderer_) glRenderer_->render(glScene_);
+}
+
+void SimpleX3DGLScene::select(double x, double y) {
+    if (glRenderer_) glRenderer_->select(glScene_, x, y);
+}
+
+void SimpleX3DGLScene::release() {
+    // Without a releaser the roots are kept rather than lost.
+    if (!memReleaser_) return;
+    if (x3dScene_) memReleaser_->release(x3dScene_);
+    x3dScene_ = nullptr;
+    if (glScene_) memReleaser_->release(glScene_);
+    glScene_ = nullptr;
+}
+
+void SimpleX3DGLScene::setFileValidator(X3D::X3DFileValidator* validator) {
+    if (loader_) loader_->setFileValidator(validator);
+}
+
+void SimpleX3DGLScene::loadFile(char const* fileName, bool validate) {
+    release();
+    // Scenes that could not be released are not replaced (they would be lost).
+    if (x3dScene_ || glScene_) return;
+    if (loader_ && fileName) x3dScene_ = loader_->load(fileName, validate);
+}
+
+void SimpleX3DGLScene::computeBBox() {
+    if (!x3dScene_ || !bboxUpdater_) return;
+    bboxUpdater_->update(x3dScene_, true);
+    SFVec3f c = x3dScene_->getBBoxCenter();
+    SFVec3f s = x3dScene_->getBBoxSize();
+    float const* cf = c.f_data();
+    float const* sf = s.f_data();
+    float* lo = bboxMin_.f_data();
+    float* hi = bboxMax_.f_data();
+    // Per axis, so the unspecified size -1 gives the box from -0.5 to 0.5 around c.
+    for (int i = 0; i < 3; ++i) {
+        float a = cf[i] - sf[i] / 2;
+        float b = cf[i] + sf[i] / 2;
+        lo[i] = std::min(a, b);
+        hi[i] = std::max(a, b);
+    }
+}
+
+void SimpleX3DGLScene::buildGLScene() {
+    if (x3dScene_ && glBuilder_) glScene_ = glBuilder_->build(x3dScene_);
+}
+
+}  // namespace Orvex

@@ -1,0 +1,247 @@
+// Runs `orvex render`, `orvex pick` and `orvex view` as a user would, on real files, and
+// reads the pictures they write back with libpng.
+#include <gtest/gtest.h>
+#include <png.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "support/TestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun runCommand(std::string const& cmd) {
+    ToolRun r{-1, "", ""};
+    FILE* p = popen((cmd + " 2>stderr.txt").c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
+    int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    r.err = OrvexTest::readFile("stderr.txt");
+    return r;
+}
+
+ToolRun run(std::string const& args) { return runCommand("'" ORVEX_TOOL "' " + args); }
+
+bool has(std::string const& text, std::string const& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::size_t lineCount(std::string const& text) {
+    std::size_t n = 0;
+    for (char c : text) n += c == '\n';
+    return n;
+}
+
+/// A PNG read back as RGBA, top row first.
+struct Png {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgba;
+    std::array<int, 3> at(int x, int y) const {
+        unsigned char const* p = &rgba[(std::size_t(y) * width + x) * 4];
+        return {p[0], p[1], p[2]};
+    }
+};
+
+bool readPng(std::string const& path, Png& out) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+    image.format = PNG_FORMAT_RGBA;
+    out.width = int(image.width);
+    out.height = int(image.height);
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    bool good = png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return good;
+}
+
+void expectColour(std::array<int, 3> got, std::array<int, 3> want, char const* where) {
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 2) << where << " channel " << i;
+}
+
+// One unlit-looking red box (emissive only) in a named transform, seen on blue.
+std::string const scene =
+    "<X3D><Scene><Transform DEF='Holder' translation='1 0 0'><Group>"
+    "<Shape DEF='RedBox'><Appearance><Material diffuseColor='0 0 0' emissiveColor='1 0 0'/>"
+    "</Appearance><Box size='2 2 2'/></Shape>"
+    "</Group></Transform></Scene></X3D>";
+
+class SceneToolTest : public ::testing::Test {
+  protected:
+    void SetUp() override { OrvexTest::writeFile("box.x3d", scene); }
+};
+
+TEST_F(SceneToolTest, RenderWritesThePictureOfTheRequestedSize) {
+    ToolRun r = run("render box.x3d -o out.png --size 64x48 --background 0,0,1");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(has(r.out, "out.png")) << r.out;
+    Png png;
+    ASSERT_TRUE(readPng("out.png", png));
+    EXPECT_EQ(png.width, 64);
+    EXPECT_EQ(png.height, 48);
+    expectColour(png.at(32, 24), {255, 0, 0}, "centre");
+    expectColour(png.at(0, 0), {0, 0, 255}, "top left");
+    expectColour(png.at(63, 0), {0, 0, 255}, "top right");
+    expectColour(png.at(0, 47), {0, 0, 255}, "bottom left");
+    expectColour(png.at(63, 47), {0, 0, 255}, "bottom right");
+}
+
+TEST_F(SceneToolTest, RenderFromAnotherDirectionStillFramesTheBox) {
+    // Straight from above and from behind: the box stays in the middle of the picture.
+    for (char const* angles : {"--elevation 90", "--azimuth 180 --elevation -30"}) {
+        SCOPED_TRACE(angles);
+        ToolRun r = run(std::string("render box.x3d -o side.png --size 40x40 --background 0,1,0 ") +
+                        angles);
+        ASSERT_EQ(r.status, 0) << r.err;
+        Png png;
+        ASSERT_TRUE(readPng("side.png", png));
+        expectColour(png.at(20, 20), {255, 0, 0}, "centre");
+        expectColour(png.at(0, 0), {0, 255, 0}, "corner");
+    }
+}
+
+TEST_F(SceneToolTest, PickNamesTheShapeAtTheCentreAndNothingAtACorner) {
+    ToolRun hit = run("pick box.x3d 32 24 --size 64x48");
+    ASSERT_EQ(hit.status, 0) << hit.out << hit.err;
+    EXPECT_EQ(hit.out,
+              "picked Shape \"RedBox\"\n"
+              "path: Scene #1 > Transform \"Holder\" > Group #1\n");
+
+    ToolRun json = run("pick box.x3d 32 24 --size 64x48 --json");
+    ASSERT_EQ(json.status, 0);
+    EXPECT_EQ(json.out,
+              "{\"file\": \"box.x3d\", \"x\": 32, \"y\": 24, \"hit\": true, \"shape\": "
+              "\"Shape \\\"RedBox\\\"\", \"type\": \"Shape\", \"def\": \"RedBox\", \"number\": 1, "
+              "\"path\": [\"Scene #1\", \"Transform \\\"Holder\\\"\", \"Group #1\"]}\n");
+
+    ToolRun miss = run("pick box.x3d 0 0 --size 64x48");
+    EXPECT_EQ(miss.status, 1);
+    EXPECT_EQ(miss.out, "nothing hit at 0 0\n");
+    ToolRun missJson = run("pick box.x3d 0 0 --size 64x48 --json");
+    EXPECT_EQ(missJson.status, 1);
+    EXPECT_EQ(missJson.out, "{\"file\": \"box.x3d\", \"x\": 0, \"y\": 0, \"hit\": false}\n");
+}
+
+TEST_F(SceneToolTest, PickCountsUnnamedShapesInFileOrder) {
+    OrvexTest::writeFile("two.x3d",
+                         "<X3D><Scene>"
+                         "<Transform translation='-2 0 0'><Shape><Box/></Shape></Transform>"
+                         "<Transform translation='2 0 0'><Shape><Sphere/></Shape></Transform>"
+                         "</Scene></X3D>");
+    // Seen from the front, the second shape lies right of the centre.
+    ToolRun r = run("pick two.x3d 75 50 --size 100x100 --azimuth 0 --elevation 0");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    EXPECT_EQ(r.out, "picked Shape #2\npath: Scene #1 > Transform #2\n");
+}
+
+TEST_F(SceneToolTest, FailuresGiveOneClearLineAndAnExitCode) {
+    OrvexTest::writeFile("broken.x3d", "this is no XML at all");
+    // Cut off inside the scene: the part before the cut must not pass for the scene.
+    OrvexTest::writeFile("cut.x3d", scene.substr(0, scene.find("<Box")));
+    struct Case {
+        char const* args;
+        int status;
+        char const* message;  // the tool's own line, the last one
+    } const cases[] = {
+        {"render missing.x3d -o out.png", 1, "missing.x3d: no such file"},
+        {"pick missing.x3d 1 1", 1, "missing.x3d: no such file"},
+        {"render broken.x3d -o out.png", 1, "broken.x3d: cannot be loaded"},
+        {"render cut.x3d -o out.png", 1, "cut.x3d: incomplete: XML error at line 1"},
+        {"pick cut.x3d 1 1", 1, "cut.x3d: incomplete: XML error at line 1"},
+        {"render box.x3d -o no-such-dir/out.png", 1, "no-such-dir/out.png: cannot be written"},
+        {"render box.x3d", 2, "needs -o OUT.png"},
+        {"render box.x3d -o out.png --size 0x10", 2, "--size takes WIDTHxHEIGHT"},
+        {"render box.x3d -o out.png --background 1,2", 2, "--background takes R,G,B"},
+        {"render box.x3d -o out.png --azimuth east", 2, "--azimuth takes an angle"},
+        {"pick box.x3d 10", 2, "needs FILE X Y"},
+        {"pick box.x3d 800 10", 2, "X and Y are a pixel"},
+        {"view box.x3d --frobnicate", 2, "unknown option '--frobnicate'"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(has(r.err, c.message)) << r.err;
+        // Only a file that was read adds the loader's own lines before it.
+        if (c.status == 1 && has(c.args, "missing")) {
+            EXPECT_EQ(lineCount(r.err), 1u) << r.err;
+        }
+    }
+    EXPECT_FALSE(OrvexTest::fileExists("out.png"));
+
+    ToolRun json = run("pick missing.x3d 1 1 --json");
+    EXPECT_EQ(json.status, 1);
+    EXPECT_EQ(json.out, "{\"file\": \"missing.x3d\", \"error\": \"no such file\"}\n");
+}
+
+TEST_F(SceneToolTest, HelpListsTheCommands) {
+    ToolRun r = run("--help");
+    for (char const* command : {"render FILE -o OUT.png", "pick FILE X Y", "view FILE"})
+        EXPECT_TRUE(has(r.out, command)) << command;
+    for (char const* command : {"render", "pick", "view"}) {
+        ToolRun help = run(std::string(command) + " --help");
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(has(help.out, std::string("usage: orvex ") + command)) << help.out;
+    }
+}
+
+TEST_F(SceneToolTest, TexturedCorpusScenesRender) {
+    for (char const* file :
+         {"castle/multi_texturing/primitives.x3d",
+          "castle/shadow_maps/shinto_shrine/rhan_shrine.x3d", "xj3d/parsetest/navigation/ref1.x3d",
+          "xj3d/parsetest/geospatial/combined-demo.x3d"}) {
+        SCOPED_TRACE(file);
+        std::string path = std::string(ORVEX_CORPUS_DIR) + "/" + file;
+        if (!OrvexTest::fileExists(path)) GTEST_SKIP() << "the corpus is not here: " << path;
+        ToolRun r = run("render '" + path + "' -o corpus.png --size 96x72 --quiet");
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        Png png;
+        EXPECT_TRUE(readPng("corpus.png", png));
+        std::remove("corpus.png");
+    }
+}
+
+#ifdef ORVEX_HAVE_GLFW
+TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
+    if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window is not tested";
+    // A 24-bit screen, as on a plain X server. The window system's driver libraries are
+    // unloaded before the leak check runs, so their allocations show as unknown modules
+    // that no suppression by library name can match: the viewer runs without the leak
+    // check (render and pick run the same scene code with it).
+    ToolRun r =
+        runCommand("LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+                   "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
+    ASSERT_EQ(r.status, 0) << r.out << r.err;
+    Png png;
+    ASSERT_TRUE(readPng("frame.png", png));
+    EXPECT_EQ(png.width, 64);
+    EXPECT_EQ(png.height, 48);
+    expectColour(png.at(32, 24), {255, 0, 0}, "centre");
+    expectColour(png.at(0, 0), {0, 0, 255}, "corner");
+}
+#else
+TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
+    ToolRun r = run("view box.x3d");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "built without GLFW"));
+    GTEST_SKIP() << "orvex was built without GLFW: the window is not tested";
+}
+#endif
+
+}  // namespace

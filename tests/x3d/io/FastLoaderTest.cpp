@@ -1,0 +1,264 @@
+// The fast loader (pugixml) against the standard one (Xerces-C): every file of the corpus
+// and of the fixtures gives equal graphs, load reports and log lines; then what only the
+// fast reader does: its refusals, its encodings and its validation notice.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/io/Loader.h"
+#include "support/GraphCompare.h"
+#include "support/TestSupport.h"
+
+using namespace Orvex;
+using OrvexTest::logLines;
+using OrvexTest::release;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Every X3D file of the corpus and of the fixtures, as absolute paths.
+std::vector<std::string> agreementFiles() {
+    std::vector<std::string> files;
+    for (char const* root : {ORVEX_CORPUS_DIR, ORVEX_TEST_DATA_DIR}) {
+        std::error_code ec;
+        for (auto it = fs::recursive_directory_iterator(root, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
+            if (it->is_regular_file() && it->path().extension() == ".x3d")
+                files.push_back(it->path().string());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+struct Outcome {
+    X3D::Scene* scene;
+    LoadReport report;
+    std::vector<std::string> lines;  // without the parser's own error lines
+};
+
+Outcome loadWith(X3DLoader& loader, std::string const& file) {
+    OrvexTest::clearLog();
+    Outcome o{loader.load(file.c_str(), false), loader.getLastLoad(), {}};
+    for (std::string const& l : logLines())
+        if (l.rfind("XercesLoader::fatalError: ", 0) != 0 &&
+            l.rfind("PugiLoader::fatalError: ", 0) != 0)
+            o.lines.push_back(l);
+    return o;
+}
+
+bool hasNamed(X3DAbstractNode* root, std::string const& name) {
+    if (!root) return false;
+    if (root->getName() == name) return true;
+    for (X3DAbstractNode* c : root->getChildList())
+        if (hasNamed(c, name)) return true;
+    return false;
+}
+
+class ReadersAgree : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};
+
+// Both readers in both modes: the default one and the lossless one, which keeps what the
+// library has no class for, character content included.
+TEST_P(ReadersAgree, OnEqualGraphsReportsAndLines) {
+    std::string const& file = std::get<0>(GetParam());
+    bool const lossless = std::get<1>(GetParam());
+    X3D::Loader xerces;
+    X3D::FastLoader fast;
+    xerces.setLossless(lossless);
+    fast.setLossless(lossless);
+    Outcome a = loadWith(xerces, file);
+    Outcome b = loadWith(fast, file);
+    if (file.find("/invalid-utf8.x3d") != std::string::npos) {
+        // Xerces decodes ahead of its elements and gives up before the first; the fast
+        // reader stops at the bad byte itself, keeping what precedes it.
+        EXPECT_EQ(a.scene, nullptr);
+        EXPECT_TRUE(hasNamed(b.scene, "kept"));
+        EXPECT_FALSE(hasNamed(b.scene, "after"));
+        EXPECT_TRUE(b.report.fatalError);
+        EXPECT_EQ(b.report.line, 4u);
+    } else {
+        ASSERT_EQ(a.scene != nullptr, b.scene != nullptr);
+        if (a.scene) {
+            EXPECT_EQ(OrvexTest::graphDifference(a.scene, b.scene), "");
+            EXPECT_EQ(a.scene->getFileName(), b.scene->getFileName());
+        }
+        EXPECT_EQ(a.report.fatalError, b.report.fatalError) << b.report.message;
+        EXPECT_EQ(a.report.skipped, b.report.skipped);
+        EXPECT_EQ(a.lines, b.lines);
+    }
+    release(a.scene);
+    release(b.scene);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, ReadersAgree,
+    ::testing::Combine(::testing::ValuesIn(agreementFiles()), ::testing::Bool()),
+    [](::testing::TestParamInfo<std::tuple<std::string, bool>> const& p) {
+        fs::path const file = std::get<0>(p.param);
+        std::string name = file.lexically_relative(file.parent_path().parent_path()).string();
+        for (char& c : name)
+            if (!std::isalnum(static_cast<unsigned char>(c))) c = '_';
+        return name + (std::get<1>(p.param) ? "_lossless_" : "_") + std::to_string(p.index);
+    });
+
+TEST(ReadersAgree, SeeTheWholeCorpus) {
+    ORVEX_REQUIRE_CORPUS();
+    // Not an empty parameter list by a wrong path: the corpus has dozens of files.
+    EXPECT_GT(agreementFiles().size(), 50u);
+}
+
+bool logHas(std::string const& text) {
+    for (std::string const& l : logLines())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// Malformed files: the fast reader stops at the first fault with one line naming the file
+// and the line, keeps what precedes it and marks the load incomplete.
+TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
+    struct Case {
+        char const* name;
+        std::string xml;
+        char const* message;  // in the fatal line (empty: the load is whole)
+        unsigned long long line;
+        std::size_t children;  // of the scene
+    } const cases[] = {
+        {"whole", "<X3D><Scene><Group/>\n<Group/></Scene></X3D>", "", 0, 2},
+        {"cut in a start tag", "<X3D><Scene><Group/>\n<Group/>\n<Transf", "", 3, 2},
+        // pugixml names the line of the element left open.
+        {"cut after a start tag", "<X3D><Scene><Group/>\n<Group>\n", "", 2, 2},
+        {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/></Scene></X3D>", "", 2, 1},
+        {"repeated attribute", "<X3D><Scene><Group/>\n<Group DEF='a' DEF='b'/></Scene></X3D>",
+         "attribute DEF given twice", 2, 1},
+        {"'<' in a value", "<X3D><Scene><Group/>\n\n<Group DEF='a<b'/></Scene></X3D>",
+         "'<' in the value of attribute DEF", 3, 1},
+        {"undefined entity",
+         "<!DOCTYPE X3D [<!ENTITY e 'x'>]>\n<X3D><Scene><Group/>\n<Group DEF='&e;'/>"
+         "</Scene></X3D>",
+         "undefined entity", 3, 1},
+        {"malformed character reference", "<X3D><Scene><Group/><Group DEF='&#xD800;'/></Scene>",
+         "malformed reference", 1, 1},
+        {"undefined entity in text", "<X3D><Scene><Group/>\n<Group>&nbsp;</Group></Scene></X3D>",
+         "in character content", 2, 2},
+        {"invalid UTF-8", "<X3D><Scene><Group/>\r\n<Group/>\r\n<Group DEF='\xC3\x28'/></Scene>",
+         "invalid UTF-8", 3, 2},
+        {"overlong UTF-8", "<X3D><Scene><Group DEF='\xC0\xAF'/></Scene></X3D>", "invalid UTF-8", 1,
+         0},
+        {"control character", "<X3D><Scene><Group/>\n<Group DEF='a\x01'/>",
+         "character 1 is not allowed in XML", 2, 1},
+        {"NUL byte", std::string("<X3D><Scene><Group/><Group/>\0<Group/>", 37),
+         "character 0 is not allowed in XML", 1, 2},
+        {"second root element", "<X3D><Scene><Group/></Scene></X3D>\n<X3D/>",
+         "an element after the root element", 2, 1},
+        {"undeclared encoding", "<?xml version='1.0' encoding='KOI8-R'?>\n<X3D><Scene>\xC1",
+         "the encoding KOI8-R is not read by this reader", 2, 0},
+        {"UTF-16", std::string("\xFF\xFE<\0X\0", 6), "UTF-16 and UTF-32", 1, 0},
+    };
+    X3D::FastLoader loader;
+    for (Case const& c : cases) {
+        OrvexTest::writeFile("faulty.x3d", c.xml);
+        OrvexTest::clearLog();
+        X3D::Scene* scene = loader.load("faulty.x3d", false);
+        LoadReport const& report = loader.getLastLoad();
+        bool const whole = std::string(c.name) == "whole";
+        EXPECT_EQ(report.fatalError, !whole) << c.name;
+        EXPECT_EQ(report.line, c.line) << c.name;
+        if (!whole) {
+            EXPECT_NE(report.message.find(c.message), std::string::npos)
+                << c.name << ": " << report.message;
+            EXPECT_TRUE(logHas("PugiLoader::fatalError: " + report.message +
+                               " in faulty.x3d at line: " + std::to_string(c.line)))
+                << c.name;
+        }
+        std::size_t children = scene ? scene->getChildList().size() : 0;
+        EXPECT_EQ(children, c.children) << c.name;
+        release(scene);
+    }
+}
+
+// What the file's text holds is read as an XML parser gives it: references expanded,
+// whitespace in values normalised, ISO-8859-1 converted to UTF-8, a byte order mark skipped.
+TEST(FastLoader, ReadsValuesAsTheXmlSays) {
+    struct Case {
+        char const* name;
+        std::string xml;
+        std::string def;  // of the first child of the scene
+    } const cases[] = {
+        {"predefined entities", "<X3D><Scene><Group DEF='&lt;&gt;&amp;&apos;&quot;'/></Scene>",
+         "<>&'\""},
+        {"character references", "<X3D><Scene><Group DEF='a&#10;b&#x9;&#xe9;&#128512;'/>",
+         "a\nb\t\xC3\xA9\xF0\x9F\x98\x80"},
+        {"whitespace normalised", "<X3D><Scene><Group DEF='a\r\nb\tc\nd'/></Scene>", "a b c d"},
+        {"ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?><X3D><Scene><Group DEF='\xE9'/>",
+         "\xC3\xA9"},
+        {"byte order mark", "\xEF\xBB\xBF<X3D><Scene><Group DEF='x'/></Scene></X3D>", "x"},
+    };
+    X3D::FastLoader loader;
+    for (Case const& c : cases) {
+        OrvexTest::writeFile("values.x3d", c.xml);
+        X3D::Scene* scene = loader.load("values.x3d", false);
+        ASSERT_NE(scene, nullptr) << c.name;
+        ASSERT_EQ(scene->getChildList().size(), 1u) << c.name;
+        EXPECT_EQ(scene->getChildList()[0]->getName(), c.def) << c.name;
+        release(scene);
+    }
+    // A number list with a reference in it is read from the expanded text.
+    OrvexTest::writeFile("list.x3d",
+                         "<X3D><Scene><Shape><IndexedFaceSet coordIndex='0&#32;1 2&#10;-1'/>"
+                         "</Shape></Scene></X3D>");
+    X3D::Scene* scene = loader.load("list.x3d", false);
+    ASSERT_NE(scene, nullptr);
+    auto* shape = dynamic_cast<X3D::Shape*>(scene->getChildList().at(0));
+    ASSERT_NE(shape, nullptr);
+    auto* faces = dynamic_cast<X3D::IndexedFaceSet*>(shape->getChildList().at(0));
+    ASSERT_NE(faces, nullptr);
+    EXPECT_EQ(faces->getCoordIndex(), MFInt32({0, 1, 2, -1}));
+    release(scene);
+}
+
+// No DTD or schema is read: validation requested says so once per loader, and the face-set
+// check of the validator still rejects a bad scene.
+TEST(FastLoader, ValidationNeedsTheXercesReader) {
+    OrvexTest::writeFile("good.x3d",
+                         "<X3D><Scene><Shape><IndexedFaceSet coordIndex='0 1 2 -1'>"
+                         "<Coordinate point='0 0 0, 1 0 0, 0 1 0'/></IndexedFaceSet></Shape>"
+                         "</Scene></X3D>");
+    OrvexTest::writeFile("bad.x3d",
+                         "<X3D><Scene><Shape><IndexedFaceSet coordIndex='0 1 5 -1'>"
+                         "<Coordinate point='0 0 0, 1 0 0, 0 1 0'/></IndexedFaceSet></Shape>"
+                         "</Scene></X3D>");
+    X3D::FastLoader loader;
+    OrvexTest::clearLog();
+    X3D::Scene* scene = loader.load("good.x3d", true);
+    EXPECT_NE(scene, nullptr);
+    release(scene);
+    EXPECT_EQ(loader.load("bad.x3d", true), nullptr);
+    std::size_t said = 0;
+    for (std::string const& l : logLines())
+        said += l.find("validation needs the Xerces reader") != std::string::npos;
+    EXPECT_EQ(said, 1u);
+    EXPECT_TRUE(logHas("'->coordinate 5 doesn't exist!"));
+    // A missing file: no scene, an incomplete load and a line naming it.
+    OrvexTest::clearLog();
+    EXPECT_EQ(loader.load("no-such-file.x3d", false), nullptr);
+    EXPECT_TRUE(loader.getLastLoad().fatalError);
+    EXPECT_TRUE(logHas("PugiLoader::load: unable to read no-such-file.x3d"));
+}
+
+TEST(FastLoader, SharedThroughTheLoaderList) {
+    X3D::FastLoader* a = X3DLoader::getInstanceOf<X3D::FastLoader>();
+    EXPECT_EQ(a, X3DLoader::getInstanceOf<X3D::FastLoader>());
+    EXPECT_NE(static_cast<X3DLoader*>(a), X3DLoader::getInstanceOf<X3D::Loader>());
+    X3DLoader::removeAllInstances();
+}
+
+}  // namespace
