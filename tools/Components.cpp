@@ -341,9 +341,9 @@ int components(std::vector<std::string> const& args) {
         return badUsage;
     }
     struct stat st;
-    if (stat(file.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
-        std::cerr << "orvex: " << file
-                  << (S_ISDIR(st.st_mode) ? ": is a directory" : ": no such file") << "\n";
+    bool const exists = stat(file.c_str(), &st) == 0;
+    if (!exists || S_ISDIR(st.st_mode)) {
+        std::cerr << "orvex: " << file << (exists ? ": is a directory" : ": no such file") << "\n";
         return failed;
     }
 

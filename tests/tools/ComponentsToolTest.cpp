@@ -103,6 +103,9 @@ TEST(ComponentsTool, UsageAndFailures) {
     ToolRun missing = run("missing.x3d");
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("missing.x3d: no such file"), std::string::npos);
+    ToolRun directory = run(".");
+    EXPECT_EQ(directory.status, 1);
+    EXPECT_NE(directory.err.find(".: is a directory"), std::string::npos);
     OrvexTest::writeFile("broken.x3d", "<X3D><head/></X3D>");
     EXPECT_EQ(run("broken.x3d").status, 1);
     ToolRun help = run("--help");
