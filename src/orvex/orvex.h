@@ -89,11 +89,9 @@
 #include "orvex/gl/Updater.h"
 #include "orvex/gl/VertexFormats.h"
 #include "orvex/gl/X3DNode.h"
-// (end GL node classes, vertex formats and geometry arrays)
 
 // Scene facade
 #include "orvex/scene/SimpleX3DGLScene.h"
-// (end scene facade)
 
 // Mesh scene graph
 #include "orvex/mesh/ConnectedComComputer.h"

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
 #include "gl/GLTestSupport.h"
@@ -115,6 +116,66 @@ TEST_F(Draw, PointSetIsColouredUnlitAndRestoresLighting) {
     glGetFloatv(GL_POINT_SIZE, &size);
     EXPECT_EQ(size, 4.0f);
     glDisable(GL_LIGHTING);
+    OrvexTest::release(scene);
+}
+
+TEST_F(Draw, FansAndStripsCoverTheSameInBothForms) {
+    // A square as a fan of 4 points and as a strip of 4, shared (normals per vertex) and
+    // duplicated (normals per face): the same pixels in every form.
+    struct Case {
+        char const* geometry;
+    };
+    Case const cases[] = {
+        {"<TriangleFanSet fanCount='4' solid='true'><Coordinate point='-0.5 -0.5 0, 0.5 -0.5 0, "
+         "0.5 0.5 0, -0.5 0.5 0'/></TriangleFanSet>"},
+        {"<TriangleFanSet fanCount='4' solid='true' normalPerVertex='false'><Coordinate "
+         "point='-0.5 -0.5 0, 0.5 -0.5 0, 0.5 0.5 0, -0.5 0.5 0'/></TriangleFanSet>"},
+        {"<TriangleStripSet stripCount='4' solid='true'><Coordinate point='-0.5 -0.5 0, 0.5 "
+         "-0.5 0, -0.5 0.5 0, 0.5 0.5 0'/></TriangleStripSet>"},
+        {"<TriangleStripSet stripCount='4' solid='true' normalPerVertex='false'><Coordinate "
+         "point='-0.5 -0.5 0, 0.5 -0.5 0, -0.5 0.5 0, 0.5 0.5 0'/></TriangleStripSet>"},
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.geometry);
+        beginFrame();
+        X3D::Scene* scene = OrvexTest::loadString(std::string("<X3D><Scene><Shape>") + c.geometry +
+                                                  "</Shape></Scene></X3D>");
+        ASSERT_NE(scene, nullptr);
+        std::unique_ptr<GL::X3DGeometryNode> g;
+        if (auto* f = findFirst<X3D::TriangleFanSet>(scene)) {
+            g = std::make_unique<GL::TriangleFanSet>();
+            g->setX3DReference(f);
+        } else {
+            g = std::make_unique<GL::TriangleStripSet>();
+            g->setX3DReference(findFirst<X3D::TriangleStripSet>(scene));
+        }
+        g->update();
+        glColor3f(0, 1, 1);
+        g->draw();
+        for (float x : {-0.4f, 0.4f})
+            for (float y : {-0.4f, 0.4f}) EXPECT_TRUE(near(pixelAt(px(x), px(y)), 0, 255, 255));
+        EXPECT_TRUE(near(pixelAt(px(0.7f), px(0)), 0, 0, 0));
+        EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
+        OrvexTest::release(scene);
+    }
+}
+
+TEST_F(Draw, LineSetDrawsItsPolylinesUnlit) {
+    X3D::Scene* scene = OrvexTest::loadString(
+        "<X3D><Scene><Shape><IndexedLineSet coordIndex='0 1 -1 2 3' colorPerVertex='false'>"
+        "<Coordinate point='-0.8 0.52 0, 0.8 0.52 0, -0.8 -0.48 0, 0.8 -0.48 0'/>"
+        "<Color color='1 0 0, 0 0 1'/></IndexedLineSet></Shape></Scene></X3D>");
+    ASSERT_NE(scene, nullptr);
+    GL::IndexedLineSet lines;
+    lines.setX3DReference(findFirst<X3D::IndexedLineSet>(scene));
+    lines.update();
+    glEnable(GL_LIGHTING);
+    lines.draw();
+    EXPECT_TRUE(glIsEnabled(GL_LIGHTING));
+    glDisable(GL_LIGHTING);
+    EXPECT_TRUE(near(pixelAt(px(0), px(0.52f)), 255, 0, 0));
+    EXPECT_TRUE(near(pixelAt(px(0), px(-0.48f)), 0, 0, 255));
+    EXPECT_TRUE(near(pixelAt(px(0), px(0)), 0, 0, 0));
     OrvexTest::release(scene);
 }
 

@@ -153,6 +153,13 @@ TEST(PointSet, ColouredAndPlain) {
     expectBytes(v[3], {255, 255, 255, 255});  // beyond the colours: white
     EXPECT_TRUE(coloured.gl.V3F_vertexArray().empty());
 
+    // Without its colour node the set draws its positions again.
+    std::unique_ptr<X3D::X3DNode> colour(coloured.x3d->getColor());
+    coloured.x3d->setColor(nullptr);
+    coloured.gl.update();
+    EXPECT_FALSE(coloured.gl.getColor());
+    EXPECT_EQ(coloured.gl.V3F_vertexArray().size(), 4u);
+
     Points plain(std::string("<PointSet>") + fourPoints + "</PointSet>");
     EXPECT_FALSE(plain.gl.getColor());
     EXPECT_EQ(plain.gl.V3F_vertexArray().size(), 4u);

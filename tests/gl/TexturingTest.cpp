@@ -127,10 +127,15 @@ TEST(ImageTexture, FailuresReportAndKeepTheTexture) {
         {"missing.png", {"cannot load the image missing.png!"}},
         {"picture.gif",
          {"sorry, gif format not yet supported!", "cannot load the image picture.gif!"}},
+        {"truncated.jpg", {"cannot load the image truncated.jpg!"}},
         {"", {}},
     };
+    // libjpeg alone would pad the missing rows of a truncated file with grey.
+    ASSERT_TRUE(OrvexTest::writeJpeg("whole.jpg", OrvexTest::solidPicture(64, 64, {0, 0, 255})));
+    std::string const whole = OrvexTest::readFile("whole.jpg");
+    OrvexTest::writeFile("truncated.jpg", whole.substr(0, whole.size() / 2));
+    OrvexTest::writeFile("picture.gif", "GIF89a");
     for (Case const& c : cases) {
-        OrvexTest::writeFile("picture.gif", "GIF89a");
         Texture t(c.url);
         OrvexTest::clearLog();
         t.gl.update();

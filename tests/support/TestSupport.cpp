@@ -3,8 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/MemReleaser.h"
@@ -125,6 +127,59 @@ std::vector<std::string> const& supportedElements() {
         "Collision",
     };
     return names;
+}
+
+std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+
+std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root) {
+    std::vector<Orvex::X3DAbstractNode*> nodes;
+    std::unordered_set<Orvex::X3DAbstractNode*> seen;
+    std::vector<Orvex::X3DAbstractNode*> todo{root};
+    while (!todo.empty()) {
+        Orvex::X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        if (!seen.insert(n).second) continue;
+        nodes.push_back(n);
+        for (Orvex::X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    return nodes;
+}
+
+void PrintTo(CorpusEntry const& e, std::ostream* os) { *os << e.file; }
+
+std::vector<CorpusEntry> const& corpusManifest() {
+    static std::vector<CorpusEntry> const entries = [] {
+        // One case that skips, since a suite without cases is a failure.
+        if (!haveCorpus()) return std::vector<CorpusEntry>{CorpusEntry{"NoCorpus", {}, false}};
+        std::vector<CorpusEntry> read;
+        std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
+        std::string line;
+        std::getline(in, line);  // the column names
+        while (std::getline(in, line)) {
+            std::vector<std::string> cols;
+            std::stringstream ss(line);
+            for (std::string c; std::getline(ss, c, '\t');) cols.push_back(c);
+            if (cols.size() < 7 || cols[0].size() < 4 ||
+                cols[0].substr(cols[0].size() - 4) != ".x3d")
+                continue;
+            CorpusEntry e{cols[0], {}, cols[6].find("parse_error") != std::string::npos};
+            std::stringstream el(cols[5]);
+            for (std::string pair; std::getline(el, pair, ',');) {
+                auto colon = pair.rfind(':');
+                if (colon != std::string::npos)
+                    e.elements[pair.substr(0, colon)] = std::stoi(pair.substr(colon + 1));
+            }
+            read.push_back(e);
+        }
+        return read;
+    }();
+    return entries;
+}
+
+std::string corpusTestName(std::string const& file) {
+    std::string name;
+    for (char c : file) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return name;
 }
 
 }  // namespace OrvexTest

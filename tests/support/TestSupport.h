@@ -1,12 +1,12 @@
 #ifndef ORVEX_TESTS_TESTSUPPORT_H
 #define ORVEX_TESTS_TESTSUPPORT_H
 
+#include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
-namespace Orvex {
-class X3DAbstractNode;
-}
+#include "orvex/core/X3DAbstractNode.h"
 
 namespace OrvexTest {
 
@@ -49,6 +49,35 @@ void release(Orvex::X3DAbstractNode* root);
 
 /// The element names the loader turns into nodes, in the order of their component creators.
 std::vector<std::string> const& supportedElements();
+
+/// An X3D document whose scene holds `body`.
+std::string scene(std::string const& body);
+
+/// The first node called `name` in a depth-first walk from `root` (included), as T;
+/// null when there is none or it is no T.
+template <class T = Orvex::X3DAbstractNode>
+T* named(Orvex::X3DAbstractNode* root, std::string const& name) {
+    if (root->getName() == name) return dynamic_cast<T*>(root);
+    for (Orvex::X3DAbstractNode* child : root->getChildList())
+        if (T* found = named<T>(child, name)) return found;
+    return nullptr;
+}
+
+/// Every node reachable from `root` once, shared ones included only at their first visit.
+std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root);
+
+/// One X3D file listed in the corpus manifest ("MANIFEST.tsv" of the corpus directory).
+struct CorpusEntry {
+    std::string file;                     // relative to the corpus directory
+    std::map<std::string, int> elements;  // element counts as listed
+    bool malformed;                       // the notes mark it as not parsing
+};
+void PrintTo(CorpusEntry const& e, std::ostream* os);
+/// The X3D files of the manifest, in its order; without a corpus one entry "NoCorpus"
+/// (its test skips through ORVEX_REQUIRE_CORPUS).
+std::vector<CorpusEntry> const& corpusManifest();
+/// A test name made from a corpus file: every character but letters and digits as '_'.
+std::string corpusTestName(std::string const& file);
 
 }  // namespace OrvexTest
 

@@ -4,6 +4,8 @@
 #include <EGL/eglext.h>
 #include <GL/gl.h>
 
+#include <cstdlib>
+
 namespace Orvex {
 
 namespace {
@@ -22,6 +24,10 @@ EGLDisplay surfacelessDisplay() {
 }  // namespace
 
 HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
+    // Mesa's shader-cache thread ends inside exit(), racing the leak checker, which then
+    // crashes; the fixed-function programs gain nothing from a disk cache anyway. A value
+    // the caller set is kept.
+    setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
     EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY) {
         error_ = "no surfaceless EGL display";

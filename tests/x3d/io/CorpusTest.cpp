@@ -2,15 +2,11 @@
 // one node per element of the supported names that the loader does not skip.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
 #include <set>
-#include <sstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 #include <xercesc/sax2/Attributes.hpp>
 #include <xercesc/sax2/DefaultHandler.hpp>
@@ -32,38 +28,7 @@ namespace {
 std::set<std::string> const supported(OrvexTest::supportedElements().begin(),
                                       OrvexTest::supportedElements().end());
 
-struct Entry {
-    std::string file;
-    std::map<std::string, int> elements;  // as listed in the manifest
-    bool malformed;
-};
-
-void PrintTo(Entry const& e, std::ostream* os) { *os << e.file; }
-
-std::vector<Entry> manifest() {
-    // One case that skips, since a suite without cases is a failure.
-    if (!OrvexTest::haveCorpus()) return {Entry{"NoCorpus", {}, false}};
-    std::vector<Entry> entries;
-    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> cols;
-        std::stringstream ss(line);
-        for (std::string c; std::getline(ss, c, '\t');) cols.push_back(c);
-        if (cols.size() < 7 || cols[0].size() < 4 || cols[0].substr(cols[0].size() - 4) != ".x3d")
-            continue;
-        Entry e{cols[0], {}, cols[6].find("parse_error") != std::string::npos};
-        std::stringstream el(cols[5]);
-        for (std::string pair; std::getline(el, pair, ',');) {
-            auto colon = pair.rfind(':');
-            if (colon != std::string::npos)
-                e.elements[pair.substr(0, colon)] = std::stoi(pair.substr(colon + 1));
-        }
-        entries.push_back(e);
-    }
-    return entries;
-}
+using Entry = OrvexTest::CorpusEntry;
 
 std::string local(XMLCh const* t) {
     char* c = xercesc::XMLString::transcode(t);
@@ -147,15 +112,7 @@ std::map<std::string, int> expectedCounts(std::string const& path, bool& wellFor
 
 std::map<std::string, int> graphCounts(X3DAbstractNode* root) {
     std::map<std::string, int> counts;
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!seen.insert(n).second) continue;
-        ++counts[n->getTypeName()];
-        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
+    for (X3DAbstractNode* n : OrvexTest::nodesOf(root)) ++counts[n->getTypeName()];
     return counts;
 }
 
@@ -203,10 +160,7 @@ TEST_P(Corpus, LoadsOrFailsCleanly) {
     OrvexTest::release(scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, Corpus, testing::ValuesIn(manifest()),
+INSTANTIATE_TEST_SUITE_P(Files, Corpus, testing::ValuesIn(OrvexTest::corpusManifest()),
                          [](testing::TestParamInfo<Entry> const& param) {
-                             std::string name;
-                             for (char c : param.param.file)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return OrvexTest::corpusTestName(param.param.file);
                          });

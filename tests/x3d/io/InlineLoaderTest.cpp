@@ -13,9 +13,9 @@
 using namespace Orvex;
 using namespace Orvex::X3D;
 
-namespace {
+using OrvexTest::scene;
 
-std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+namespace {
 
 std::vector<std::string> typesOf(X3DAbstractNode* node) {
     std::vector<std::string> names;

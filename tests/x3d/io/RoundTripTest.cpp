@@ -2,8 +2,6 @@
 // gives the same bytes. Over every well-formed X3D file of the shared corpus.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,31 +16,7 @@ using namespace Orvex;
 
 namespace {
 
-struct Entry {
-    std::string file;
-    bool malformed;
-};
-
-void PrintTo(Entry const& e, std::ostream* os) { *os << e.file; }
-
-// The X3D files of the manifest; the notes column marks those that do not parse.
-std::vector<Entry> manifest() {
-    // One case that skips, since a suite without cases is a failure.
-    if (!OrvexTest::haveCorpus()) return {Entry{"NoCorpus", false}};
-    std::vector<Entry> entries;
-    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::vector<std::string> cols;
-        std::stringstream ss(line);
-        for (std::string c; std::getline(ss, c, '\t');) cols.push_back(c);
-        if (cols.size() < 7 || cols[0].size() < 4 || cols[0].substr(cols[0].size() - 4) != ".x3d")
-            continue;
-        entries.push_back({cols[0], cols[6].find("parse_error") != std::string::npos});
-    }
-    return entries;
-}
+using Entry = OrvexTest::CorpusEntry;
 
 bool hasParseError(std::vector<std::string> const& lines) {
     for (std::string const& l : lines)
@@ -93,12 +67,9 @@ TEST_P(CorpusRoundTrip, SavedFileLoadsAsTheSameGraphAndSavesIdentically) {
     OrvexTest::release(second);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip, testing::ValuesIn(manifest()),
+INSTANTIATE_TEST_SUITE_P(Files, CorpusRoundTrip, testing::ValuesIn(OrvexTest::corpusManifest()),
                          [](testing::TestParamInfo<Entry> const& param) {
-                             std::string name;
-                             for (char c : param.param.file)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return OrvexTest::corpusTestName(param.param.file);
                          });
 
 // The comparison must see each kind of difference, or the round trip proves nothing.

@@ -15,16 +15,10 @@
 using namespace Orvex;
 using namespace Orvex::X3D;
 
+using OrvexTest::named;
+using OrvexTest::scene;
+
 namespace {
-
-std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
-
-X3DAbstractNode* named(X3DAbstractNode* node, std::string const& name) {
-    if (node->getName() == name) return node;
-    for (X3DAbstractNode* child : node->getChildList())
-        if (X3DAbstractNode* found = named(child, name)) return found;
-    return nullptr;
-}
 
 X3DBoundedObject* bounded(X3DAbstractNode* root, std::string const& name) {
     X3DAbstractNode* node = named(root, name);

@@ -15,17 +15,10 @@
 using namespace Orvex;
 using namespace Orvex::X3D;
 
+using OrvexTest::named;
+using OrvexTest::scene;
+
 namespace {
-
-std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
-
-template <class T>
-T* named(X3DAbstractNode* node, std::string const& name) {
-    if (node->getName() == name) return dynamic_cast<T*>(node);
-    for (X3DAbstractNode* child : node->getChildList())
-        if (T* found = named<T>(child, name)) return found;
-    return nullptr;
-}
 
 MFVec3f points(std::vector<float> const& xyz) {
     MFVec3f p;

@@ -3,12 +3,8 @@
 // sharing.
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstring>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "orvex/x3d/Core.h"
@@ -24,35 +20,9 @@
 using namespace Orvex;
 using namespace Orvex::X3D;
 
+using OrvexTest::nodesOf;
+
 namespace {
-
-std::vector<std::string> corpusFiles() {
-    // One case that skips, since a suite without cases is a failure.
-    if (!OrvexTest::haveCorpus()) return {"NoCorpus"};
-    std::vector<std::string> files;
-    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::string file = line.substr(0, line.find('\t'));
-        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
-    }
-    return files;
-}
-
-std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {
-    std::vector<X3DAbstractNode*> nodes;
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!seen.insert(n).second) continue;
-        nodes.push_back(n);
-        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
-    return nodes;
-}
 
 // The corner positions of every face set, bit for bit; an index that points nowhere
 // stands as itself. Face ends are left out.
@@ -79,13 +49,13 @@ std::string cornersOf(std::vector<X3DAbstractNode*> const& nodes) {
     return out;
 }
 
-class ProcessorsOnCorpus : public testing::TestWithParam<std::string> {};
+class ProcessorsOnCorpus : public testing::TestWithParam<OrvexTest::CorpusEntry> {};
 
 }  // namespace
 
 TEST_P(ProcessorsOnCorpus, RunWithoutHarm) {
     ORVEX_REQUIRE_CORPUS();
-    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
+    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam().file;
     Loader loader;
     Scene* root = loader.load(path.c_str(), false);
     if (!root) GTEST_SKIP() << "not loadable";
@@ -116,10 +86,7 @@ TEST_P(ProcessorsOnCorpus, RunWithoutHarm) {
     OrvexTest::release(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ProcessorsOnCorpus, testing::ValuesIn(corpusFiles()),
-                         [](testing::TestParamInfo<std::string> const& file) {
-                             std::string name;
-                             for (char c : file.param)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+INSTANTIATE_TEST_SUITE_P(Files, ProcessorsOnCorpus, testing::ValuesIn(OrvexTest::corpusManifest()),
+                         [](testing::TestParamInfo<OrvexTest::CorpusEntry> const& param) {
+                             return OrvexTest::corpusTestName(param.param.file);
                          });

@@ -14,17 +14,10 @@
 using namespace Orvex;
 using namespace Orvex::X3D;
 
+using OrvexTest::named;
+using OrvexTest::scene;
+
 namespace {
-
-std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
-
-template <class T>
-T* named(X3DAbstractNode* node, std::string const& name) {
-    if (node->getName() == name) return dynamic_cast<T*>(node);
-    for (X3DAbstractNode* child : node->getChildList())
-        if (T* found = named<T>(child, name)) return found;
-    return nullptr;
-}
 
 void expectVec(SFVec3f const& v, float x, float y, float z, char const* what) {
     EXPECT_NEAR(v.x, x, 1e-5) << what;
