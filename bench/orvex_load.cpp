@@ -2,7 +2,8 @@
 // with --fast, the fast one. With --release the graph is
 // then released with the memory releaser; without, the process exit frees it. With
 // --payload it prints what the graph holds, "nodes N payload BYTES", the floats and ints
-// of its fields (a walk that is not part of loading). Exits 1 when nothing loads.
+// of its fields (a walk that is not part of loading). With --lossless the loader keeps
+// what it has no class for (X3DLoader::setLossless). Exits 1 when nothing loads.
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -52,7 +53,7 @@ std::size_t payload(X3DAbstractNode* node, std::size_t& nodes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool releaseGraph = false, report = false, usage = false, fast = false;
+    bool releaseGraph = false, report = false, usage = false, fast = false, lossless = false;
     char const* file = nullptr;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--release") == 0)
@@ -61,13 +62,16 @@ int main(int argc, char** argv) {
             report = true;
         else if (std::strcmp(argv[i], "--fast") == 0)
             fast = true;
+        else if (std::strcmp(argv[i], "--lossless") == 0)
+            lossless = true;
         else if (!file)
             file = argv[i];
         else
             usage = true;
     }
     if (!file || usage) {
-        std::fprintf(stderr, "usage: %s [--fast] [--release] [--payload] FILE\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--fast] [--release] [--payload] [--lossless] FILE\n",
+                     argv[0]);
         return 2;
     }
     int rc = 1;
@@ -78,6 +82,7 @@ int main(int argc, char** argv) {
             loader.reset(new X3D::FastLoader());
         else
             loader.reset(new X3D::Loader());
+        loader->setLossless(lossless);
         X3D::Scene* scene = loader->load(file, false);
         if (scene) {
             if (report) {

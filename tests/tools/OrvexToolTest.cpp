@@ -265,6 +265,23 @@ TEST(OrvexTool, CorpusFiles) {
     EXPECT_TRUE(OrvexTest::fileExists("chopper.x3d"));
 }
 
+TEST(OrvexTool, ConvertKeepsWhatTheLibraryDoesNotInterpret) {
+    OrvexTest::writeFile("kept.x3d", R"(<X3D profile="Immersive"><head><meta name="a"/></head>
+<Scene><Viewpoint position="0 0 1.5707963"/><Transform translation="0.1 0 0"/></Scene></X3D>)");
+    ToolRun r = run("convert kept.x3d kept-out.x3d");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string out = OrvexTest::readFile("kept-out.x3d");
+    EXPECT_TRUE(has(out, "<X3D profile=\"Immersive\">")) << out;
+    EXPECT_TRUE(has(out, "<meta name=\"a\"/>")) << out;
+    EXPECT_TRUE(has(out, "<Viewpoint position=\"0 0 1.5707963\"/>")) << out;
+    EXPECT_TRUE(has(out, "translation=\"0.1 0 0\"")) << out;
+    ToolRun dropped = run("convert kept.x3d dropped.x3d --drop-unsupported --quiet");
+    ASSERT_EQ(dropped.status, 0) << dropped.err;
+    EXPECT_FALSE(has(OrvexTest::readFile("dropped.x3d"), "Viewpoint"));
+    ToolRun info = run("info kept.x3d");
+    EXPECT_TRUE(has(info.out, "kept, not interpreted: 1\n  Viewpoint: 1\n")) << info.out;
+}
+
 TEST(OrvexTool, FilesCutShortAreFailures) {
     struct Case {
         char const* what;

@@ -96,17 +96,47 @@ inline int scanExponentDigits(Char const*& cur, Char const* end) {
 /// moving nothing, when the text is not a plain decimal number (the scanner's own rules
 /// then read it).
 template <class Char>
-bool scanNearestFloat(Char const*& cur, Char const* end, float& value) {
-    char text[64];
-    std::size_t n = 0;
-    Char const* p = cur;
-    if (p != end && *p == '+') ++p;  // from_chars takes no plus sign
+[[gnu::noinline]] bool scanNearestFloat(Char const*& cur, Char const* end, float& value) {
+    // Short plain decimals, the usual case, in one pass: a mantissa up to 2^24 and a power
+    // of ten up to 10^10 are exact floats, so one division rounds the exact value once.
+    // Anything else goes through from_chars.
+    static constexpr float powers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                       1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+    Char const* start = cur;
+    if (*start == '+') ++start;  // from_chars takes no plus sign
+    std::uint64_t mantissa = 0;
+    int scale = 0, digits = 0;
+    bool simple = true, point = false;
+    bool const negative = start != end && *start == '-';
+    Char const* p = negative ? start + 1 : start;
     for (; p != end && classOf(*p) != kSeparator; ++p) {
-        if (n == sizeof text) return false;
-        text[n++] = static_cast<char>(*p);
+        Char c = *p;
+        if (c >= '0' && c <= '9') {
+            if (simple) {
+                mantissa = mantissa * 10 + static_cast<std::uint64_t>(c - '0');
+                if (mantissa > (1u << 24)) simple = false;
+            }
+            scale -= point;
+            ++digits;
+        } else if (c == '.' && !point) {
+            point = true;
+        } else {
+            simple = false;
+        }
     }
+    if (simple && digits != 0 && scale >= -10) {
+        float w = static_cast<float>(mantissa);
+        value = scale == 0 ? w : w / powers[-scale];
+        if (negative) value = -value;
+        cur = p;
+        return true;
+    }
+    char text[64];
+    std::size_t n = static_cast<std::size_t>(p - start);
+    if (n == 0 || n > sizeof text) return false;
+    for (std::size_t k = 0; k < n; ++k) text[k] = static_cast<char>(start[k]);
     auto r = std::from_chars(text, text + n, value);
-    if (r.ec != std::errc() || r.ptr != text + n || n == 0 || !std::isfinite(value)) return false;
+    if (r.ec != std::errc() || r.ptr != text + n || !std::isfinite(value)) return false;
     cur = p;
     return true;
 }
@@ -114,7 +144,7 @@ bool scanNearestFloat(Char const*& cur, Char const* end, float& value) {
 /// One float from a cursor that is not at the end; leaves the cursor on what follows it.
 template <class Char>
 inline float scanFloat(Char const*& cur, Char const* end) {
-    if (exactReading) {
+    if (__builtin_expect(exactReading, false)) {
         float nearest;
         if (scanNearestFloat(cur, end, nearest)) return nearest;
     }

@@ -234,10 +234,14 @@ void compare(Element const& in, Element const& out, std::string const& path, Tal
                                " children added");
 }
 
-bool convert(std::string const& in, std::string const& out) {
-    X3D::Loader loader;
-    loader.setLossless(true);
-    X3D::Scene* scene = loader.load(in.c_str(), false);
+bool convert(std::string const& in, std::string const& out, bool fast) {
+    std::unique_ptr<X3DLoader> loader;
+    if (fast)
+        loader.reset(new X3D::FastLoader());
+    else
+        loader.reset(new X3D::Loader());
+    loader->setLossless(true);
+    X3D::Scene* scene = loader->load(in.c_str(), false);
     if (!scene) return false;
     X3D::SceneSaver saver;
     saver.setLossless(true);
@@ -248,7 +252,11 @@ bool convert(std::string const& in, std::string const& out) {
 
 }  // namespace
 
-TEST(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
+// Both readers, the one over Xerces-C and the fast one.
+class LosslessCorpus : public testing::TestWithParam<bool> {};
+
+TEST_P(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
+    bool const fast = GetParam();
     std::vector<std::string> files;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(ORVEX_CORPUS_DIR))
         if (entry.path().extension() == ".x3d") files.push_back(entry.path().string());
@@ -261,7 +269,7 @@ TEST(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
         Element source;
         if (!readTree(file, source)) continue;  // not well-formed: nothing to keep
         std::string first = dir + "/first.x3d", second = dir + "/second.x3d";
-        if (!convert(file, first)) {
+        if (!convert(file, first, fast)) {
             // A well-formed file without a scene cannot be converted at all.
             EXPECT_TRUE(source.name != "X3D" ||
                         !std::any_of(source.children.begin(), source.children.end(),
@@ -278,11 +286,289 @@ TEST(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
         total.elements += t.elements;
         total.attributes += t.attributes;
         total.defaults += t.defaults;
-        ASSERT_TRUE(convert(first, second)) << file;
+        ASSERT_TRUE(convert(first, second, fast)) << file;
         EXPECT_EQ(OrvexTest::readFile(first), OrvexTest::readFile(second)) << file;
     }
-    std::cout << "lossless corpus: " << compared << " of " << files.size()
-              << " files converted and compared, " << total.elements << " elements, "
-              << total.attributes << " attributes (" << total.defaults
+    std::cout << (fast ? "fast reader" : "Xerces-C reader") << ", lossless corpus: " << compared
+              << " of " << files.size() << " files converted and compared, " << total.elements
+              << " elements, " << total.attributes << " attributes (" << total.defaults
               << " left out as they held the default value)" << std::endl;
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, LosslessCorpus, testing::Bool(),
+                         [](testing::TestParamInfo<bool> const& param) {
+                             return param.param ? "Fast" : "Xerces";
+                         });
+
+// Loading and saving single files.
+
+namespace {
+
+X3D::Scene* loadLossless(std::string const& xml, std::string const& file = "scene.x3d") {
+    OrvexTest::writeFile(file, xml);
+    X3D::Loader loader;
+    loader.setLossless(true);
+    return loader.load(file.c_str(), false);
+}
+
+std::string save(X3D::Scene* scene, bool lossless, std::string const& file = "out.x3d") {
+    X3D::SceneSaver saver;
+    saver.setLossless(lossless);
+    EXPECT_TRUE(saver.saveAs(scene, file));
+    return OrvexTest::readFile(file);
+}
+
+bool contains(std::string const& text, std::string const& part) {
+    return text.find(part) != std::string::npos;
+}
+
+bool logged(std::string const& line) {
+    for (std::string const& l : OrvexTest::logLines())
+        if (l == line) return true;
+    return false;
+}
+
+X3D::OpaqueNode* opaque(X3DAbstractNode* node) { return dynamic_cast<X3D::OpaqueNode*>(node); }
+
+std::string const cadFile = R"(<?xml version="1.0" encoding="UTF-8"?>
+<X3D profile="Immersive" version="3.3">
+  <head>
+    <meta name="title" content="parts"/>
+    <component name="CADGeometry" level="2"/>
+  </head>
+  <Scene>
+    <Viewpoint DEF="V" position="0 0 10" description="a &amp; b"/>
+    <CADAssembly DEF="A" name="asm">
+      <CADPart><Shape><Box size="2 2 2"/></Shape></CADPart>
+      <Shape DEF="S"><Sphere radius="3"/></Shape>
+    </CADAssembly>
+    <Group><Viewpoint USE="V"/><Shape USE="S"/></Group>
+    <Script DEF="Sc"><![CDATA[ecmascript: function f(v) { if (v < 1 && v > 0) {} }]]>
+      <field name="f" type="SFBool" accessType="inputOnly"/>after the field</Script>
+    <ROUTE fromNode="_orvexN0" fromField="x" toNode="Sc" toField="f"/>
+  </Scene>
+</X3D>
+)";
+
+}  // namespace
+
+TEST(Lossless, KeepsElementsWithoutClassAsOpaqueNodesInOrder) {
+    X3D::Scene* scene = loadLossless(cadFile);
+    ASSERT_NE(scene, nullptr);
+    X3D::MFNode children = scene->getChildren();
+    ASSERT_EQ(children.size(), 5u);
+    X3D::OpaqueNode* viewpoint = opaque(children[0]);
+    X3D::OpaqueNode* assembly = opaque(children[1]);
+    X3D::OpaqueNode* script = opaque(children[3]);
+    ASSERT_TRUE(viewpoint && assembly && script && opaque(children[4]));
+    EXPECT_EQ(viewpoint->getElementName(), "Viewpoint");
+    EXPECT_EQ(viewpoint->getName(), "V");
+    ASSERT_EQ(viewpoint->getAttributes().size(), 2u);  // DEF names the node
+    EXPECT_EQ(viewpoint->getAttributes()[1].value, "a & b");
+    // USE of an opaque node shares it; known children of opaque nodes are real nodes.
+    EXPECT_EQ(viewpoint->getParentNumber(), 2u);
+    MFAbstractNode parts = assembly->getChildList();
+    ASSERT_EQ(parts.size(), 2u);
+    auto* shape = dynamic_cast<X3D::Shape*>(parts[1]);
+    ASSERT_NE(shape, nullptr);
+    EXPECT_EQ(shape->getParentNumber(), 2u);
+    // Text runs keep their place among the children.
+    ASSERT_EQ(script->getTexts().size(), 2u);
+    EXPECT_EQ(script->getTexts()[0].position, 0u);
+    EXPECT_EQ(script->getTexts()[0].text, "ecmascript: function f(v) { if (v < 1 && v > 0) {} }");
+    EXPECT_EQ(script->getTexts()[1].position, 1u);
+    EXPECT_EQ(script->getTexts()[1].text, "after the field");
+    // The head and the attributes of the outermost element stay with the scene.
+    ASSERT_EQ(scene->getHeadElements().size(), 1u);
+    EXPECT_EQ(scene->getHeadElements()[0].children.size(), 2u);
+    ASSERT_EQ(scene->getX3DAttributes().size(), 2u);
+    EXPECT_EQ(scene->getX3DAttributes()[0].name, "profile");
+    // The bounding-box updater walks through opaque nodes to their shapes.
+    X3D::BBoxUpdater().update(scene, true);
+    EXPECT_EQ(shape->getBBoxSize(), SFVec3f(6, 6, 6));
+    auto* partShape = dynamic_cast<X3D::Shape*>(parts[0]->getChildList().at(0));
+    ASSERT_NE(partShape, nullptr);
+    EXPECT_EQ(partShape->getBBoxSize(), SFVec3f(2, 2, 2));
+    OrvexTest::release(scene);
+}
+
+TEST(Lossless, ClonerAndReleaserHandleOpaqueNodes) {
+    X3D::Scene* scene = loadLossless(cadFile);
+    ASSERT_NE(scene, nullptr);
+    Cloner cloner;
+    auto* copy = dynamic_cast<X3D::Scene*>(cloner.clone(scene, true));
+    ASSERT_NE(copy, nullptr);
+    X3D::MFNode children = copy->getChildren();
+    ASSERT_EQ(children.size(), 5u);
+    X3D::OpaqueNode* viewpoint = opaque(children[0]);
+    ASSERT_NE(viewpoint, nullptr);
+    EXPECT_NE(viewpoint, scene->getChildren()[0]);
+    EXPECT_EQ(viewpoint->getElementName(), "Viewpoint");
+    EXPECT_EQ(viewpoint->getAttributes().size(), 2u);
+    // The copy keeps the sharing: one copied viewpoint under the scene and the group.
+    EXPECT_EQ(viewpoint->getParentNumber(), 2u);
+    EXPECT_EQ(children[2]->getChildList().at(0), viewpoint);
+    EXPECT_EQ(opaque(children[3])->getTexts().size(), 2u);
+    EXPECT_EQ(copy->getHeadElements().size(), 1u);
+    // Both write the same file.
+    std::string original = save(scene, true, "a.x3d");
+    EXPECT_EQ(save(copy, true, "b.x3d"), original);
+    MemReleaser releaser;
+    releaser.release(copy);
+    releaser.release(scene);
+}
+
+TEST(Lossless, SaverWritesOpaqueNodesBackAndAvoidsTheirNames) {
+    X3D::Scene* scene = loadLossless(cadFile);
+    ASSERT_NE(scene, nullptr);
+    // A node shared without a name gets a generated one; the ROUTE already uses the first.
+    X3DAbstractNode* cadPart = scene->getChildren()[1]->getChildList().at(0);
+    auto* part = dynamic_cast<X3D::Shape*>(cadPart->getChildList().at(0));
+    ASSERT_NE(part, nullptr);
+    scene->getChildren()[2]->addChild(part);
+    std::string text = save(scene, true);
+    EXPECT_TRUE(contains(text,
+                         "<X3D profile=\"Immersive\" version=\"3.3\">\n  <head>\n"
+                         "    <meta name=\"title\" content=\"parts\"/>\n"))
+        << text;
+    EXPECT_TRUE(contains(text,
+                         "<Viewpoint DEF=\"V\" position=\"0 0 10\" description=\"a &amp; "
+                         "b\"/>"))
+        << text;
+    EXPECT_TRUE(contains(text, "<Viewpoint USE=\"V\"/>")) << text;
+    EXPECT_TRUE(contains(text, "<![CDATA[ecmascript: function f(v) { if (v < 1 && v > 0) {} }]]>"));
+    EXPECT_TRUE(contains(text, "<Shape DEF=\"_orvexN1\">")) << text;
+    EXPECT_FALSE(contains(text, "DEF=\"_orvexN0\"")) << text;
+    // Saved again, the file reads back to the same file.
+    X3D::Scene* again = loadLossless(text, "again.x3d");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(save(again, true, "again-out.x3d"), text);
+    // Without the option, opaque nodes and all below them are left out, so the shared
+    // shape is written in full where it is met next.
+    std::string plain = save(scene, false, "plain.x3d");
+    EXPECT_FALSE(contains(plain, "Viewpoint")) << plain;
+    EXPECT_FALSE(contains(plain, "CADAssembly")) << plain;
+    EXPECT_FALSE(contains(plain, "<head")) << plain;
+    EXPECT_TRUE(contains(plain, "<X3D>\n  <Scene>")) << plain;
+    EXPECT_TRUE(contains(plain, "<Shape DEF=\"S\">")) << plain;
+    OrvexTest::release(again);
+    OrvexTest::release(scene);
+}
+
+// A containerField names the field a child goes to. The X3D 4 fields the library lacks
+// (normalMap) must not take the place of another field (the texture).
+TEST(Lossless, ContainerFieldWithoutFieldIsKeptOrSkipped) {
+    std::string const file = R"(<X3D><Scene><Shape><Appearance>
+<ImageTexture url='"colour.png"'/><ImageTexture containerField="normalMap" url='"normal.png"'/>
+</Appearance><Box/></Shape></Scene></X3D>)";
+    for (bool lossless : {false, true}) {
+        OrvexTest::clearLog();
+        X3D::Scene* scene = lossless ? loadLossless(file) : OrvexTest::loadString(file);
+        ASSERT_NE(scene, nullptr);
+        auto* shape = dynamic_cast<X3D::Shape*>(scene->getChildren().at(0));
+        ASSERT_NE(shape, nullptr);
+        auto* appearance = dynamic_cast<X3D::Appearance*>(shape->getAppearance());
+        ASSERT_NE(appearance, nullptr);
+        auto* texture = dynamic_cast<X3D::ImageTexture*>(appearance->getTexture());
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(texture->getUrl(), MFString({"colour.png"})) << lossless;
+        X3D::MFNode kept = appearance->getKeptChildren();
+        if (lossless) {
+            ASSERT_EQ(kept.size(), 1u);
+            X3D::OpaqueNode* normalMap = opaque(kept[0]);
+            ASSERT_NE(normalMap, nullptr);
+            EXPECT_EQ(normalMap->getElementName(), "ImageTexture");
+            EXPECT_EQ(appearance->getChildList().size(), 2u);
+            EXPECT_TRUE(contains(save(scene, true),
+                                 "<ImageTexture containerField=\"normalMap\" "
+                                 "url=\"&quot;normal.png&quot;\"/>"));
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_TRUE(
+                logged("warning: ImageTexture with containerField=\"normalMap\" has no "
+                       "field in Appearance and is skipped!"));
+        }
+        OrvexTest::release(scene);
+    }
+}
+
+TEST(Lossless, CollisionReadsEnabledAndFillsItsProxy) {
+    std::string const file = R"(<X3D><Scene><Collision enabled="false">
+<Shape containerField="proxy"><Box/></Shape><Shape containerField="children"/><Shape/>
+</Collision></Scene></X3D>)";
+    for (bool lossless : {false, true}) {
+        X3D::Scene* scene = lossless ? loadLossless(file) : OrvexTest::loadString(file);
+        ASSERT_NE(scene, nullptr);
+        auto* collision = dynamic_cast<X3D::Collision*>(scene->getChildren().at(0));
+        ASSERT_NE(collision, nullptr);
+        EXPECT_FALSE(collision->getCollide());
+        EXPECT_EQ(collision->getChildren().size(), 2u);
+        ASSERT_NE(collision->getProxy(), nullptr);
+        EXPECT_FALSE(collision->getProxy()->getChildList().empty());  // the one with the box
+        OrvexTest::release(scene);
+    }
+}
+
+TEST(Lossless, SingleUnquotedUrlReadsAsOneUrl) {
+    struct Case {
+        char const* url;
+        MFString expected;
+    } const cases[] = {
+        {"vts.jpg", {"vts.jpg"}},
+        {" vts.jpg ", {"vts.jpg"}},
+        {"\"a.png\" \"b.png\"", {"a.png", "b.png"}},
+        {"", {}},
+        {"  ", {}},
+    };
+    for (Case const& c : cases) {
+        X3D::ImageTexture texture;
+        OrvexTest::MemoryFileElement e("ImageTexture", {{"url", c.url}});
+        texture.load(&e);
+        EXPECT_EQ(texture.getUrl(), c.expected) << c.url;
+    }
+    // The text constructor keeps its own rule.
+    EXPECT_TRUE(MFString(SFString("vts.jpg")).empty());
+}
+
+TEST(Lossless, NumbersReadAndWrittenExactly) {
+    EXPECT_EQ(toSFString(1.5707963f), "1.5708");
+    EXPECT_EQ(toSFString(MFDouble{0.1}), "0.1");
+    {
+        ExactNumberText exact;
+        EXPECT_EQ(toSFString(1.5707963f), "1.5707963");
+        EXPECT_EQ(toSFString(0.1f), "0.1");
+        EXPECT_EQ(toSFString(SFVec3f(35.98f, -27.12f, 1e-8f)), "35.98 -27.12 1e-08");
+        EXPECT_EQ(toSFString(MFDouble{0.1, 1.0 / 3}), "0.1 0.3333333333333333");
+    }
+    EXPECT_FALSE(ExactNumberText::isActive());
+    // Digit by digit sums may miss the nearest float; exact reading does not.
+    char const* text = "35.98 6.28 0.8451 1.5707963 -27.12 3e-2 1x2";
+    float const nearest[] = {35.98f, 6.28f, 0.8451f, 1.5707963f, -27.12f, 3e-2f};
+    {
+        ExactNumberReading exact;
+        MFFloat values{SFString(text)};
+        ASSERT_EQ(values.size(), 7u);
+        for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(values[i], nearest[i]) << i;
+        EXPECT_EQ(values[6], 102.0f);  // not a plain number: the scanner's own rule
+    }
+    // A lossless conversion keeps the numbers of known classes as written.
+    X3D::Scene* scene = loadLossless(
+        R"(<X3D><Scene><Transform translation="1.5707963 0.1 35.98" scale="0.8451 6.28 1"/>
+</Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    std::string text2 = save(scene, true);
+    EXPECT_TRUE(contains(text2, "scale=\"0.8451 6.28 1\" translation=\"1.5707963 0.1 35.98\""))
+        << text2;
+    OrvexTest::release(scene);
+}
+
+TEST(Lossless, ReferencesThatCannotLinkStayReferences) {
+    X3D::Scene* scene = loadLossless(
+        R"(<X3D><Scene><Group DEF="G"><Group USE="G"/></Group><Shape USE="nowhere"/></Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    std::string text = save(scene, true);
+    EXPECT_TRUE(contains(text, "<Group DEF=\"G\">\n      <Group USE=\"G\"/>\n    </Group>"))
+        << text;
+    EXPECT_TRUE(contains(text, "<Shape USE=\"nowhere\"/>")) << text;
+    OrvexTest::release(scene);
 }

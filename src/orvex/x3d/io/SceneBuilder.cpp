@@ -102,10 +102,17 @@ void SceneBuilder::flushText() {
     }
 }
 
-OpaqueNode* SceneBuilder::makeOpaque(SFString const& name, X3DFileElement const& element) {
+OpaqueNode* SceneBuilder::makeOpaque(SFString const& name, X3DFileElement const& element,
+                                     int useIndex) {
     auto* node = new OpaqueNode(name);
     created_.push_back(node);
     node->load(&element);
+    // A USE stays a reference to the node it names, written back as it was.
+    if (useIndex != -1) {
+        MFAttribute attributes = node->getAttributes();
+        attributes.insert(attributes.begin(), {"USE", element.getAttribute(useIndex)});
+        node->setAttributes(attributes);
+    }
     return node;
 }
 
@@ -160,24 +167,14 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         return;
     }
     if (foreign) {
-        OpaqueNode* opaque = makeOpaque(name, element);
-        // A USE stays a reference to the node it names, written back as it was.
-        if (useIndex != -1) {
-            MFAttribute attributes = opaque->getAttributes();
-            attributes.insert(attributes.begin(), {"USE", element.getAttribute(useIndex)});
-            opaque->setAttributes(attributes);
-        }
-        current = opaque;
+        current = makeOpaque(name, element, useIndex);
     } else if (useIndex != -1) {
         SFString use = element.getAttribute(useIndex);
         current = defs.find(use);
-        if (current && open_->contains(current) && lossless_) {
-            // Kept as the reference it is, which links nothing: the file says it so.
-            OpaqueNode* reference = makeOpaque(name, element);
-            MFAttribute attributes = reference->getAttributes();
-            attributes.insert(attributes.begin(), {"USE", use});
-            reference->setAttributes(attributes);
-            current = reference;
+        if (lossless_ && (!current || open_->contains(current))) {
+            // A reference that cannot link (it names no node, or one still being
+            // defined) stays the reference the file wrote.
+            current = makeOpaque(name, element, useIndex);
         } else if (current && open_->contains(current)) {
             // The node is still being defined: linking it would make a cycle.
             cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"

@@ -93,8 +93,9 @@ class SceneBuilder {
     void releaseUnreturned(X3DAbstractNode* keep);
 
   private:
-    /// The node of an element that a lossless build keeps opaque.
-    OpaqueNode* makeOpaque(SFString const& name, X3DFileElement const& element);
+    /// The node of an element that a lossless build keeps opaque; with `useIndex` not -1,
+    /// a reference that keeps its USE attribute.
+    OpaqueNode* makeOpaque(SFString const& name, X3DFileElement const& element, int useIndex = -1);
     /// Hands the character content read since the last tag to its element.
     void flushText();
 

@@ -131,10 +131,13 @@ void BBoxUpdaterStateVariables::finish() {
 
 BBoxUpdaterCoreVisitor::BBoxUpdaterCoreVisitor() {
     defineWalkOnFunction(&walkOnX3DNode);
+    defineWalkOnFunction(&walkOnOpaqueNode);
     defineLeaveFunction(&leaveScene);
 }
 
 bool BBoxUpdaterCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) { return false; }
+
+bool BBoxUpdaterCoreVisitor::walkOnOpaqueNode(OpaqueNode*, X3DAbstractNode*) { return true; }
 
 void BBoxUpdaterCoreVisitor::leaveScene(Scene* node) { group(node); }
 

@@ -74,6 +74,9 @@ class BBoxUpdaterCoreVisitor : public CoreVisitor {
   public:
     BBoxUpdaterCoreVisitor();
     static bool walkOnX3DNode(X3DNode* node, X3DAbstractNode* child);
+    /// Walks through an opaque node to the shapes it holds; the opaque node itself gives
+    /// its parent no box, since what its fields do to its content is unknown.
+    static bool walkOnOpaqueNode(OpaqueNode* node, X3DAbstractNode* child);
     static void leaveScene(Scene* node);
 };
 

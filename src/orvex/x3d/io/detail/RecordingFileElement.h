@@ -27,6 +27,9 @@ class RecordingFileElement : public X3DFileElement {
     char16_t const* getAttributeText16(int index) const override {
         return inner_.getAttributeText16(index);
     }
+    char const* getAttributeText8(int index) const override {
+        return inner_.getAttributeText8(index);
+    }
     int getNumberOfAttributes() const override { return inner_.getNumberOfAttributes(); }
     SFString getAttributeName(int index) const override { return inner_.getAttributeName(index); }
 
