@@ -28,8 +28,9 @@ bool parseNumber(std::string const& text, double& value) {
     return end == text.c_str() + text.size() && std::isfinite(value);
 }
 
-// Largest side of a picture: what the software renderer's buffers accept.
-constexpr int maxSide = 16384;
+// Largest side of a picture: the colour, depth and read-back buffers of 8192 × 8192 take
+// about 800 MB already.
+constexpr int maxSide = 8192;
 
 bool parseSize(std::string const& text, int& width, int& height) {
     std::size_t x = text.find('x');
@@ -99,6 +100,14 @@ int parseSceneOptions(std::string const& command, int argc, char** argv, char co
         } else if (a == "--snapshot" && command == "view") {
             if (!takeValue()) return usageError(o, "--snapshot needs a file name", usage);
             o.snapshot = value;
+        } else if (a == "--click" && command == "view") {
+            bool given = takeValue();
+            std::size_t comma = value.find(',');
+            if (!given || comma == std::string::npos ||
+                !parseNumber(value.substr(0, comma), o.pickX) ||
+                !parseNumber(value.substr(comma + 1), o.pickY) || o.pickX < 0 || o.pickY < 0)
+                return usageError(o, "--click takes X,Y, a pixel of the window", usage);
+            o.clickFirst = true;
         } else if (a == "--size") {
             if (!takeValue() || !parseSize(value, o.width, o.height))
                 return usageError(

@@ -26,8 +26,9 @@ constexpr int exitUsage = 2;
 struct SceneOptions {
     std::string command;
     std::string file;
-    std::string output;    // render: the PNG to write
-    std::string snapshot;  // view: save the first frame there and quit
+    std::string output;       // render: the PNG to write
+    std::string snapshot;     // view: save the first frame there and quit
+    bool clickFirst = false;  // view: click at (pickX, pickY) before the first frame
     int width = 800;
     int height = 600;
     ViewAngles angles;

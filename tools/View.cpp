@@ -18,11 +18,12 @@ namespace OrvexTool {
 
 char const* const viewUsage =
     "usage: orvex view FILE [--size WxH] [--azimuth DEG] [--elevation DEG]\n"
-    "                  [--background R,G,B] [--snapshot OUT.png] [--quiet]\n"
+    "                  [--background R,G,B] [--click X,Y] [--snapshot OUT.png] [--quiet]\n"
     "Opens a window on FILE. Drag to orbit, wheel to zoom, right-drag to pan, click to\n"
     "pick (the shape is printed and its box marked), r reloads the file, Esc quits.\n"
     "  --size WxH          window size (default 800x600)\n"
     "  --azimuth, --elevation, --background  as for 'orvex render'\n"
+    "  --click X,Y         click at pixel (X, Y) once the window is up (for scripts)\n"
     "  --snapshot OUT.png  write the first frame to OUT.png and quit (for scripts)\n";
 
 #ifndef ORVEX_HAVE_GLFW
@@ -211,10 +212,17 @@ int viewCommand(int argc, char** argv) {
             glfwSetCursorPosCallback(window, onCursor);
             glfwSetScrollCallback(window, onScroll);
             glfwSetKeyCallback(window, onKey);
+            bool clickPending = o.clickFirst;
             while (!glfwWindowShouldClose(window)) {
                 int width, height;
                 glfwGetFramebufferSize(window, &width, &height);
                 viewer.frame(width, height);
+                if (clickPending) {
+                    // The pick needs the camera of a drawn frame; the marks show in the next.
+                    clickPending = false;
+                    viewer.pick(o.pickX, o.pickY);
+                    continue;
+                }
                 if (!o.snapshot.empty()) {
                     std::string error;
                     if (!writePng(o.snapshot, readFramebuffer(width, height), error)) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gl/GLTestSupport.h"
 #include "gl/SceneSupport.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/GLBuilder.h"
@@ -134,6 +135,25 @@ TEST_F(Renderer, AShapeWithoutMaterialKeepsTheLastMaterial) {
     EXPECT_TRUE(nearColour(cell(0, 1, 3), 255, 0, 0));
     EXPECT_TRUE(nearColour(cell(1, 1, 3), 255, 0, 0));
     EXPECT_TRUE(nearColour(cell(2, 1, 3), 0, 255, 0));
+}
+
+TEST_F(Renderer, ShortColourOrMatrixListsAreNotRead) {
+    // Set through the public setters, fewer values than OpenGL reads must not be handed
+    // over: the material (and the matrix) are skipped, the last ones stay in force.
+    glEnable(GL_LIGHTING);
+    GL::Scene* root =
+        build("<Transform>" + shape(quad(-1, -1, 1, 1), emissive("1 0 0")) + "</Transform>");
+    auto* transform = dynamic_cast<GL::Transform*>(root->getChildren().at(0));
+    auto* material = OrvexTest::findFirst<GL::Material>(root);
+    ASSERT_TRUE(transform && material);
+    renderer_.render(root);
+    OrvexTest::resetView();
+    glEnable(GL_LIGHTING);
+    material->setEmissiveColor(MFFloat{0, 1, 0});
+    transform->setTransformMatrix(MFFloat{2, 0, 0});
+    renderer_.render(root);
+    EXPECT_TRUE(nearColour(cell(0, 0, 2), 255, 0, 0));
+    EXPECT_TRUE(nearColour(cell(1, 1, 2), 255, 0, 0));
 }
 
 TEST_F(Renderer, SwitchDrawsAllItsChildrenAndTransformsMove) {

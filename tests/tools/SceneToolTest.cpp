@@ -234,6 +234,24 @@ TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
     EXPECT_EQ(png.height, 48);
     expectColour(png.at(32, 24), {255, 0, 0}, "centre");
     expectColour(png.at(0, 0), {0, 0, 255}, "corner");
+
+    // A click names the shape and marks its box with white corner ticks.
+    ToolRun click = runCommand(
+        "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+        "' view box.x3d --size 64x48 --background 0,0,1 --click 32,24 --snapshot marked.png");
+    ASSERT_EQ(click.status, 0) << click.out << click.err;
+    EXPECT_TRUE(has(click.out, "picked Shape \"RedBox\"\n")) << click.out;
+    Png marked;
+    ASSERT_TRUE(readPng("marked.png", marked));
+    int white = 0, whiteBefore = 0;
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x) {
+            auto is = [](std::array<int, 3> c) { return c[0] > 240 && c[1] > 240 && c[2] > 240; };
+            white += is(marked.at(x, y));
+            whiteBefore += is(png.at(x, y));
+        }
+    EXPECT_EQ(whiteBefore, 0);
+    EXPECT_GT(white, 8);
 }
 #else
 TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
