@@ -10,6 +10,7 @@
 #include <tuple>
 #include <vector>
 
+#include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Grouping.h"
@@ -153,6 +154,9 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
          "invalid UTF-8", 3, 2},
         {"overlong UTF-8", "<X3D><Scene><Group DEF='\xC0\xAF'/></Scene></X3D>", "invalid UTF-8", 1,
          0},
+        {"UTF-8 surrogate", "<X3D><Scene><Group/><Group DEF='\xED\xA0\x80'/></Scene></X3D>",
+         "invalid UTF-8", 1, 1},
+        {"UTF-8 cut at the end", "<X3D><Scene><Group/>\n<Group/>\xE2\x82", "invalid UTF-8", 2, 2},
         {"control character", "<X3D><Scene><Group/>\n<Group DEF='a\x01'/>",
          "character 1 is not allowed in XML", 2, 1},
         {"NUL byte", std::string("<X3D><Scene><Group/><Group/>\0<Group/>", 37),
@@ -252,6 +256,24 @@ TEST(FastLoader, ValidationNeedsTheXercesReader) {
     EXPECT_EQ(loader.load("no-such-file.x3d", false), nullptr);
     EXPECT_TRUE(loader.getLastLoad().fatalError);
     EXPECT_TRUE(logHas("PugiLoader::load: unable to read no-such-file.x3d"));
+}
+
+// Progress goes by kilobytes of the file, from the total set before reading to the end.
+TEST(FastLoader, ReportsProgressInKilobytes) {
+    std::string xml = "<X3D><Scene>";
+    for (int i = 0; i < 4000; ++i) xml += "<Transform translation='1 2 3'/>\n";
+    OrvexTest::writeFile("big.x3d", xml + "</Scene></X3D>");
+    Progress progress;
+    int notified = 0;
+    progress.addProgressObserver([&] { ++notified; });
+    X3D::FastLoader loader;
+    loader.setProgress(&progress);
+    X3D::Scene* scene = loader.load("big.x3d", false);
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(progress.getTotalSteps(), static_cast<int>((xml.size() + 14) / 1024));
+    EXPECT_EQ(progress.getProgress(), progress.getTotalSteps());
+    EXPECT_GT(notified, 2);
+    release(scene);
 }
 
 TEST(FastLoader, SharedThroughTheLoaderList) {
