@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "SceneCommands.h"
+#include "tools/Components.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ char const* const usage =
     "  render FILE -o OUT.png [VIEW]      draw the scene off screen into a PNG file\n"
     "  pick FILE X Y [VIEW] [--json]      name the shape seen at a pixel of that picture\n"
     "  view FILE                          open a window on the scene\n"
+    "  components FILE [--json] [-o OUT]  split meshes into connected components\n"
     "\n"
     "Options: --quiet (no warnings), --parser fast|xerces (the XML reader: fast, the\n"
     "default, or Xerces-C, which also validates DTDs and schemas), --help, --version\n"
@@ -763,6 +765,12 @@ int main(int argc, char** argv) {
     if (command == "render") return OrvexTool::renderCommand(argc - 2, argv + 2);
     if (command == "pick") return OrvexTool::pickCommand(argc - 2, argv + 2);
     if (command == "view") return OrvexTool::viewCommand(argc - 2, argv + 2);
+    if (command == "components") {
+        int const status = OrvexTool::components(std::vector<std::string>(argv + 2, argv + argc));
+        X3DProcessor::removeAllInstances();
+        X3DLoader::removeAllInstances();
+        return status;
+    }
     char const* help = command == "info"       ? infoUsage
                        : command == "validate" ? validateUsage
                        : command == "convert"  ? convertUsage

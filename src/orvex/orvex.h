@@ -93,4 +93,14 @@
 // Scene facade
 #include "orvex/scene/SimpleX3DGLScene.h"
 
+// Mesh scene graph
+#include "orvex/mesh/ConnectedComComputer.h"
+#include "orvex/mesh/Core.h"
+#include "orvex/mesh/Mesh.h"
+#include "orvex/mesh/MeshBuilder.h"
+#include "orvex/mesh/MeshData.h"
+#include "orvex/mesh/SmallArray.h"
+#include "orvex/mesh/TypeList.h"
+// (end mesh scene graph)
+
 #endif

@@ -55,8 +55,8 @@ class GraphTraversal {
     template <class T>
     static void removeStateVariablesOf() {
         for (auto it = _stateVariablesList.begin(); it != _stateVariablesList.end(); ++it) {
-            if (typeid(**it) == typeid(T)) {
-                StateVariables* found = *it;
+            StateVariables* found = *it;
+            if (typeid(*found) == typeid(T)) {
                 _stateVariablesList.erase(it);
                 delete found;
                 return;

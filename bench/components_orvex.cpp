@@ -1,0 +1,53 @@
+// The library's side of the connected-component comparison: load the workload, then, as
+// the measured phase, build the MESH graph (the X3D graph is released once built) and
+// split it into connected components.
+//     orvex_bench_components FILE
+#include <cstdio>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+#include "components_phase.h"
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/mesh/ConnectedComComputer.h"
+#include "orvex/mesh/MeshBuilder.h"
+
+using namespace Orvex;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        return 2;
+    }
+    X3D::Loader loader;
+    X3D::Scene* scene = loader.load(argv[1], false);
+    if (!scene) return 1;
+    MemReleaser* releaser = X3DProcessor::getInstanceOf<MemReleaser>();
+
+    std::size_t faces = 0, shapes = 0;
+    {
+        bench::Phase phase;
+        X3D::LibraryMeshBuilder builder;
+        MESH::X3DNode* root = builder.build(scene);
+        releaser->release(scene);
+        MESH::ConnectedComComputer computer;
+        computer.compute(root);
+        std::unordered_set<X3DAbstractNode*> seen;
+        std::vector<X3DAbstractNode*> todo{root};
+        while (!todo.empty()) {
+            X3DAbstractNode* n = todo.back();
+            todo.pop_back();
+            if (!seen.insert(n).second) continue;
+            if (auto* m = dynamic_cast<MESH::LibraryMesh*>(n)) {
+                ++shapes;
+                faces += m->getFaces().size();
+                continue;
+            }
+            for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+        }
+        phase.report("components " + std::to_string(shapes) + " faces " + std::to_string(faces));
+        releaser->release(root);
+    }
+    X3DProcessor::removeAllInstances();
+    return faces > 0 ? 0 : 1;
+}

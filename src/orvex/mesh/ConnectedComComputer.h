@@ -1,0 +1,92 @@
+#ifndef ORVEX_MESH_CONNECTEDCOMCOMPUTER_H
+#define ORVEX_MESH_CONNECTEDCOMCOMPUTER_H
+
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+#include "orvex/kernel/Progress.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/X3DProcessor.h"
+#include "orvex/mesh/Core.h"
+#include "orvex/mesh/Mesh.h"
+
+namespace Orvex {
+namespace MESH {
+
+/// Working data of the connected-component computer: the Vertex nodes handled in this
+/// run (those split and those made by the split), the meshes to work on (all when
+/// empty), the progress to report to, and the nodes to release at the end of the run.
+class ConnectedComComputerStateVariables : public StateVariables {
+  public:
+    ConnectedComComputerStateVariables() = default;
+    ConnectedComComputerStateVariables(ConnectedComComputerStateVariables const&) = default;
+    ConnectedComComputerStateVariables& operator=(ConnectedComComputerStateVariables const&) =
+        default;
+    ~ConnectedComComputerStateVariables() override;
+
+    virtual void init() {}
+    /// Forgets the handled nodes and releases the scheduled ones, in order.
+    virtual void finish();
+
+    bool getNode(X3DAbstractNode* node) const { return processedSet_.count(node) != 0; }
+    void addNode(X3DAbstractNode* node);
+    /// Schedules a node for release at the end of the run (once).
+    void addToDeleteNode(X3DAbstractNode* node);
+    MFNode getSelectedNodes() const { return selected_; }
+    void setSelectedNodes(MFNode const& nodes) { selected_ = nodes; }
+    Progress* getProgress() const { return progress_; }
+    void setProgress(Progress* progress) { progress_ = progress; }
+
+  private:
+    std::vector<X3DAbstractNode*> processed_;
+    std::unordered_set<X3DAbstractNode*> processedSet_;
+    MFNode selected_;
+    Progress* progress_ = nullptr;
+    std::vector<X3DAbstractNode*> toDelete_;
+    std::unordered_set<X3DAbstractNode*> toDeleteSet_;
+};
+
+/// Splits every Vertex node of the library's mesh instance that the walk reaches, and
+/// walks below shapes only into the selected meshes (all when none is selected).
+class ConnectedComComputerCoreVisitor : public CoreVisitor {
+  public:
+    explicit ConnectedComComputerCoreVisitor(Progress* progress);
+    static bool walkOnShape(Shape* node, X3DAbstractNode* child);
+    static void enterVertex(LibraryVertex* node);
+};
+
+/// Splits the meshes of a MESH graph into connected components, in place. Two faces are
+/// connected when a chain of faces sharing edges (in either direction) joins them;
+/// meeting at a vertex does not connect. Meshes that share a Vertex node are split
+/// together. Each component gets a new Vertex node with just the vertices it uses (in
+/// the order its faces first use them) and, per old mesh it touches, a new mesh with its
+/// faces (in the old mesh order, then face order) and their attributes, shown by a copy
+/// of each old shape under each of that shape's parents. The old shapes are detached and
+/// released at the end of the run; a shape without parents is left as it is. Meshes
+/// without faces have no component, so their shapes are removed.
+class ConnectedComComputer : public X3DMultiPassProcessor {
+  public:
+    ConnectedComComputer();
+    /// The copy shares the progress object.
+    ConnectedComComputer(ConnectedComComputer const&) = default;
+    ConnectedComComputer& operator=(ConnectedComComputer const&) = default;
+    /// Withdraws the shared state.
+    ~ConnectedComComputer() override;
+
+    /// Splits the meshes below `node` (nothing for null).
+    virtual void compute(X3DNode* node);
+    /// Only these meshes (and those sharing their Vertex nodes) are split from now on;
+    /// an empty list selects all.
+    void setSelectedNodes(MFNode const& nodes);
+    /// Reports the faces reached: the total once per Vertex node, every 256 faces after.
+    Progress* getProgress() const { return progress_.get(); }
+
+  private:
+    std::shared_ptr<Progress> progress_;
+};
+
+}  // namespace MESH
+}  // namespace Orvex
+
+#endif

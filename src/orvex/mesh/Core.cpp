@@ -1,0 +1,227 @@
+#include "orvex/mesh/Core.h"
+
+#include <algorithm>
+
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/X3DNode.h"
+
+namespace Orvex {
+namespace MESH {
+
+namespace {
+
+void refuse(char const* who, X3DAbstractNode const* child) {
+    if (!child)
+        cx3d << who << " : cannot add a NULL node!" << std::endl;
+    else
+        cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
+             << std::endl;
+}
+
+template <class List, class T>
+bool eraseFrom(List& list, T node) {
+    auto it = std::find(list.begin(), list.end(), node);
+    if (it == list.end()) return false;
+    list.erase(it);
+    return true;
+}
+
+}  // namespace
+
+X3DNode::X3DNode() { defineTypeName("X3DNode", "Core", "MESH"); }
+
+X3DNode::~X3DNode() = default;
+
+X3DGroupingNode::X3DGroupingNode() { defineTypeName("X3DGroupingNode"); }
+
+X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DNode(other) {
+    MFAbstractNode const children = const_cast<X3DGroupingNode&>(other).getChildList();
+    for (X3DAbstractNode* child : children) setChild(child);
+}
+
+X3DGroupingNode& X3DGroupingNode::operator=(X3DGroupingNode const& other) {
+    if (this != &other) {
+        X3DNode::operator=(other);
+        children_ = other.children_;
+        x3dChildren_ = other.x3dChildren_;
+    }
+    return *this;
+}
+
+X3DGroupingNode::~X3DGroupingNode() {
+    for (X3DNode* child : children_) removeParentFromChild(this, child);
+    for (X3D::X3DNode* child : x3dChildren_) removeParentFromChild(this, child);
+}
+
+MFAbstractNode X3DGroupingNode::getChildList() {
+    MFAbstractNode list;
+    list.reserve(children_.size() + x3dChildren_.size());
+    for (X3DNode* child : children_)
+        if (child) list.push_back(child);
+    for (X3D::X3DNode* child : x3dChildren_)
+        if (child) list.push_back(child);
+    return list;
+}
+
+bool X3DGroupingNode::add(X3DAbstractNode* child, char const* who) {
+    if (auto* mesh = dynamic_cast<X3DNode*>(child)) {
+        if (std::find(children_.begin(), children_.end(), mesh) != children_.end()) return false;
+        children_.push_back(mesh);
+    } else if (auto* x3d = dynamic_cast<X3D::X3DNode*>(child)) {
+        if (std::find(x3dChildren_.begin(), x3dChildren_.end(), x3d) != x3dChildren_.end())
+            return false;
+        x3dChildren_.push_back(x3d);
+    } else {
+        refuse(who, child);
+        return false;
+    }
+    addParentToChild(this, child);
+    return true;
+}
+
+bool X3DGroupingNode::addChild(X3DAbstractNode* const& child) {
+    return add(child, "MESH::X3DGroupingNode::addChild");
+}
+
+bool X3DGroupingNode::setChild(X3DAbstractNode* const& child) {
+    return add(child, "MESH::X3DGroupingNode::setChild");
+}
+
+bool X3DGroupingNode::removeChild(X3DAbstractNode* const& child) {
+    // Compare addresses only: a child being destroyed is no longer of its own class.
+    auto sameAs = [&](X3DAbstractNode const* held) { return held == child; };
+    auto m = std::find_if(children_.begin(), children_.end(), sameAs);
+    if (m != children_.end()) {
+        children_.erase(m);
+        removeParentFromChild(this, child);
+        return true;
+    }
+    auto x = std::find_if(x3dChildren_.begin(), x3dChildren_.end(), sameAs);
+    if (x != x3dChildren_.end()) {
+        x3dChildren_.erase(x);
+        removeParentFromChild(this, child);
+        return true;
+    }
+    return false;
+}
+
+Scene::Scene() { defineTypeName("Scene"); }
+
+Scene::Scene(Scene const& other) : X3DGroupingNode(other) {}
+
+X3DAbstractNode* Scene::clone() const { return new Scene(*this); }
+
+Transform::Transform() : rotation_(0, 0, 1, 0), scale_(1, 1, 1), scaleOrientation_(0, 0, 1, 0) {
+    defineTypeName("Transform");
+}
+
+Transform::Transform(SFVec3f const& center, SFRotation const& rotation, SFVec3f const& scale,
+                     SFRotation const& scaleOrientation, SFVec3f const& translation)
+    : center_(center),
+      rotation_(rotation),
+      scale_(scale),
+      scaleOrientation_(scaleOrientation),
+      translation_(translation) {
+    defineTypeName("Transform");
+}
+
+X3DAbstractNode* Transform::clone() const { return new Transform(*this); }
+
+SFMatrix34f Transform::getTransform() const {
+    return SFMatrix34f(translation_, center_, rotation_, scaleOrientation_, scale_);
+}
+
+Switch::Switch() : whichChoice_(-1) { defineTypeName("Switch"); }
+
+Switch::Switch(int const& whichChoice) : whichChoice_(whichChoice) { defineTypeName("Switch"); }
+
+X3DAbstractNode* Switch::clone() const { return new Switch(*this); }
+
+Shape::Shape() { defineTypeName("Shape"); }
+
+Shape::Shape(X3D::X3DAppearanceNode* appearance, X3DMeshNode* mesh) {
+    defineTypeName("Shape");
+    setAppearance(appearance);
+    setMesh(mesh);
+}
+
+Shape::~Shape() {
+    removeParentFromChild(this, mesh_);
+    removeParentFromChild(this, appearance_);
+}
+
+X3DAbstractNode* Shape::clone() const {
+    auto* copy = new Shape(*this);
+    // The defaulted copy took the pointers; give both children their parent record.
+    addParentToChild(copy, copy->mesh_);
+    addParentToChild(copy, copy->appearance_);
+    return copy;
+}
+
+MFAbstractNode Shape::getChildList() {
+    MFAbstractNode list;
+    if (mesh_) list.push_back(mesh_);
+    if (appearance_) list.push_back(appearance_);
+    return list;
+}
+
+void Shape::setMesh(X3DMeshNode* mesh) {
+    removeParentFromChild(this, mesh_);
+    mesh_ = mesh;
+    addParentToChild(this, mesh_);
+}
+
+void Shape::setAppearance(X3D::X3DAppearanceNode* appearance) {
+    removeParentFromChild(this, appearance_);
+    appearance_ = appearance;
+    addParentToChild(this, appearance_);
+}
+
+bool Shape::place(X3DAbstractNode* child, bool replace, char const* who) {
+    if (auto* mesh = dynamic_cast<X3DMeshNode*>(child)) {
+        if (mesh_ && !replace) return false;
+        setMesh(mesh);
+        return true;
+    }
+    if (auto* appearance = dynamic_cast<X3D::X3DAppearanceNode*>(child)) {
+        if (appearance_ && !replace) return false;
+        setAppearance(appearance);
+        return true;
+    }
+    refuse(who, child);
+    return false;
+}
+
+bool Shape::addChild(X3DAbstractNode* const& child) {
+    return place(child, false, "MESH::Shape::addChild");
+}
+
+bool Shape::setChild(X3DAbstractNode* const& child) {
+    return place(child, true, "MESH::Shape::setChild");
+}
+
+bool Shape::removeChild(X3DAbstractNode* const& child) {
+    if (child && child == mesh_) {
+        removeParentFromChild(this, mesh_);
+        mesh_ = nullptr;
+        return true;
+    }
+    if (child && child == appearance_) {
+        removeParentFromChild(this, appearance_);
+        appearance_ = nullptr;
+        return true;
+    }
+    return false;
+}
+
+X3DMeshNode::X3DMeshNode() { defineTypeName("X3DMeshNode"); }
+
+X3DMeshNode::X3DMeshNode(X3DMeshNode const& other) : X3DNode(other) {}
+
+X3DMeshNode::~X3DMeshNode() = default;
+
+CoreVisitor::CoreVisitor() { defineComponentName("Core", "MESH"); }
+
+}  // namespace MESH
+}  // namespace Orvex

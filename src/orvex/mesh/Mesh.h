@@ -1,0 +1,512 @@
+#ifndef ORVEX_MESH_MESH_H
+#define ORVEX_MESH_MESH_H
+
+#include <algorithm>
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <typeinfo>
+#include <utility>
+#include <vector>
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/core/X3DOfstream.h"
+#include "orvex/mesh/Core.h"
+#include "orvex/mesh/MeshData.h"
+#include "orvex/mesh/SmallArray.h"
+#include "orvex/mesh/TypeList.h"
+
+namespace Orvex {
+namespace MESH {
+
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+class MeshVertex;
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+class MeshFace;
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+class SFEdge;
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+class EdgeContent;
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+class Vertex;
+
+namespace detail {
+
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+struct EdgePair;
+
+/// Records of one kind, allocated in growing chunks and destroyed together: meshes make
+/// millions of small records, which one allocation each would double in size.
+template <class T>
+class RecordPool {
+  public:
+    RecordPool() = default;
+    RecordPool(RecordPool const&) = delete;
+    RecordPool& operator=(RecordPool const&) = delete;
+    ~RecordPool() {
+        for (std::size_t c = 0; c < chunks_.size(); ++c) {
+            std::size_t const n = c + 1 == chunks_.size() ? used_ : chunks_[c].second;
+            for (std::size_t i = 0; i < n; ++i) chunks_[c].first[i].~T();
+            ::operator delete(static_cast<void*>(chunks_[c].first));
+        }
+    }
+
+    template <class... Args>
+    T* make(Args&&... args) {
+        if (chunks_.empty() || used_ == chunks_.back().second) {
+            std::size_t const n =
+                chunks_.empty() ? 64 : std::min<std::size_t>(2 * chunks_.back().second, 1 << 16);
+            chunks_.emplace_back(static_cast<T*>(::operator new(n * sizeof(T))), n);
+            used_ = 0;
+        }
+        T* record = new (chunks_.back().first + used_) T(std::forward<Args>(args)...);
+        ++used_;
+        return record;
+    }
+
+  private:
+    std::vector<std::pair<T*, std::size_t>> chunks_;  // block, capacity
+    std::size_t used_ = 0;                            // records in the last block
+};
+
+/// Every record made for one family of vertices: the vertex records, and the edge pairs
+/// and faces that meshes made over them. Held by the Vertex node and by every mesh that
+/// allocated here, and released with the last of them, so that no record is released
+/// twice and none while a node sharing it still refers to it.
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+struct MeshStore {
+    // Declared in this order so that vertices outlive the edges and faces on destruction.
+    RecordPool<MeshVertex<VertexData, EdgeData, FaceData, Flag>> vertices;
+    RecordPool<EdgePair<EdgeData, FaceData, VertexData, Flag>> edges;
+    RecordPool<MeshFace<VertexData, EdgeData, FaceData, Flag>> faces;
+};
+
+}  // namespace detail
+
+/// One vertex: its index in its Vertex node, the half-edges that start here (in creation
+/// order), the faces along those half-edges (one entry per half-edge, in linking order)
+/// and the vertex attributes, which it derives from.
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+class MeshVertex : public clist<VertexData> {
+  public:
+    using Edge = SFEdge<EdgeData, FaceData, VertexData, Flag>;
+    using Face = MeshFace<VertexData, EdgeData, FaceData, Flag>;
+    using EdgeArray = SmallArray<Edge*, 6>;
+    using FaceArray = SmallArray<Face*, 6>;
+
+    explicit MeshVertex(int id = 0) : id_(id) {}
+
+    int getId() const { return id_; }
+    EdgeArray& getEdges() { return edges_; }
+    EdgeArray const& getEdges() const { return edges_; }
+    FaceArray& getFaces() { return faces_; }
+    FaceArray const& getFaces() const { return faces_; }
+    void addEdge(Edge* edge) { edges_.push_back(edge); }
+    void addFace(Face* face) { faces_.push_back(face); }
+    /// Drops every entry of `face` from the face array.
+    void removeFace(Face* face) { faces_.eraseAll(face); }
+    clist<VertexData>& getVertexData() { return *this; }
+    clist<VertexData> const& getVertexData() const { return *this; }
+
+  private:
+    int id_;
+    EdgeArray edges_;
+    FaceArray faces_;
+};
+
+/// One face: its index in its mesh, its boundary half-edges in order, and the face
+/// attributes, which it derives from.
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+class MeshFace : public AbstractMeshFace, public clist<FaceData> {
+  public:
+    using Edge = SFEdge<EdgeData, FaceData, VertexData, Flag>;
+    using EdgeArray = SmallArray<Edge*, 3>;
+
+    explicit MeshFace(int id = 0) : id_(id) {}
+
+    int getId() const { return id_; }
+    EdgeArray& getEdges() { return edges_; }
+    EdgeArray const& getEdges() const { return edges_; }
+    void addEdge(Edge* edge) { edges_.push_back(edge); }
+    clist<FaceData>& getFaceData() { return *this; }
+    clist<FaceData> const& getFaceData() const { return *this; }
+
+  private:
+    int id_;
+    EdgeArray edges_;
+};
+
+/// The shared part of a pair of half-edges: its two vertices, the faces whose boundary
+/// runs from the first to the second vertex and those that run back, and the edge
+/// attributes.
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+class EdgeContent {
+  public:
+    using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+    using Face = MeshFace<VertexData, EdgeData, FaceData, Flag>;
+    using FaceArray = SmallArray<Face*>;
+
+    EdgeContent(VertexRecord* first = nullptr, VertexRecord* second = nullptr)
+        : first_(first), second_(second) {}
+
+    VertexRecord* getFirstVertex() const { return first_; }
+    VertexRecord* getSecondVertex() const { return second_; }
+    FaceArray& getFirstFaces() { return firstFaces_; }
+    FaceArray const& getFirstFaces() const { return firstFaces_; }
+    FaceArray& getSecondFaces() { return secondFaces_; }
+    FaceArray const& getSecondFaces() const { return secondFaces_; }
+    clist<EdgeData>& getEdgeData() { return data_; }
+    clist<EdgeData> const& getEdgeData() const { return data_; }
+
+  private:
+    VertexRecord* first_;
+    VertexRecord* second_;
+    FaceArray firstFaces_;
+    FaceArray secondFaces_;
+    clist<EdgeData> data_;
+};
+
+/// A half-edge: one direction of an edge content. Its left faces run along it in its
+/// direction; its right faces are its twin's left faces. Any number of faces may lie on
+/// either side, so non-manifold input keeps every face.
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+class SFEdge {
+  public:
+    using Content = EdgeContent<EdgeData, FaceData, VertexData, Flag>;
+    using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+    using Face = MeshFace<VertexData, EdgeData, FaceData, Flag>;
+    using FaceArray = typename Content::FaceArray;
+
+    virtual VertexRecord* getFromVertex() const = 0;
+    virtual VertexRecord* getToVertex() const = 0;
+    virtual FaceArray& getLeftFaces() const = 0;
+    virtual FaceArray& getRightFaces() const = 0;
+    /// Deletes only the half-edge object.
+    virtual ~SFEdge() = default;
+    virtual void addLeftFace(Face* face) { getLeftFaces().push_back(face); }
+    virtual void addRightFace(Face* face) { getRightFaces().push_back(face); }
+    /// Removes every entry of the face; the others keep their order.
+    virtual void removeLeftFace(Face* face) { getLeftFaces().eraseAll(face); }
+    virtual void removeRightFace(Face* face) { getRightFaces().eraseAll(face); }
+
+    Content* getContent() const { return content_; }
+    SFEdge* getTwin() const { return twin_; }
+
+  protected:
+    explicit SFEdge(Content* content) : content_(content), twin_(nullptr) {}
+    SFEdge(SFEdge const&) = default;
+    SFEdge& operator=(SFEdge const&) = default;
+
+  private:
+    friend struct detail::EdgePair<EdgeData, FaceData, VertexData, Flag>;
+
+    Content* content_;
+    SFEdge* twin_;
+};
+
+/// Reads its content forwards: from the first vertex to the second.
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+class SFDirectEdge final : public SFEdge<EdgeData, FaceData, VertexData, Flag> {
+    using Base = SFEdge<EdgeData, FaceData, VertexData, Flag>;
+
+  public:
+    explicit SFDirectEdge(typename Base::Content* content) : Base(content) {}
+
+    typename Base::VertexRecord* getFromVertex() const override {
+        return this->getContent()->getFirstVertex();
+    }
+    typename Base::VertexRecord* getToVertex() const override {
+        return this->getContent()->getSecondVertex();
+    }
+    typename Base::FaceArray& getLeftFaces() const override {
+        return this->getContent()->getFirstFaces();
+    }
+    typename Base::FaceArray& getRightFaces() const override {
+        return this->getContent()->getSecondFaces();
+    }
+};
+
+/// Reads its content backwards: from the second vertex to the first.
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+class SFIndirectEdge final : public SFEdge<EdgeData, FaceData, VertexData, Flag> {
+    using Base = SFEdge<EdgeData, FaceData, VertexData, Flag>;
+
+  public:
+    explicit SFIndirectEdge(typename Base::Content* content) : Base(content) {}
+
+    typename Base::VertexRecord* getFromVertex() const override {
+        return this->getContent()->getSecondVertex();
+    }
+    typename Base::VertexRecord* getToVertex() const override {
+        return this->getContent()->getFirstVertex();
+    }
+    typename Base::FaceArray& getLeftFaces() const override {
+        return this->getContent()->getSecondFaces();
+    }
+    typename Base::FaceArray& getRightFaces() const override {
+        return this->getContent()->getFirstFaces();
+    }
+};
+
+namespace detail {
+
+/// An edge content and its two half-edges, made and released as one record.
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+struct EdgePair {
+    using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+
+    EdgePair(VertexRecord* from, VertexRecord* to)
+        : content(from, to), direct(&content), indirect(&content) {
+        // Paired once both exist.
+        direct.twin_ = &indirect;
+        indirect.twin_ = &direct;
+    }
+    EdgePair(EdgePair const&) = delete;
+    EdgePair& operator=(EdgePair const&) = delete;
+
+    EdgeContent<EdgeData, FaceData, VertexData, Flag> content;
+    SFDirectEdge<EdgeData, FaceData, VertexData, Flag> direct;
+    SFIndirectEdge<EdgeData, FaceData, VertexData, Flag> indirect;
+};
+
+}  // namespace detail
+
+/// The node holding the vertex records of one or more meshes (index = id). Copies share
+/// the records; they are released once, with the last node sharing them.
+template <class VertexData, class EdgeData, class FaceData, bool Flag>
+class Vertex : public X3DNode {
+  public:
+    using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+    using Store = detail::MeshStore<VertexData, EdgeData, FaceData, Flag>;
+
+    Vertex() : store_(std::make_shared<Store>()) { defineTypeName(typeid(Vertex).name()); }
+    ~Vertex() override = default;
+    Vertex& operator=(Vertex const&) = default;
+    /// A new node holding the same vertex records.
+    X3DAbstractNode* clone() const override { return new Vertex(*this); }
+
+    /// A new vertex record whose id is the current size of the array.
+    VertexRecord* createVertex() {
+        int const id = static_cast<int>(vertices_.size());
+        VertexRecord* v = store_->vertices.make(id);
+        vertices_.push_back(v);
+        return v;
+    }
+    std::vector<VertexRecord*>& getVertices() { return vertices_; }
+    std::vector<VertexRecord*> const& getVertices() const { return vertices_; }
+
+    /// The records' storage, which meshes over these vertices share.
+    std::shared_ptr<Store> const& getStore() const { return store_; }
+
+  protected:
+    Vertex(Vertex const&) = default;
+
+  private:
+    std::shared_ptr<Store> store_;
+    std::vector<VertexRecord*> vertices_;
+};
+
+/// A polygon mesh over the vertices of its one child, a Vertex node of the same
+/// instance: the edge pairs it made (their direct half-edges), its faces (index = id) and
+/// the mesh attributes. Faces that run between the same two vertices share one edge
+/// content, also across meshes that share the Vertex node. Copies share the records.
+template <class MeshData, class VertexData, class EdgeData, class FaceData, bool Flag>
+class Mesh : public X3DMeshNode {
+  public:
+    using VertexNode = Vertex<VertexData, EdgeData, FaceData, Flag>;
+    using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+    using Face = MeshFace<VertexData, EdgeData, FaceData, Flag>;
+    using Edge = SFEdge<EdgeData, FaceData, VertexData, Flag>;
+    using Content = EdgeContent<EdgeData, FaceData, VertexData, Flag>;
+    using Data = clist<MeshData>;
+    using Store = typename VertexNode::Store;
+
+    Mesh() { defineTypeName(typeid(Mesh).name()); }
+    ~Mesh() override { removeParentFromChild(this, getVertex()); }
+    Mesh& operator=(Mesh const& other) {
+        if (this != &other) {
+            X3DMeshNode::operator=(other);
+            edges_ = other.edges_;
+            faces_ = other.faces_;
+            data_ = other.data_;
+            stores_ = other.stores_;
+            current_ = nullptr;
+        }
+        return *this;
+    }
+    /// A mesh holding the same edge and face records, the same mesh data and the same
+    /// Vertex node.
+    X3DAbstractNode* clone() const override { return new Mesh(*this); }
+
+    MFAbstractNode getChildList() override {
+        return getVertex() ? MFAbstractNode{getVertex()} : MFAbstractNode();
+    }
+    /// Takes a Vertex node of this instance when the mesh has none.
+    bool addChild(X3DAbstractNode* const& child) override {
+        return place(child, false, "MESH::Mesh::addChild");
+    }
+    /// Takes a Vertex node of this instance, replacing the current one.
+    bool setChild(X3DAbstractNode* const& child) override {
+        return place(child, true, "MESH::Mesh::setChild");
+    }
+    bool removeChild(X3DAbstractNode* const& child) override {
+        if (!child || child != getVertex()) return false;
+        removeParentFromChild(this, getVertex());
+        storeVertex(nullptr);
+        current_ = nullptr;
+        return true;
+    }
+
+    /// The vertex records of the Vertex node; without one, a message and an empty array.
+    std::vector<VertexRecord*>& getVertices() {
+        if (auto* v = vertexNode()) return v->getVertices();
+        cx3d << "MESH::Mesh::getVertices: cannot return vertices because Vertex is NULL!"
+             << std::endl;
+        static std::vector<VertexRecord*> empty;
+        empty.clear();  // a caller may have filled it
+        return empty;
+    }
+    std::vector<Edge*>& getEdges() { return edges_; }
+    std::vector<Edge*> const& getEdges() const { return edges_; }
+    std::vector<Face*>& getFaces() { return faces_; }
+    std::vector<Face*> const& getFaces() const { return faces_; }
+    Data& getMeshData() { return data_; }
+    Data const& getMeshData() const { return data_; }
+
+    /// The first half-edge leaving `from` that arrives at `to`, or null.
+    Edge* findEdge(VertexRecord* from, VertexRecord* to) const {
+        if (!from || !to) return nullptr;
+        for (Edge* e : from->getEdges())
+            if (e->getToVertex() == to) return e;
+        return nullptr;
+    }
+    /// A new edge pair; returns its half-edge from `from` to `to` (null for a null vertex).
+    Edge* createEdge(VertexRecord* from, VertexRecord* to) {
+        if (!from || !to) return nullptr;
+        auto* pair = store().edges.make(from, to);
+        edges_.push_back(&pair->direct);
+        from->addEdge(&pair->direct);
+        to->addEdge(&pair->indirect);
+        return &pair->direct;
+    }
+    /// createFace with the next free id.
+    Face* createFace(MFInt32 const& indices, bool ccw) {
+        return createFace(static_cast<int>(faces_.size()), indices, ccw);
+    }
+    /// A face over the vertices of `indices`, visited backwards when `ccw` is false, stored
+    /// at index `id`. Null, leaving the mesh as it was, for an empty list, a negative id
+    /// or an index outside the vertex array. A face it replaces at that index is unlinked
+    /// from its edges and vertices.
+    Face* createFace(int id, MFInt32 const& indices, bool ccw) {
+        VertexNode* node = vertexNode();
+        if (!node || indices.empty() || id < 0) return nullptr;
+        std::vector<VertexRecord*> const& vertices = node->getVertices();
+        std::size_t const count = vertices.size();
+        for (int i : indices)
+            if (i < 0 || static_cast<std::size_t>(i) >= count) return nullptr;
+        std::size_t const slot = static_cast<std::size_t>(id);
+        if (slot >= faces_.size()) faces_.resize(slot + 1, nullptr);
+        if (faces_[slot]) unlink(faces_[slot]);
+        Face* face = store().faces.make(id);
+        faces_[slot] = face;
+        std::size_t const n = indices.size();
+        auto at = [&](std::size_t k) { return vertices[indices[ccw ? k : n - 1 - k]]; };
+        VertexRecord* const first = at(0);
+        VertexRecord* a = first;
+        for (std::size_t k = 0; k < n; ++k) {
+            VertexRecord* b = k + 1 < n ? at(k + 1) : first;
+            Edge* h = findEdge(a, b);
+            if (!h) h = createEdge(a, b);
+            h->addLeftFace(face);
+            a->addFace(face);
+            face->addEdge(h);
+            a = b;
+        }
+        return face;
+    }
+
+  protected:
+    /// Shares the source's records and data, and takes its Vertex node as child.
+    Mesh(Mesh const& other)
+        : X3DMeshNode(other),
+          edges_(other.edges_),
+          faces_(other.faces_),
+          data_(other.data_),
+          stores_(other.stores_) {
+        if (other.getVertex()) addChild(other.getVertex());
+    }
+
+  private:
+    VertexNode* vertexNode() const { return static_cast<VertexNode*>(getVertex()); }
+
+    bool place(X3DAbstractNode* child, bool replace, char const* who) {
+        if (!child) {
+            cx3d << who << ": cannot add a NULL node!" << std::endl;
+            return false;
+        }
+        auto* v = dynamic_cast<VertexNode*>(child);
+        if (!v) {
+            cx3d << who << ": a node of type " << child->getTypeName() << " cannot be a child!"
+                 << std::endl;
+            return false;
+        }
+        if (getVertex() && !replace) return false;
+        removeParentFromChild(this, getVertex());
+        storeVertex(v);
+        current_ = nullptr;
+        addParentToChild(this, v);
+        return true;
+    }
+
+    /// Where new records go: the storage of the Vertex node's records, kept alive by this
+    /// mesh from its first use.
+    Store& store() {
+        if (current_) return *current_;
+        VertexNode* v = vertexNode();
+        std::shared_ptr<Store> s = v ? v->getStore() : nullptr;
+        if (!s) s = stores_.empty() ? std::make_shared<Store>() : stores_.back();
+        if (std::find(stores_.begin(), stores_.end(), s) == stores_.end()) stores_.push_back(s);
+        current_ = s.get();
+        return *s;
+    }
+
+    void unlink(Face* face) {
+        for (Edge* h : face->getEdges()) {
+            h->removeLeftFace(face);
+            h->getFromVertex()->removeFace(face);
+        }
+    }
+
+    std::vector<Edge*> edges_;
+    std::vector<Face*> faces_;
+    Data data_;
+    std::vector<std::shared_ptr<Store>> stores_;
+    Store* current_ = nullptr;  // the store of the current Vertex node, once asked for
+};
+
+/// The attribute lists of the library's meshes.
+using LibraryMeshData = tlist<MeshNormalData, tlist<MeshColorData, tlist<MeshTexCoordData, nil>>>;
+using LibraryVertexData =
+    tlist<VertexPointData,
+          tlist<VertexNormalData, tlist<VertexColorData, tlist<VertexTexCoordData, nil>>>>;
+using LibraryEdgeData = nil;
+using LibraryFaceData = tlist<FaceNormalData, tlist<FaceColorData, nil>>;
+
+/// The library's mesh instance, which the mesh builder and the connected-component
+/// computer work on.
+using LibraryMesh =
+    Mesh<LibraryMeshData, LibraryVertexData, LibraryEdgeData, LibraryFaceData, true>;
+using LibraryVertex = Vertex<LibraryVertexData, LibraryEdgeData, LibraryFaceData, true>;
+using LibraryMeshVertex = MeshVertex<LibraryVertexData, LibraryEdgeData, LibraryFaceData, true>;
+using LibraryMeshFace = MeshFace<LibraryVertexData, LibraryEdgeData, LibraryFaceData, true>;
+using LibraryEdge = SFEdge<LibraryEdgeData, LibraryFaceData, LibraryVertexData, true>;
+using LibraryEdgeContent = EdgeContent<LibraryEdgeData, LibraryFaceData, LibraryVertexData, true>;
+
+extern template class Vertex<LibraryVertexData, LibraryEdgeData, LibraryFaceData, true>;
+extern template class Mesh<LibraryMeshData, LibraryVertexData, LibraryEdgeData, LibraryFaceData,
+                           true>;
+
+}  // namespace MESH
+}  // namespace Orvex
+
+#endif

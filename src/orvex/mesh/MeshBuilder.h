@@ -1,0 +1,347 @@
+#ifndef ORVEX_MESH_MESHBUILDER_H
+#define ORVEX_MESH_MESHBUILDER_H
+
+#include <cstddef>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include "orvex/kernel/Cloner.h"
+#include "orvex/kernel/ProcessorSupport.h"
+#include "orvex/kernel/StateVariables.h"
+#include "orvex/kernel/X3DProcessor.h"
+#include "orvex/mesh/Core.h"
+#include "orvex/mesh/Mesh.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/Geometry3D.h"
+#include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/Shape.h"
+#include "orvex/x3d/Texturing.h"
+
+namespace Orvex {
+namespace X3D {
+
+/// Working data of the mesh builder: the MESH node of the first X3D node paired (the
+/// result), the stack of MESH nodes along the walk (null for X3D nodes without a MESH
+/// counterpart; the bottom entry is always null), the MESH node made for each X3D node
+/// (also the Vertex node of each Coordinate and the mesh of each face set), whether the
+/// walk may enter children, and the cloner that copies the X3D nodes kept as they are.
+class MeshBuilderStateVariables : public StateVariables {
+  public:
+    MeshBuilderStateVariables();
+    /// The copy shares the cloner.
+    MeshBuilderStateVariables(MeshBuilderStateVariables const&) = default;
+    MeshBuilderStateVariables& operator=(MeshBuilderStateVariables const&) = default;
+    ~MeshBuilderStateVariables() override;
+
+    /// Starts a build: no root, a null entry on the stack, children visit on.
+    virtual void init();
+    /// Ends a build: empties the stack and the pairing; the root stays until the next
+    /// init. Copies that found no place in the MESH graph are released.
+    virtual void finish();
+
+    /// The MESH node made for `node` in this build, or null.
+    MESH::X3DNode* getNode(X3DNode* node) const;
+    /// Pairs the nodes (replacing an earlier pairing); the first MESH node paired is the root.
+    void addCoupleNode(X3DNode* node, MESH::X3DNode* meshNode);
+    /// Links a non-null `node` below the MESH node on top (if any), then pushes it.
+    void pushNode(MESH::X3DNode* node);
+    void popNode();
+    MESH::X3DNode* getTop() const { return stack_.empty() ? nullptr : stack_.back(); }
+    MESH::X3DNode* getRoot() const { return root_; }
+
+    void enableChildrenVisit() { childrenVisit_ = true; }
+    void disableChildrenVisit() { childrenVisit_ = false; }
+    bool getChildrenVisit() const { return childrenVisit_; }
+
+    /// A deep copy of `node`; a node copied before in this build gives the same copy.
+    X3DAbstractNode* clone(X3DNode* node);
+    /// Records a copy that could not be linked, to be released at the end of the build.
+    void drop(X3DAbstractNode* copy);
+
+  private:
+    MESH::X3DNode* root_ = nullptr;
+    std::vector<MESH::X3DNode*> stack_;  // top at the back
+    std::unordered_map<X3DNode*, MESH::X3DNode*> pairs_;
+    bool childrenVisit_ = true;
+    std::shared_ptr<Cloner> cloner_;
+    std::vector<X3DAbstractNode*> dropped_;
+};
+
+/// Scenes become MESH scenes; nothing is walked below a node without MESH counterpart.
+class MeshBuilderCoreVisitor : public CoreVisitor {
+  public:
+    MeshBuilderCoreVisitor();
+    static void enterScene(Scene* node);
+    /// Pushes a null entry.
+    static void enterX3DNode(X3DNode* node);
+    /// Walks on when the top of the stack is a MESH node and children visit is on.
+    static bool walkOnX3DNode(X3DNode* node, X3DAbstractNode* child);
+    static void leaveX3DNode(X3DNode* node);
+};
+
+/// Grouping nodes become MESH transforms (switches MESH switches); other child nodes are
+/// copied among the X3D children of the enclosing MESH group.
+class MeshBuilderGroupingVisitor : public GroupingVisitor {
+  public:
+    MeshBuilderGroupingVisitor();
+    static void enterX3DChildNode(X3DChildNode* node);
+    static void leaveX3DChildNode(X3DChildNode* node);
+    static void enterX3DGroupingNode(X3DGroupingNode* node);
+    static void leaveX3DGroupingNode(X3DGroupingNode* node);
+    static void enterStaticGroup(StaticGroup* node);
+    static void leaveStaticGroup(StaticGroup* node);
+    static void enterTransform(Transform* node);
+    static void enterSwitch(Switch* node);
+};
+
+/// Shapes of indexed face sets become MESH shapes; other shapes are copied. Appearances
+/// are copied into their MESH shape and not walked.
+class MeshBuilderShapeVisitor : public ShapeVisitor {
+  public:
+    MeshBuilderShapeVisitor();
+    static void enterShape(Shape* node);
+    static void leaveShape(Shape* node);
+    static void enterX3DAppearanceNode(X3DAppearanceNode* node);
+    static bool walkOnX3DAppearanceNode(X3DAppearanceNode* node, X3DAbstractNode* child);
+    static void leaveX3DAppearanceNode(X3DAppearanceNode* node);
+};
+
+/// Turns the indexed face set of a MESH shape into a mesh of the given instance.
+///
+/// - One Vertex node per Coordinate, holding its points in order: face sets over one
+///   Coordinate share vertices, and so edges.
+/// - One face per polygon of coordIndex (ended by -1 or by the end of the list), its
+///   corners in file order, reversed when ccw is false. A polygon of fewer than three
+///   indices, or with an index outside the points, gives no face.
+/// - Normals and colours per vertex become values per face and vertex (through their
+///   index list, or coordIndex when it is empty); per face they become the face's
+///   normal or colour (through their index list, or the polygon's number). Texture
+///   coordinates are per vertex likewise. An index outside its values gives no value.
+/// - A face without a normal from the file gets its geometric normal (unit length, zero
+///   for a degenerate polygon).
+/// - The mesh flags say which of these the file gave.
+/// A face set reached again (shared by several shapes) gives the same mesh.
+template <class MeshData, class VertexData, class EdgeData, class FaceData>
+class MeshBuilderGeometry3DVisitor : public Geometry3DVisitor {
+  public:
+    using MeshType = MESH::Mesh<MeshData, VertexData, EdgeData, FaceData, true>;
+    using VertexNode = typename MeshType::VertexNode;
+
+    MeshBuilderGeometry3DVisitor() {
+        defineEnterFunction(&enterIndexedFaceSet);
+        defineWalkOnFunction(&walkOnIndexedFaceSet);
+        defineLeaveFunction(&leaveIndexedFaceSet);
+    }
+
+    static void enterIndexedFaceSet(IndexedFaceSet* node) {
+        MeshBuilderStateVariables* s = stateOf<MeshBuilderStateVariables>();
+        MESH::X3DNode* mesh = s->getNode(node);
+        if (!mesh && dynamic_cast<MESH::Shape*>(s->getTop())) mesh = convert(node, s);
+        s->pushNode(mesh);
+    }
+    /// Coordinates and other properties are read by the conversion, not walked.
+    static bool walkOnIndexedFaceSet(IndexedFaceSet*, X3DAbstractNode*) { return false; }
+    static void leaveIndexedFaceSet(IndexedFaceSet*) {
+        stateOf<MeshBuilderStateVariables>()->popNode();
+    }
+
+  private:
+    using VertexRecord = typename MeshType::VertexRecord;
+    using Face = typename MeshType::Face;
+    using Data = MESH::clist<MeshData>;
+    using VData = MESH::clist<VertexData>;
+    using FData = MESH::clist<FaceData>;
+
+    /// Reads the value at position `i` of an index list, or `fallback` when the list is
+    /// empty; -1 for a position past the list's end.
+    static int indexAt(MFInt32 const& list, std::size_t i, int fallback) {
+        if (list.empty()) return fallback;
+        return i < list.size() ? list[i] : -1;
+    }
+    template <class List>
+    static bool valid(List const& values, int i) {
+        return i >= 0 && static_cast<std::size_t>(i) < values.size();
+    }
+
+    static MESH::X3DNode* convert(IndexedFaceSet* node, MeshBuilderStateVariables* s) {
+        auto* coord = dynamic_cast<Coordinate*>(node->getCoord());
+        if (!coord) return nullptr;
+        auto* vertexNode = dynamic_cast<VertexNode*>(s->getNode(coord));
+        if (!vertexNode) {
+            vertexNode = new VertexNode();
+            MFVec3f const& points = coord->getPoint();
+            vertexNode->getVertices().reserve(points.size());
+            for (SFVec3f const& p : points) {
+                VertexRecord* v = vertexNode->createVertex();
+                if constexpr (std::is_base_of<MESH::VertexPointData, VData>::value)
+                    v->setPoint(SFPoint3f(p));
+                (void)v;
+                (void)p;
+            }
+            s->addCoupleNode(coord, vertexNode);
+        }
+        auto* mesh = new MeshType();
+        mesh->addChild(vertexNode);
+        s->addCoupleNode(node, mesh);
+        fill(node, mesh, vertexNode->getVertices());
+        return mesh;
+    }
+
+    static void fill(IndexedFaceSet* node, MeshType* mesh,
+                     std::vector<VertexRecord*> const& vertices) {
+        constexpr bool vertexNormals = std::is_base_of<MESH::VertexNormalData, VData>::value;
+        constexpr bool vertexColors = std::is_base_of<MESH::VertexColorData, VData>::value;
+        constexpr bool vertexTexCoords = std::is_base_of<MESH::VertexTexCoordData, VData>::value;
+        constexpr bool faceNormals = std::is_base_of<MESH::FaceNormalData, FData>::value;
+        constexpr bool faceColors = std::is_base_of<MESH::FaceColorData, FData>::value;
+
+        MFInt32 const& coordIndex = node->getCoordIndex();
+        MFInt32 const& normalIndex = node->getNormalIndex();
+        MFInt32 const& colorIndex = node->getColorIndex();
+        MFInt32 const& texCoordIndex = node->getTexCoordIndex();
+        auto* normal = dynamic_cast<Normal*>(node->getNormal());
+        MFVec3f const empty3;
+        MFVec3f const& normals = normal ? normal->getVector() : empty3;
+        MFColorRGBA colors;
+        bool rgba = false;
+        if (auto* c = dynamic_cast<Color*>(node->getColor())) {
+            for (SFColor const& v : c->getColor()) colors.push_back(v);
+        } else if (auto* c4 = dynamic_cast<ColorRGBA*>(node->getColor())) {
+            colors = c4->getColor();
+            rgba = true;
+        }
+        auto* texCoord = dynamic_cast<X3DTextureCoordinateNode*>(node->getTexCoord());
+        MFVec2f const empty2;
+        MFVec2f const& texCoords = texCoord ? texCoord->getPoint() : empty2;
+        bool const normalPerVertex = node->getNormalPerVertex();
+        bool const colorPerVertex = node->getColorPerVertex();
+        bool const ccw = node->getCcw();
+
+        Data& data = mesh->getMeshData();
+        if constexpr (std::is_base_of<MESH::MeshNormalData, Data>::value) {
+            data.setNormalPerVertex(!normals.empty() && normalPerVertex && vertexNormals);
+            data.setNormalPerFace(!normals.empty() && !normalPerVertex && faceNormals);
+        }
+        if constexpr (std::is_base_of<MESH::MeshColorData, Data>::value) {
+            data.setColorPerVertex(!colors.empty() && colorPerVertex && vertexColors);
+            data.setColorPerFace(!colors.empty() && !colorPerVertex && faceColors);
+            data.setColorRGBA(!colors.empty() && rgba);
+        }
+        if constexpr (std::is_base_of<MESH::MeshTexCoordData, Data>::value)
+            data.setTexCoordPerVertex(!texCoords.empty() && vertexTexCoords);
+
+        std::size_t const count = vertices.size();
+        std::size_t const n = coordIndex.size();
+        // Upper bounds: the pages a bound leaves unused are never touched.
+        mesh->getFaces().reserve(n / 3 + 1);
+        mesh->getEdges().reserve(n);
+        MFInt32 polygon;
+        int number = 0;  // the polygon's ordinal, which per-face values are indexed by
+        for (std::size_t start = 0; start < n; ++number) {
+            std::size_t end = start;
+            bool inside = true;
+            while (end < n && coordIndex[end] >= 0) {
+                if (static_cast<std::size_t>(coordIndex[end]) >= count) inside = false;
+                ++end;
+            }
+            std::size_t const first = start;
+            start = end + 1;
+            if (!inside || end - first < 3) continue;
+            polygon.assign(coordIndex.begin() + first, coordIndex.begin() + end);
+            Face* face = mesh->createFace(polygon, ccw);
+            if (!face) continue;
+
+            bool faceNormalSet = false;
+            for (std::size_t pos = first; pos < end; ++pos) {
+                VertexRecord* v = vertices[coordIndex[pos]];
+                int const corner = coordIndex[pos];
+                if constexpr (vertexNormals) {
+                    int i = indexAt(normalIndex, pos, corner);
+                    if (normalPerVertex && valid(normals, i)) v->addNormal(normals[i], face);
+                }
+                if constexpr (vertexColors) {
+                    int i = indexAt(colorIndex, pos, corner);
+                    if (colorPerVertex && valid(colors, i)) v->addColor(colors[i], face);
+                }
+                if constexpr (vertexTexCoords) {
+                    int i = indexAt(texCoordIndex, pos, corner);
+                    if (valid(texCoords, i)) v->addTexCoord(texCoords[i], face);
+                }
+                (void)v;
+                (void)corner;
+            }
+            if constexpr (faceNormals) {
+                int i = indexAt(normalIndex, static_cast<std::size_t>(number), number);
+                if (!normalPerVertex && valid(normals, i)) {
+                    face->setNormal(normals[i]);
+                    faceNormalSet = true;
+                }
+                if (!faceNormalSet) face->setNormal(geometricNormal(face));
+            }
+            if constexpr (faceColors) {
+                int i = indexAt(colorIndex, static_cast<std::size_t>(number), number);
+                if (!colorPerVertex && valid(colors, i)) face->setColor(colors[i]);
+            }
+        }
+    }
+
+    /// Newell's normal of the face's boundary, normalised; zero when degenerate.
+    static SFVec3f geometricNormal(Face* face) {
+        SFVec3f n;
+        if constexpr (std::is_base_of<MESH::VertexPointData, VData>::value) {
+            for (auto* h : face->getEdges()) {
+                SFPoint3f const& a = h->getFromVertex()->getPoint();
+                SFPoint3f const& b = h->getToVertex()->getPoint();
+                n.x += (a.y - b.y) * (a.z + b.z);
+                n.y += (a.z - b.z) * (a.x + b.x);
+                n.z += (a.x - b.x) * (a.y + b.y);
+            }
+            float const length = n.norm();
+            if (length > 0.0f) n = SFVec3f(n.x / length, n.y / length, n.z / length);
+        }
+        return n;
+    }
+};
+
+/// Builds a MESH graph from an X3D graph: scene, grouping nodes, transforms, switches and
+/// shapes of indexed face sets get MESH counterparts, linked as in the X3D graph (shared
+/// nodes stay shared); face sets become meshes of the given attribute lists; other
+/// child nodes and appearances are copied into the MESH graph. The X3D graph is only
+/// read; the result belongs to the caller (release it with the memory releaser).
+template <class MeshData, class VertexData, class EdgeData, class FaceData>
+class MeshBuilder : public X3DOnePassProcessor {
+  public:
+    MeshBuilder() {
+        setGraphTraversal(newTraversal(
+            {new MeshBuilderCoreVisitor(), new MeshBuilderGroupingVisitor(),
+             new MeshBuilderShapeVisitor(),
+             new MeshBuilderGeometry3DVisitor<MeshData, VertexData, EdgeData, FaceData>()}));
+    }
+    MeshBuilder(MeshBuilder const&) = default;
+    MeshBuilder& operator=(MeshBuilder const&) = default;
+    ~MeshBuilder() override = default;
+
+    /// The MESH counterpart of `node` (a MESH::Scene for a Scene), or null when nothing
+    /// below it has one.
+    virtual MESH::X3DNode* build(X3DNode* node) {
+        MeshBuilderStateVariables* s = stateOf<MeshBuilderStateVariables>();
+        s->init();
+        if (getGraphTraversal() && node) getGraphTraversal()->traverse(node);
+        s->finish();
+        return s->getRoot();
+    }
+
+  private:
+    StateOwner<MeshBuilderStateVariables> state_;
+};
+
+/// The builder of the library's mesh instance.
+using LibraryMeshBuilder = MeshBuilder<MESH::LibraryMeshData, MESH::LibraryVertexData,
+                                       MESH::LibraryEdgeData, MESH::LibraryFaceData>;
+
+}  // namespace X3D
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,327 @@
+#ifndef ORVEX_MESH_MESHDATA_H
+#define ORVEX_MESH_MESHDATA_H
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "orvex/core/MFTypes.h"
+#include "orvex/core/SFTypes.h"
+
+namespace Orvex {
+namespace MESH {
+
+/// What every face record is to the vertex attributes: the identity they key their
+/// per-face values by. Holds nothing.
+class AbstractMeshFace {};
+
+/// For each face that set a value at a vertex, the position of that value in the
+/// vertex's value list. Entries stay in the order the faces first set them, so that
+/// results do not depend on where records happen to be allocated. Positions are 32 bits
+/// wide: a vertex may hold any number of distinct values.
+class FaceIndexMap {
+  public:
+    using value_type = std::pair<AbstractMeshFace const*, std::uint32_t>;
+    using const_iterator = std::vector<value_type>::const_iterator;
+
+    std::size_t size() const { return entries_.size(); }
+    bool empty() const { return entries_.empty(); }
+    const_iterator begin() const { return entries_.begin(); }
+    const_iterator end() const { return entries_.end(); }
+    /// The entry of `face`, or end().
+    const_iterator find(AbstractMeshFace const* face) const {
+        std::size_t const k = position(face);
+        return k < entries_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(k)
+                                   : entries_.end();
+    }
+    std::size_t count(AbstractMeshFace const* face) const { return find(face) != end() ? 1 : 0; }
+    /// Sets (or replaces) the position of `face`.
+    void set(AbstractMeshFace const* face, std::uint32_t index) {
+        std::size_t const k = position(face);
+        if (k < entries_.size()) {
+            entries_[k].second = index;
+            return;
+        }
+        // A vertex of a triangle mesh is in about six faces: one block for them.
+        if (entries_.empty()) entries_.reserve(6);
+        entries_.emplace_back(face, index);
+        if (lookup_)
+            lookup_->emplace(face, entries_.size() - 1);
+        else if (entries_.size() > linearLimit)
+            index_();
+    }
+
+  private:
+    // A vertex has a handful of faces; a fan's centre may have thousands, which a scan
+    // per insertion would make quadratic.
+    static constexpr std::size_t linearLimit = 32;
+
+    std::size_t position(AbstractMeshFace const* face) const {
+        if (lookup_) {
+            auto it = lookup_->find(face);
+            return it == lookup_->end() ? entries_.size() : it->second;
+        }
+        std::size_t k = 0;
+        while (k < entries_.size() && entries_[k].first != face) ++k;
+        return k;
+    }
+    void index_() {
+        lookup_.reset(new std::unordered_map<AbstractMeshFace const*, std::size_t>());
+        for (std::size_t k = 0; k < entries_.size(); ++k) lookup_->emplace(entries_[k].first, k);
+    }
+
+    std::vector<value_type> entries_;
+    // Made once the entries outgrow a scan; a copy builds its own.
+    std::unique_ptr<std::unordered_map<AbstractMeshFace const*, std::size_t>> lookup_;
+
+  public:
+    FaceIndexMap() = default;
+    FaceIndexMap(FaceIndexMap const& other) : entries_(other.entries_) {
+        if (other.lookup_) index_();
+    }
+    FaceIndexMap& operator=(FaceIndexMap const& other) {
+        if (this != &other) {
+            entries_ = other.entries_;
+            lookup_.reset();
+            if (other.lookup_) index_();
+        }
+        return *this;
+    }
+};
+
+namespace detail {
+
+/// One attribute of a vertex: distinct values (exact comparison) and the position each
+/// face uses. Stored only once a value is added, since most vertices carry few
+/// attributes.
+template <class Value, class List>
+class VertexAttribute {
+  public:
+    VertexAttribute() = default;
+    VertexAttribute(VertexAttribute const& other)
+        : block_(other.block_ ? new Block(*other.block_) : nullptr) {}
+    VertexAttribute& operator=(VertexAttribute const& other) {
+        if (this != &other) block_.reset(other.block_ ? new Block(*other.block_) : nullptr);
+        return *this;
+    }
+
+    void add(Value const& value, AbstractMeshFace const* face) {
+        if (!block_) block_.reset(new Block());
+        block_->index.set(face, static_cast<std::uint32_t>(block_->find(value)));
+    }
+    Value const& get(AbstractMeshFace const* face, Value const& null) const {
+        if (!block_) return null;
+        auto it = block_->index.find(face);
+        if (it == block_->index.end() || it->second >= block_->values.size()) return null;
+        return block_->values[it->second];
+    }
+    List const& values() const { return block_ ? block_->values : emptyValues(); }
+    FaceIndexMap const& index() const { return block_ ? block_->index : emptyIndex(); }
+
+  private:
+    struct Block {
+        List values;
+        FaceIndexMap index;
+        // Past a few dozen values, the first position of each value by its bits.
+        std::unique_ptr<std::unordered_map<std::string, std::uint32_t>> positions;
+
+        Block() = default;
+        Block(Block const& other) : values(other.values), index(other.index) {
+            if (other.positions)
+                positions.reset(
+                    new std::unordered_map<std::string, std::uint32_t>(*other.positions));
+        }
+        Block& operator=(Block const&) = delete;
+
+        /// The position of the first value equal to `value` (exact comparison), appended
+        /// when there is none.
+        std::size_t find(Value const& value) {
+            constexpr std::size_t linearLimit = 32;
+            if (values.size() <= linearLimit) {
+                std::size_t k = 0;
+                while (k < values.size() && !(values[k] == value)) ++k;
+                if (k == values.size()) values.push_back(value);
+                if (values.size() > linearLimit) {
+                    positions.reset(new std::unordered_map<std::string, std::uint32_t>());
+                    for (std::size_t i = 0; i < values.size(); ++i) remember(i);
+                }
+                return k;
+            }
+            std::string key;
+            if (keyOf(value, key)) {
+                auto it = positions->find(key);
+                if (it != positions->end()) return it->second;
+            }
+            values.push_back(value);
+            remember(values.size() - 1);
+            return values.size() - 1;
+        }
+        void remember(std::size_t i) {
+            std::string key;
+            if (keyOf(values[i], key)) positions->emplace(key, static_cast<std::uint32_t>(i));
+        }
+        /// The bits of the value's floats with -0 as 0, so that equal values share a key;
+        /// false for a value with a NaN, which equals nothing.
+        static bool keyOf(Value const& value, std::string& key) {
+            constexpr std::size_t n = sizeof(Value) / sizeof(float);
+            float f[n];
+            std::memcpy(f, &value, sizeof f);
+            for (float& x : f) {
+                if (x != x) return false;
+                if (x == 0.0f) x = 0.0f;
+            }
+            key.assign(reinterpret_cast<char const*>(f), sizeof f);
+            return true;
+        }
+    };
+    static List const& emptyValues() {
+        static List const empty;
+        return empty;
+    }
+    static FaceIndexMap const& emptyIndex() {
+        static FaceIndexMap const empty;
+        return empty;
+    }
+
+    std::unique_ptr<Block> block_;
+};
+
+}  // namespace detail
+
+/// The position of a vertex.
+class VertexPointData {
+  public:
+    SFPoint3f const& getPoint() const { return point_; }
+    void setPoint(SFPoint3f const& point) { point_ = point; }
+
+  private:
+    SFPoint3f point_;
+};
+
+/// The normals a vertex takes in each of its faces: one shared value is a normal per
+/// vertex, several values are normals per face and vertex.
+class VertexNormalData {
+  public:
+    /// Makes `normal` the value `face` uses here (stored once among equal values).
+    void addNormal(SFVec3f const& normal, AbstractMeshFace const* face) {
+        normals_.add(normal, face);
+    }
+    /// The value `face` uses here, or SFVec3f::null when it set none.
+    SFVec3f const& getNormal(AbstractMeshFace const* face) const {
+        return normals_.get(face, SFVec3f::null);
+    }
+    MFVec3f const& getNormals() const { return normals_.values(); }
+    FaceIndexMap const& getNormalIndices() const { return normals_.index(); }
+
+  private:
+    detail::VertexAttribute<SFVec3f, MFVec3f> normals_;
+};
+
+/// The colours a vertex takes in each of its faces (as VertexNormalData).
+class VertexColorData {
+  public:
+    void addColor(SFColorRGBA const& color, AbstractMeshFace const* face) {
+        colors_.add(color, face);
+    }
+    /// The value `face` uses here, or SFColorRGBA::null.
+    SFColorRGBA const& getColor(AbstractMeshFace const* face) const {
+        return colors_.get(face, SFColorRGBA::null);
+    }
+    MFColorRGBA const& getColors() const { return colors_.values(); }
+    FaceIndexMap const& getColorIndices() const { return colors_.index(); }
+
+  private:
+    detail::VertexAttribute<SFColorRGBA, MFColorRGBA> colors_;
+};
+
+/// The texture coordinates a vertex takes in each of its faces (as VertexNormalData).
+class VertexTexCoordData {
+  public:
+    void addTexCoord(SFVec2f const& texCoord, AbstractMeshFace const* face) {
+        texCoords_.add(texCoord, face);
+    }
+    /// The value `face` uses here, or SFVec2f::null.
+    SFVec2f const& getTexCoord(AbstractMeshFace const* face) const {
+        return texCoords_.get(face, SFVec2f::null);
+    }
+    MFVec2f const& getTexCoords() const { return texCoords_.values(); }
+    FaceIndexMap const& getTexCoordIndices() const { return texCoords_.index(); }
+
+  private:
+    detail::VertexAttribute<SFVec2f, MFVec2f> texCoords_;
+};
+
+/// The normal of a face (0 0 0 until set).
+class FaceNormalData {
+  public:
+    SFVec3f const& getNormal() const { return normal_; }
+    void setNormal(SFVec3f const& normal) { normal_ = normal; }
+
+  private:
+    SFVec3f normal_;
+};
+
+/// The colour of a face: red, green, blue, alpha. Starts at 0 0 0 0, so that copying a
+/// face whose colour was never set reads defined values.
+class FaceColorData {
+  public:
+    SFColorRGBA getColor() const { return SFColorRGBA(color_[0], color_[1], color_[2], color_[3]); }
+    void setColor(SFColorRGBA const& c) {
+        color_[0] = c.red;
+        color_[1] = c.green;
+        color_[2] = c.blue;
+        color_[3] = c.alpha;
+    }
+
+  private:
+    float color_[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+};
+
+/// Which normals a mesh carries: given per vertex (and face), given per face.
+class MeshNormalData {
+  public:
+    bool getNormalPerVertex() const { return normalPerVertex_; }
+    bool getNormalPerFace() const { return normalPerFace_; }
+    void setNormalPerVertex(bool v) { normalPerVertex_ = v; }
+    void setNormalPerFace(bool v) { normalPerFace_ = v; }
+
+  private:
+    bool normalPerVertex_ = false;
+    bool normalPerFace_ = false;
+};
+
+/// Which colours a mesh carries: per vertex (and face), per face, and whether they were
+/// given with alpha (ColorRGBA) or opaque (Color).
+class MeshColorData {
+  public:
+    bool getColorPerVertex() const { return colorPerVertex_; }
+    bool getColorPerFace() const { return colorPerFace_; }
+    bool getColorRGBA() const { return colorRGBA_; }
+    void setColorPerVertex(bool v) { colorPerVertex_ = v; }
+    void setColorPerFace(bool v) { colorPerFace_ = v; }
+    void setColorRGBA(bool v) { colorRGBA_ = v; }
+
+  private:
+    bool colorPerVertex_ = false;
+    bool colorPerFace_ = false;
+    bool colorRGBA_ = false;
+};
+
+/// Whether a mesh's vertices carry texture coordinates.
+class MeshTexCoordData {
+  public:
+    bool getTexCoordPerVertex() const { return texCoordPerVertex_; }
+    void setTexCoordPerVertex(bool v) { texCoordPerVertex_ = v; }
+
+  private:
+    bool texCoordPerVertex_ = false;
+};
+
+}  // namespace MESH
+}  // namespace Orvex
+
+#endif

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <string>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include "orvex/kernel/MemReleaser.h"
+#include "orvex/kernel/X3DProcessor.h"
+#include "orvex/mesh/ConnectedComComputer.h"
+#include "orvex/mesh/Core.h"
+#include "orvex/mesh/Mesh.h"
+#include "orvex/mesh/MeshBuilder.h"
+#include "orvex/x3d/Core.h"
+#include "orvex/x3d/io/Loader.h"
+#include "support/TestSupport.h"
+
+using namespace Orvex;
+using namespace Orvex::MESH;
+
+namespace {
+
+// The builder and the computer release through the shared memory releaser; the
+// registry's instances go at the end, as an application's would.
+class SharedInstances : public ::testing::Environment {
+  public:
+    void TearDown() override { X3DProcessor::removeAllInstances(); }
+};
+::testing::Environment* const sharedInstances =
+    ::testing::AddGlobalTestEnvironment(new SharedInstances());
+
+std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+
+std::string faceSet(std::string const& coordIndex, std::string const& points,
+                    std::string const& extra = "") {
+    return "<Shape><Appearance/><IndexedFaceSet coordIndex='" + coordIndex + "'" + extra +
+           "><Coordinate point='" + points + "'/></IndexedFaceSet></Shape>";
+}
+
+std::string const fourPoints = "0 0 0 1 0 0 1 1 0 0 1 0";
+std::string const bowtie = "0 0 0 1 0 0 1 1 0 2 0 0 2 1 0";
+
+/// A MESH graph built from a file, split, and released at the end.
+struct Split {
+    explicit Split(std::string const& xml) {
+        X3D::Scene* source = OrvexTest::loadString(xml);
+        X3D::LibraryMeshBuilder builder;
+        root = dynamic_cast<Scene*>(builder.build(source));
+        OrvexTest::release(source);
+    }
+    ~Split() { X3DProcessor::getInstanceOf<MemReleaser>()->release(root); }
+    void run() { computer.compute(root); }
+
+    std::vector<Shape*> shapes(X3DGroupingNode* group = nullptr) const {
+        std::vector<Shape*> out;
+        for (X3DNode* child : (group ? group : root)->getChildren())
+            if (auto* s = dynamic_cast<Shape*>(child)) out.push_back(s);
+        return out;
+    }
+    static LibraryMesh* meshOf(Shape* s) { return dynamic_cast<LibraryMesh*>(s->getMesh()); }
+
+    Scene* root = nullptr;
+    ConnectedComComputer computer;
+};
+
+std::vector<int> corners(LibraryMeshFace const* f) {
+    std::vector<int> ids;
+    for (auto* h : f->getEdges()) ids.push_back(h->getFromVertex()->getId());
+    return ids;
+}
+
+struct Pieces {
+    char const* what;
+    std::string body;
+    // Per resulting shape: face count and vertex count.
+    std::vector<std::pair<std::size_t, std::size_t>> pieces;
+};
+
+void PrintTo(Pieces const& c, std::ostream* os) { *os << c.what; }
+
+class Components : public ::testing::TestWithParam<Pieces> {};
+
+TEST_P(Components, SplitAlongEdges) {
+    Pieces const& c = GetParam();
+    Split s(scene(c.body));
+    std::vector<Shape*> const before = s.shapes();
+    s.run();
+    std::vector<Shape*> const after = s.shapes();
+    ASSERT_EQ(after.size(), c.pieces.size());
+    for (std::size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(std::find(before.begin(), before.end(), after[i]), before.end());
+        LibraryMesh* m = Split::meshOf(after[i]);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->getFaces().size(), c.pieces[i].first) << i;
+        EXPECT_EQ(m->getVertices().size(), c.pieces[i].second) << i;
+        EXPECT_NE(after[i]->getAppearance(), nullptr);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConnectedComComputer, Components,
+    ::testing::Values(Pieces{"two triangles sharing an edge stay one",
+                             faceSet("0 1 2 -1 0 2 3", fourPoints),
+                             {{2, 4}}},
+                      Pieces{"opposite orientations still share the edge",
+                             faceSet("0 1 2 -1 2 0 3", fourPoints),
+                             {{2, 4}}},
+                      Pieces{"a shared vertex does not connect",
+                             faceSet("0 1 2 -1 1 3 4", bowtie),
+                             {{1, 3}, {1, 3}}},
+                      Pieces{
+                          "three pieces, one of them two faces",
+                          faceSet("0 1 2 -1 3 4 5 -1 6 7 8 -1 6 8 9",
+                                  "0 0 0 1 0 0 0 1 0 5 0 0 6 0 0 5 1 0 9 0 0 10 0 0 10 1 0 9 1 0"),
+                          {{1, 3}, {1, 3}, {2, 4}}},
+                      Pieces{"a mesh without faces goes", faceSet("0 1 -1", fourPoints), {}}));
+
+TEST(ConnectedComComputer, CopyKeepsOrderAndAttributes) {
+    Split s(scene(faceSet("3 0 1 -1 3 1 2", fourPoints,
+                          " colorPerVertex='false'><Color color='1 0 0 0 1 0'/><Normal "
+                          "vector='0 0 1'/")));
+    LibraryMesh* old = Split::meshOf(s.shapes()[0]);
+    old->getVertices()[0]->addTexCoord(SFVec2f(1, 1), old->getFaces()[0]);
+    s.run();
+    LibraryMesh* m = Split::meshOf(s.shapes().at(0));
+    ASSERT_EQ(m->getFaces().size(), 2u);
+    // Vertices are numbered in the order the faces first use them.
+    EXPECT_EQ(corners(m->getFaces()[0]), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(corners(m->getFaces()[1]), (std::vector<int>{0, 2, 3}));
+    EXPECT_EQ(m->getVertices()[0]->getPoint().y, 1.0f);  // old vertex 3
+    EXPECT_EQ(m->getFaces()[0]->getColor(), SFColorRGBA(1, 0, 0, 1));
+    EXPECT_EQ(m->getFaces()[1]->getColor(), SFColorRGBA(0, 1, 0, 1));
+    EXPECT_TRUE(m->getMeshData().getColorPerFace());
+    EXPECT_TRUE(m->getMeshData().getNormalPerVertex());
+    LibraryMeshVertex* v = m->getVertices()[1];  // old vertex 0
+    EXPECT_EQ(v->getNormal(m->getFaces()[0]), SFVec3f(0, 0, 1));
+    EXPECT_EQ(v->getTexCoord(m->getFaces()[0]), SFVec2f(1, 1));
+    // Missing values arrive as null values: every corner holds an entry.
+    EXPECT_EQ(v->getColor(m->getFaces()[0]), SFColorRGBA::null);
+    for (LibraryMeshVertex* w : m->getVertices()) {
+        EXPECT_EQ(w->getColors(), MFColorRGBA{SFColorRGBA::null});
+        EXPECT_EQ(w->getColorIndices().size(), w->getFaces().size());
+        EXPECT_EQ(w->getTexCoordIndices().size(), w->getFaces().size());
+    }
+}
+
+TEST(ConnectedComComputer, MeshesSharingAVertexNodeSplitTogether) {
+    std::string const shared =
+        "<Shape><IndexedFaceSet coordIndex='0 1 2'><Coordinate DEF='K' point='" + bowtie +
+        "'/></IndexedFaceSet></Shape>"
+        "<Shape><IndexedFaceSet coordIndex='2 1 3'><Coordinate USE='K'/></IndexedFaceSet></Shape>"
+        "<Shape><IndexedFaceSet coordIndex='3 4 2'><Coordinate USE='K'/></IndexedFaceSet></Shape>";
+    Split s(scene(shared));
+    Shape* untouched = nullptr;
+    s.root->addChild(untouched = new Shape());  // no mesh: left alone
+    s.run();
+    std::vector<Shape*> const after = s.shapes();
+    // One component over all three meshes: three new meshes on one new Vertex node.
+    ASSERT_EQ(after.size(), 4u);
+    EXPECT_EQ(after[0], untouched);
+    X3DNode* vertex = Split::meshOf(after[1])->getVertex();
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(Split::meshOf(after[i])->getVertex(), vertex);
+        EXPECT_EQ(Split::meshOf(after[i])->getFaces().size(), 1u);
+    }
+    EXPECT_EQ(Split::meshOf(after[1])->getVertices().size(), 5u);
+    EXPECT_EQ(vertex->getParentNumber(), 3u);
+}
+
+TEST(ConnectedComComputer, OnlySelectedMeshesAreSplit) {
+    Split s(scene(faceSet("0 1 2 -1 1 3 4", bowtie) + faceSet("0 1 2 -1 1 3 4", bowtie)));
+    std::vector<Shape*> const before = s.shapes();
+    s.computer.setSelectedNodes(MFNode{before[1]->getMesh()});
+    s.run();
+    std::vector<Shape*> const after = s.shapes();
+    ASSERT_EQ(after.size(), 3u);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_EQ(Split::meshOf(after[1])->getFaces().size(), 1u);
+    // The selection persists; an empty one selects all again.
+    s.run();
+    EXPECT_EQ(s.shapes().size(), 3u);
+    s.computer.setSelectedNodes(MFNode());
+    s.run();
+    EXPECT_EQ(s.shapes().size(), 4u);
+}
+
+TEST(ConnectedComComputer, SharedShapeIsReplacedUnderEachParentAndSplitOnce) {
+    Split s(
+        scene("<Group DEF='A'>" + faceSet("0 1 2 -1 1 3 4", bowtie) + "</Group><Group DEF='B'/>"));
+    auto* a = dynamic_cast<X3DGroupingNode*>(s.root->getChildren()[0]);
+    auto* b = dynamic_cast<X3DGroupingNode*>(s.root->getChildren()[1]);
+    b->addChild(s.shapes(a)[0]);
+    std::vector<int> totals;
+    Progress* p = s.computer.getProgress();
+    p->addTotalStepsObserver([&] { totals.push_back(p->getTotalSteps()); });
+    s.run();
+    EXPECT_EQ(totals, std::vector<int>{2});  // one Vertex node split, once
+    std::vector<Shape*> const underA = s.shapes(a);
+    ASSERT_EQ(underA.size(), 2u);
+    // B was entered after the split: its new shapes are the same nodes, not split again.
+    EXPECT_EQ(s.shapes(b), underA);
+    for (Shape* shape : underA) EXPECT_EQ(shape->getParentNumber(), 2u);
+}
+
+TEST(ConnectedComComputer, EmptyEntriesAreSkipped) {
+    auto* root = new Scene();
+    auto* shape = new Shape();
+    auto* mesh = new LibraryMesh();
+    auto* vertex = new LibraryVertex();
+    for (int i = 0; i < 5; ++i) vertex->createVertex();
+    mesh->addChild(vertex);
+    root->addChild(shape);
+    shape->setMesh(mesh);
+    mesh->createFace(1, MFInt32{0, 1, 2}, true);
+    mesh->createFace(4, MFInt32{2, 3, 4}, true);
+    ConnectedComComputer computer;
+    computer.compute(root);
+    computer.compute(nullptr);
+    std::vector<X3DNode*> const after = root->getChildren();
+    ASSERT_EQ(after.size(), 2u);
+    for (X3DNode* n : after)
+        EXPECT_EQ(Split::meshOf(dynamic_cast<Shape*>(n))->getFaces().size(), 1u);
+    X3DProcessor::getInstanceOf<MemReleaser>()->release(root);
+}
+
+TEST(ConnectedComComputer, ProgressCountsFaces) {
+    std::string index;
+    for (int i = 0; i < 1000; ++i) index += "0 1 2 -1 ";
+    Split s(scene(faceSet(index, fourPoints)));
+    Progress* p = s.computer.getProgress();
+    EXPECT_EQ(p->getFrequency(), 256);
+    std::vector<int> totals, steps;
+    p->addTotalStepsObserver([&] { totals.push_back(p->getTotalSteps()); });
+    p->addProgressObserver([&] { steps.push_back(p->getProgress()); });
+    s.run();
+    EXPECT_EQ(totals, std::vector<int>{1000});
+    EXPECT_EQ(steps, (std::vector<int>{256, 512, 768}));
+    // All on one face pair: a single component of 1000 faces.
+    ASSERT_EQ(s.shapes().size(), 1u);
+    EXPECT_EQ(Split::meshOf(s.shapes()[0])->getFaces().size(), 1000u);
+}
+
+}  // namespace
+
+// Over the real files: splitting keeps every face, and a second split finds nothing
+// left to split (each new mesh group is one component).
+namespace {
+
+std::vector<std::string> corpusFiles() {
+    std::vector<std::string> files;
+    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
+    std::string line;
+    std::getline(in, line);
+    while (std::getline(in, line)) {
+        std::string file = line.substr(0, line.find('\t'));
+        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
+    }
+    return files;
+}
+
+/// Shapes with a mesh, and their faces, each node counted once.
+std::pair<std::size_t, std::size_t> census(X3DAbstractNode* root) {
+    std::unordered_set<X3DAbstractNode*> seen;
+    std::vector<X3DAbstractNode*> todo{root};
+    std::size_t shapes = 0, faces = 0;
+    while (!todo.empty()) {
+        X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        if (!seen.insert(n).second) continue;
+        if (auto* s = dynamic_cast<Shape*>(n)) {
+            if (auto* m = dynamic_cast<LibraryMesh*>(s->getMesh())) {
+                ++shapes;
+                if (seen.insert(m).second)
+                    for (auto* f : m->getFaces()) faces += f ? 1 : 0;
+            }
+            continue;
+        }
+        if (dynamic_cast<X3DGroupingNode*>(n))
+            for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    return {shapes, faces};
+}
+
+class ComponentsOnCorpus : public testing::TestWithParam<std::string> {};
+
+TEST_P(ComponentsOnCorpus, KeepFacesAndSettle) {
+    std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
+    X3D::Loader loader;
+    X3D::Scene* source = loader.load(path.c_str(), false);
+    if (!source) GTEST_SKIP() << "not loadable";
+    X3D::LibraryMeshBuilder builder;
+    X3DNode* root = builder.build(source);
+    OrvexTest::release(source);
+    ASSERT_NE(root, nullptr);
+    auto const before = census(root);
+    ConnectedComComputer computer;
+    computer.compute(root);
+    auto const once = census(root);
+    EXPECT_EQ(once.second, before.second);
+    EXPECT_GE(once.first, before.first > 0 && before.second > 0 ? 1u : 0u);
+    computer.compute(root);
+    EXPECT_EQ(census(root), once);
+    X3DProcessor::getInstanceOf<MemReleaser>()->release(root);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ComponentsOnCorpus, testing::ValuesIn(corpusFiles()),
+                         [](testing::TestParamInfo<std::string> const& file) {
+                             std::string name;
+                             for (char c : file.param)
+                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+                             return name;
+                         });
+
+}  // namespace
