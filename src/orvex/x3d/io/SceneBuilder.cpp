@@ -159,6 +159,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         }
     }
     int useIndex = element.findAttribute("USE");
+    bool shared = false;  // a USE that links the node it names
     if (foreign && !lossless_) {
         cx3d << "warning: " << name << " with containerField=\"" << field << "\" has no field in "
              << parent->getTypeName() << " and is skipped!" << std::endl;
@@ -181,6 +182,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
                  << std::endl;
             stack_.push_back(nullptr);
             return;
+        } else {
+            shared = current != nullptr;
         }
     } else if (lossless_) {
         current = creator_->createIfKnown(name);
@@ -216,6 +219,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
             parent->setChild(child);
         else
             parent->setChildField(field, child);
+        // A reference names its field itself; the node's own attributes cannot say it.
+        if (lossless_ && shared) parent->addKeptLinkField(current, field);
     }
     stack_.push_back(current);
     if (current) open_->insert(current);

@@ -103,6 +103,8 @@ void SceneSaverStateVariables::finish() {
     visited_.clear();
     names_.clear();
     childCounts_.clear();
+    path_.clear();
+    references_.clear();
 }
 
 void SceneSaverStateVariables::newLine() {
@@ -208,6 +210,11 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     if (s->findNode(node)) {
         s->pushHasUSE(true);
         appendReference(line, "USE", node->getName());
+        if (s->getLossless() && !s->path().empty()) {
+            X3DNode* parent = s->path().back();
+            SFString const* field = parent->getKeptLinkField(node, s->countReference(parent, node));
+            if (field && !field->empty()) detail::writeItem(line, "containerField", *field);
+        }
     } else {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
@@ -216,6 +223,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
         s->addNode(node);
     }
     s->pushChildCount();
+    s->path().push_back(node);
     s->addTab();
 }
 
@@ -234,6 +242,7 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
     if (s->getLossless() && !s->getHasUSE())
         writeTexts(s, node, s->childCount(), std::numeric_limits<std::size_t>::max());
     s->popChildCount();
+    s->path().pop_back();
     s->removeTab();
     if (s->hasChild()) {
         s->getOpeningLine() += "/>";
