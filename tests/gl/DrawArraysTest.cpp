@@ -241,6 +241,8 @@ TEST(BBoxArray, CornerMarks) {
     GL::BBox box(SFVec3f(0, 0, 0), SFVec3f(2, 4, 6));
     expectVec(box.getBBox().getCenter(), 1, 2, 3);
     expectVec(box.getBBox().getSize(), 2, 4, 6);
+    GL::BBox const converted = Orvex::BBox(SFVec3f(1, 2, 3), SFVec3f(2, 4, 6));
+    expectVec(converted.getBBox().getCenter(), 1, 2, 3);
 }
 
 class PrimitivesDraw : public ::testing::Test {

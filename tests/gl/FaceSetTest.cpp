@@ -82,6 +82,12 @@ TEST(FaceSet, NormalsPerFaceKeepTheirSums) {
     // computeNormals adds onto what is stored.
     b.gl.computeNormals();
     expectVec(b.gl.N3F_V3F_vertexArray()[1].normal, 0, 0, r2);
+
+    // The X3D node, not the flag copied at the last update, says whether sums are averaged.
+    b.x3d->setNormalPerVertex(true);
+    for (GL::N3F_V3F& x : b.gl.N3F_V3F_vertexArray()) x.normal = SFVec3f(0, 0, 0);
+    b.gl.computeNormals();
+    for (GL::N3F_V3F const& x : b.gl.N3F_V3F_vertexArray()) expectVec(x.normal, 0, 0, 1);
 }
 
 TEST(FaceSet, Tessellation) {
@@ -209,7 +215,9 @@ TEST(FaceSet, EarlyStopsLeaveArraysEmpty) {
     EXPECT_TRUE(b.gl.T2F_N3F_V3F_vertexArray().empty());
     EXPECT_TRUE(b.gl.N3F_V3F_vertexArray().empty());
     EXPECT_TRUE(b.gl.indexArray().empty());
-    EXPECT_TRUE(b.gl.getX3DToGLIndex().empty());
+    // The index still has one (empty) entry per coordinate.
+    ASSERT_EQ(b.gl.getX3DToGLIndex().size(), 4u);
+    for (MFInt32 const& made : b.gl.getX3DToGLIndex()) EXPECT_TRUE(made.empty());
     b.x3d->setTexCoord(nullptr);
 
     // No coordinate node: empty arrays, the vertex format kept.

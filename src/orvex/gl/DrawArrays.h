@@ -188,7 +188,7 @@ class BBoxDrawArray {
 class BBox {
   public:
     BBox() = default;
-    explicit BBox(Orvex::BBox const& box) : box_(box) {}
+    BBox(Orvex::BBox const& box) : box_(box) {}
     /// The box from its minimum and maximum corners.
     BBox(SFVec3f const& min, SFVec3f const& max);
 

@@ -136,9 +136,11 @@ void IndexedFaceSet::computeVariant(MFVec3f const& coords, MFVec3f const& normal
                                     MFInt32 const& coordIndex, std::vector<V>& vertices,
                                     WorkingList<V>& triangles) {
     auto const* x3d = static_cast<X3D::IndexedFaceSet const*>(getX3DReference());
+    // One entry per coordinate even when nothing is built below.
+    x3dToGL_.assign(coords.size(), MFInt32());
     MFVec2f const* texPoints = nullptr;
     if constexpr (hasTexCoord<V>()) {
-        // Coordinates of another class give nothing to draw: every array stays empty.
+        // Coordinates of another class give nothing to draw: the arrays stay empty.
         auto const* t = dynamic_cast<X3D::TextureCoordinate const*>(x3d->getTexCoord());
         if (!t) return;
         texPoints = &t->getPoint();
@@ -147,7 +149,6 @@ void IndexedFaceSet::computeVariant(MFVec3f const& coords, MFVec3f const& normal
     MFColorRGBA const* colors = &colorStorage;
     if constexpr (hasColor<V>()) colors = &colorsOf(x3d->getColor(), colorStorage);
 
-    x3dToGL_.assign(coords.size(), MFInt32());
     bool const hasNormals = !normals.empty();
     bool const hasColors = !colors->empty();
     bool const hasTexPoints = texPoints && !texPoints->empty();
@@ -273,7 +274,9 @@ void IndexedFaceSet::generateNormals(std::vector<V>& vertices) {
         v1.normal += normal;
         v2.normal += normal;
     }
-    if (!getNormalPerVertex()) return;
+    // The X3D node decides, as it did for the arrays; arrays set by hand use the flag.
+    auto const* x3d = dynamic_cast<X3D::IndexedFaceSet const*>(getX3DReference());
+    if (!(x3d ? x3d->getNormalPerVertex() : getNormalPerVertex())) return;
     for (MFInt32 const& made : x3dToGL_) {
         SFVec3f sum(0, 0, 0);
         for (int index : made)

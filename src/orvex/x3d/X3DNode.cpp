@@ -16,6 +16,7 @@ X3DNode::X3DNode() { defineTypeName("X3DNode", "Core", "X3D"); }
 X3DNode::X3DNode(X3DNode const& other) : X3DAbstractNode(other) {
     if (!other.kept_) return;
     kept().attributes = other.kept_->attributes;
+    kept_->linkFields = other.kept_->linkFields;  // the copy holds the same children
     for (X3DNode* child : other.kept_->children) {
         kept_->children.push_back(child);
         addParentToChild(this, child);
@@ -70,6 +71,17 @@ void X3DNode::setKeptAttributes(MFAttribute const& attributes) {
 }
 
 MFNode X3DNode::getKeptChildren() const { return kept_ ? kept_->children.toList() : MFNode(); }
+
+SFString const* X3DNode::getKeptLinkField(X3DNode const* child, std::size_t occurrence) const {
+    if (!kept_) return nullptr;
+    for (auto const& link : kept_->linkFields)
+        if (link.first == child && occurrence-- == 0) return &link.second;
+    return nullptr;
+}
+
+void X3DNode::addKeptLinkField(X3DNode const* child, SFString const& field) {
+    kept().linkFields.emplace_back(child, field);
+}
 
 bool X3DNode::hasChildField(SFString const&) const { return false; }
 

@@ -6,6 +6,7 @@
 #include <memory>
 #include <type_traits>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "orvex/core/MFTypes.h"
@@ -69,6 +70,12 @@ class X3DNode : public X3DAbstractNode {
     void setKeptAttributes(MFAttribute const& attributes);
     /// The kept children, in order.
     MFNode getKeptChildren() const;
+    /// The containerField that reference (USE) number `occurrence` to `child` in this
+    /// node named (empty: none), kept so that a lossless save writes the references as
+    /// they were; null when none is kept.
+    SFString const* getKeptLinkField(X3DNode const* child, std::size_t occurrence) const;
+    /// Appends the field of the next reference to `child`.
+    void addKeptLinkField(X3DNode const* child, SFString const& field);
 
     /// Whether the class has a node field of this name ("children", "geometry", ...);
     /// a child element whose containerField names none cannot be stored in the node.
@@ -218,6 +225,7 @@ class X3DNode : public X3DAbstractNode {
     struct Kept {
         MFAttribute attributes;
         ChildList children;
+        std::vector<std::pair<X3DNode const*, SFString>> linkFields;
     };
     Kept& kept();
 

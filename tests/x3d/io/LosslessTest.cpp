@@ -160,14 +160,27 @@ struct Tally {
     std::vector<std::string> faults;
 };
 
-// Whether the attribute holds the default value of the class's field: the class then
-// writes nothing for it.
+// A file element that notes whether the node asked for its attribute.
+class AskedElement : public OrvexTest::MemoryFileElement {
+  public:
+    using MemoryFileElement::MemoryFileElement;
+    int getIndexAttribute(SFString const& name) const override {
+        int index = MemoryFileElement::getIndexAttribute(name);
+        asked = asked || index != -1;
+        return index;
+    }
+    mutable bool asked = false;
+};
+
+// Whether the attribute is a field of the class and holds its default value: the class
+// then writes nothing for it.
 bool holdsDefault(std::string const& element, std::string const& name, std::string const& value) {
     static X3D::Creator creator;
     std::unique_ptr<X3D::X3DNode> node(creator.createIfKnown(element));
     if (!node) return false;
-    OrvexTest::MemoryFileElement e(element, {{name, value}});
+    AskedElement e(element, {{name, value}});
     node->load(&e);
+    if (!e.asked) return false;
     SFString written;
     node->write(written);
     // Some classes read the bounding box without writing it: its own write tells.
@@ -191,7 +204,6 @@ void compare(Element const& in, Element const& out, std::string const& path, Tal
         t.faults.push_back(here + ": written as " + out.name);
         return;
     }
-    bool use = find(in, "USE") != nullptr;
     for (auto const& [name, value] : in.attributes) {
         ++t.attributes;
         std::string written = name;
@@ -203,8 +215,6 @@ void compare(Element const& in, Element const& out, std::string const& path, Tal
                 ++t.defaults;
                 continue;
             }
-            // A reference is written as the USE alone.
-            if (use && name == "containerField") continue;
             t.faults.push_back(here + ": attribute " + name + " lost");
         } else if (!sameValue(name, value, *v)) {
             t.faults.push_back(here + ": attribute " + name + " = " + value + " became " + *v);
@@ -571,4 +581,27 @@ TEST(Lossless, ReferencesThatCannotLinkStayReferences) {
         << text;
     EXPECT_TRUE(contains(text, "<Shape USE=\"nowhere\"/>")) << text;
     OrvexTest::release(scene);
+}
+
+// Kept elements nest no deeper than nodes may: a walk, a copy or a save of them recurses.
+TEST(Lossless, DeeplyNestedKeptElementsAreCut) {
+    int const depth = 30000;
+    for (std::string const where : {"head", "scene"}) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<Unknown>";
+            close += "</Unknown>";
+        }
+        std::string xml = where == "head" ? "<X3D><head>" + open + close + "</head><Scene/></X3D>"
+                                          : "<X3D><Scene>" + open + close + "</Scene></X3D>";
+        OrvexTest::clearLog();
+        X3D::Scene* scene = loadLossless(xml);
+        ASSERT_NE(scene, nullptr) << where;
+        EXPECT_TRUE(logged("warning: elements nested deeper than 10000 levels are skipped!"))
+            << where;
+        save(scene, true);
+        Cloner cloner;
+        OrvexTest::release(cloner.clone(scene, true));
+        OrvexTest::release(scene);
+    }
 }

@@ -123,18 +123,19 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         if (lossless_) outerAttributes_ = allAttributes(element);
         return;
     }
-    if (lossless_ && (!openHead_.empty() || (stack_.size() == 1 && !creator_->knows(name)))) {
-        // Beside the scene: kept as plain elements, no nodes.
-        openHead_.push_back(XmlElement{name, allAttributes(element), SFString(), {}});
-        return;
-    }
-    if (stack_.size() > maxDepth) {
+    // Kept head elements nest as deep as nodes may: copying and writing them recurses.
+    if (stack_.size() + openHead_.size() > maxDepth) {
         if (!depthWarned_)
             cx3d << "warning: elements nested deeper than " << maxDepth << " levels are skipped!"
                  << std::endl;
         depthWarned_ = true;
         skipDepth_ = 1;
         ++skipped_[name];
+        return;
+    }
+    if (lossless_ && (!openHead_.empty() || (stack_.size() == 1 && !creator_->knows(name)))) {
+        // Beside the scene: kept as plain elements, no nodes.
+        openHead_.push_back(XmlElement{name, allAttributes(element), SFString(), {}});
         return;
     }
     X3DNode* parent = stack_.back();
@@ -159,6 +160,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         }
     }
     int useIndex = element.findAttribute("USE");
+    bool shared = false;  // a USE that links the node it names
     if (foreign && !lossless_) {
         cx3d << "warning: " << name << " with containerField=\"" << field << "\" has no field in "
              << parent->getTypeName() << " and is skipped!" << std::endl;
@@ -181,6 +183,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
                  << std::endl;
             stack_.push_back(nullptr);
             return;
+        } else {
+            shared = current != nullptr;
         }
     } else if (lossless_) {
         current = creator_->createIfKnown(name);
@@ -216,6 +220,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
             parent->setChild(child);
         else
             parent->setChildField(field, child);
+        // A reference names its field itself; the node's own attributes cannot say it.
+        if (lossless_ && shared) parent->addKeptLinkField(current, field);
     }
     stack_.push_back(current);
     if (current) open_->insert(current);

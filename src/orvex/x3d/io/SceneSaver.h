@@ -2,7 +2,9 @@
 #define ORVEX_X3D_IO_SCENESAVER_H
 
 #include <cstddef>
+#include <map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "orvex/core/MFTypes.h"
@@ -97,6 +99,12 @@ class SceneSaverStateVariables : public StateVariables {
     void pushChildCount() { childCounts_.push_back(0); }
     void popChildCount();
     std::size_t& childCount() { return childCounts_.back(); }
+    /// The nodes of the open elements, innermost last.
+    std::vector<X3DNode*>& path() { return path_; }
+    /// References to `child` written so far under `parent` (counted by the call).
+    std::size_t countReference(X3DNode const* parent, X3DNode const* child) {
+        return references_[{parent, child}]++;
+    }
 
   private:
     int currentLine_ = -1;
@@ -110,6 +118,8 @@ class SceneSaverStateVariables : public StateVariables {
     unsigned int nameCounter_ = 0;
     bool lossless_ = false;
     std::vector<std::size_t> childCounts_;
+    std::vector<X3DNode*> path_;
+    std::map<std::pair<X3DNode const*, X3DNode const*>, std::size_t> references_;
 };
 
 /// "Get" pass: collects the names already used in the scene, including the attribute
