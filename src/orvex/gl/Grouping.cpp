@@ -9,36 +9,53 @@ namespace GL {
 X3DChildNode::X3DChildNode() { defineTypeName("X3DChildNode", "Grouping"); }
 X3DChildNode::~X3DChildNode() = default;
 
-// X3DGroupingNode
+// ChildrenOf
 
-X3DGroupingNode::X3DGroupingNode() { defineTypeName("X3DGroupingNode", "Grouping"); }
-
-X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DChildNode(other) {
+template <class Node>
+ChildrenOf<Node>::ChildrenOf(ChildrenOf const& other) : X3DChildNode(other) {
     // Children are shared: each gains the copy as a further parent.
-    for (X3DNode* child : other.children_) X3DGroupingNode::setChild(child);
+    for (X3DNode* child : other.children_) ChildrenOf::setChild(child);
 }
 
-X3DGroupingNode::~X3DGroupingNode() { unlinkList(children_); }
+template <class Node>
+ChildrenOf<Node>::~ChildrenOf() {
+    unlinkList(children_);
+}
 
-X3DGroupingNode& X3DGroupingNode::operator=(X3DGroupingNode const& other) {
+template <class Node>
+ChildrenOf<Node>& ChildrenOf<Node>::operator=(ChildrenOf const& other) {
     if (this == &other) return *this;
     X3DChildNode::operator=(other);
     return *this;
 }
 
-MFAbstractNode X3DGroupingNode::getChildList() { return listChildren(children_); }
-
-bool X3DGroupingNode::addChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, accepts<X3DChildNode>, "GL::X3DGroupingNode::addChild");
+template <class Node>
+MFAbstractNode ChildrenOf<Node>::getChildList() {
+    return listChildren(children_);
 }
 
-bool X3DGroupingNode::setChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, accepts<X3DChildNode>, "GL::X3DGroupingNode::setChild");
+template <class Node>
+bool ChildrenOf<Node>::addChild(X3DAbstractNode* const& child) {
+    return addToList(children_, child, accepts<X3DChildNode>, Node::addChildName);
 }
 
-bool X3DGroupingNode::removeChild(X3DAbstractNode* const& child) {
+template <class Node>
+bool ChildrenOf<Node>::setChild(X3DAbstractNode* const& child) {
+    return addToList(children_, child, accepts<X3DChildNode>, Node::setChildName);
+}
+
+template <class Node>
+bool ChildrenOf<Node>::removeChild(X3DAbstractNode* const& child) {
     return removeFromList(children_, child);
 }
+
+template class ChildrenOf<X3DGroupingNode>;
+template class ChildrenOf<StaticGroup>;
+
+// X3DGroupingNode
+
+X3DGroupingNode::X3DGroupingNode() { defineTypeName("X3DGroupingNode", "Grouping"); }
+X3DGroupingNode::~X3DGroupingNode() = default;
 
 // Group
 
@@ -48,34 +65,8 @@ X3DAbstractNode* Group::clone() const { return new Group(*this); }
 // StaticGroup
 
 StaticGroup::StaticGroup() { defineTypeName("StaticGroup", "Grouping"); }
-
-StaticGroup::StaticGroup(StaticGroup const& other) : X3DChildNode(other) {
-    for (X3DNode* child : other.children_) StaticGroup::setChild(child);
-}
-
-StaticGroup::~StaticGroup() { unlinkList(children_); }
-
-StaticGroup& StaticGroup::operator=(StaticGroup const& other) {
-    if (this == &other) return *this;
-    X3DChildNode::operator=(other);
-    return *this;
-}
-
+StaticGroup::~StaticGroup() = default;
 X3DAbstractNode* StaticGroup::clone() const { return new StaticGroup(*this); }
-
-MFAbstractNode StaticGroup::getChildList() { return listChildren(children_); }
-
-bool StaticGroup::addChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, accepts<X3DChildNode>, "GL::StaticGroup::addChild");
-}
-
-bool StaticGroup::setChild(X3DAbstractNode* const& child) {
-    return addToList(children_, child, accepts<X3DChildNode>, "GL::StaticGroup::setChild");
-}
-
-bool StaticGroup::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(children_, child);
-}
 
 // Switch
 

@@ -18,13 +18,15 @@ class X3DChildNode : public X3DNode {
     X3DChildNode(X3DChildNode const&) = default;
 };
 
-/// An ordered list of X3DChildNode children, each held once (not owned). The copy
-/// constructor links the source's children into the copy.
-class X3DGroupingNode : public X3DChildNode {
+/// The body of the classes with a children list: an ordered list of X3DChildNode
+/// children, each held once (not owned); the copy constructor links the source's children
+/// into the copy. Node is the concrete class and names the refusal lines through
+/// `Node::addChildName` and `Node::setChildName`; this level adds no type of its own.
+template <class Node>
+class ChildrenOf : public X3DChildNode {
   public:
-    X3DGroupingNode();
-    ~X3DGroupingNode() override;
-    X3DGroupingNode& operator=(X3DGroupingNode const& other);
+    ~ChildrenOf() override;
+    ChildrenOf& operator=(ChildrenOf const& other);
 
     MFAbstractNode getChildList() override;
     /// Appends a child node not yet in the list; refuses null and other classes.
@@ -36,10 +38,24 @@ class X3DGroupingNode : public X3DChildNode {
     MFNode getChildren() const { return children_.toList(); }
 
   protected:
-    X3DGroupingNode(X3DGroupingNode const& other);
+    ChildrenOf() = default;
+    ChildrenOf(ChildrenOf const& other);
 
   private:
     ChildList children_;
+};
+
+class X3DGroupingNode : public ChildrenOf<X3DGroupingNode> {
+  public:
+    static constexpr char addChildName[] = "GL::X3DGroupingNode::addChild";
+    static constexpr char setChildName[] = "GL::X3DGroupingNode::setChild";
+
+    X3DGroupingNode();
+    ~X3DGroupingNode() override;
+    X3DGroupingNode& operator=(X3DGroupingNode const&) = default;
+
+  protected:
+    X3DGroupingNode(X3DGroupingNode const&) = default;
 };
 
 class Group : public X3DGroupingNode {
@@ -52,25 +68,23 @@ class Group : public X3DGroupingNode {
 };
 
 /// A group with its own children list and refusal lines (it is no X3DGroupingNode).
-class StaticGroup : public X3DChildNode {
+class StaticGroup : public ChildrenOf<StaticGroup> {
   public:
+    static constexpr char addChildName[] = "GL::StaticGroup::addChild";
+    static constexpr char setChildName[] = "GL::StaticGroup::setChild";
+
     StaticGroup();
     ~StaticGroup() override;
-    StaticGroup& operator=(StaticGroup const& other);
+    StaticGroup& operator=(StaticGroup const&) = default;
     X3DAbstractNode* clone() const override;
 
-    MFAbstractNode getChildList() override;
-    bool addChild(X3DAbstractNode* const& child) override;
-    bool setChild(X3DAbstractNode* const& child) override;
-    bool removeChild(X3DAbstractNode* const& child) override;
-    MFNode getChildren() const { return children_.toList(); }
-
   protected:
-    StaticGroup(StaticGroup const& other);
-
-  private:
-    ChildList children_;
+    StaticGroup(StaticGroup const&) = default;
 };
+
+// Built once, in the library.
+extern template class ChildrenOf<X3DGroupingNode>;
+extern template class ChildrenOf<StaticGroup>;
 
 /// whichChoice is copied by `update()` (-1 before); drawing does not consult it.
 class Switch : public X3DGroupingNode {
