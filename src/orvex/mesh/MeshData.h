@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFTypes.h"
+#include "orvex/mesh/SmallArray.h"
 
 namespace Orvex {
 namespace MESH {
@@ -26,32 +28,71 @@ class AbstractMeshFace {};
 class FaceIndexMap {
   public:
     using value_type = std::pair<AbstractMeshFace const*, std::uint32_t>;
-    using const_iterator = std::vector<value_type>::const_iterator;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
+    /// Reads the entries as (face, position) pairs, made on the fly.
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = FaceIndexMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = value_type const*;
+        using reference = value_type;
+
+        const_iterator() = default;
+        value_type operator*() const { return value_type(map_->faces_[k_], map_->at(k_)); }
+        /// Points to a copy of the entry, held by the returned object.
+        struct Arrow {
+            value_type entry;
+            value_type const* operator->() const { return &entry; }
+        };
+        Arrow operator->() const { return Arrow{**this}; }
+        const_iterator& operator++() {
+            ++k_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator const old = *this;
+            ++k_;
+            return old;
+        }
+        bool operator==(const_iterator const& o) const { return k_ == o.k_ && map_ == o.map_; }
+        bool operator!=(const_iterator const& o) const { return !(*this == o); }
+
+      private:
+        friend class FaceIndexMap;
+        const_iterator(FaceIndexMap const* map, std::size_t k) : map_(map), k_(k) {}
+        FaceIndexMap const* map_ = nullptr;
+        std::size_t k_ = 0;
+    };
+
+    std::size_t size() const { return faces_.size(); }
+    bool empty() const { return faces_.empty(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, faces_.size()); }
     /// The entry of `face`, or end().
     const_iterator find(AbstractMeshFace const* face) const {
-        std::size_t const k = position(face);
-        return k < entries_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(k)
-                                   : entries_.end();
+        return const_iterator(this, position(face));
     }
     std::size_t count(AbstractMeshFace const* face) const { return find(face) != end() ? 1 : 0; }
+    /// The position `face` uses, or `missing` when it has no entry.
+    std::uint32_t indexOf(AbstractMeshFace const* face, std::uint32_t missing) const {
+        std::size_t const k = position(face);
+        return k < faces_.size() ? at(k) : missing;
+    }
     /// Sets (or replaces) the position of `face`.
     void set(AbstractMeshFace const* face, std::uint32_t index) {
         std::size_t const k = position(face);
-        if (k < entries_.size()) {
-            entries_[k].second = index;
+        if (k < faces_.size()) {
+            if (index != 0 && !indices_) indices_.reset(new std::vector<std::uint32_t>(size()));
+            if (indices_) (*indices_)[k] = index;
             return;
         }
-        // A vertex of a triangle mesh is in about six faces: one block for them.
-        if (entries_.empty()) entries_.reserve(6);
-        entries_.emplace_back(face, index);
+        if (index != 0 && !indices_) indices_.reset(new std::vector<std::uint32_t>(size()));
+        faces_.push_back(face);
+        if (indices_) indices_->push_back(index);
         if (lookup_)
-            lookup_->emplace(face, entries_.size() - 1);
-        else if (entries_.size() > linearLimit)
+            lookup_->emplace(face, faces_.size() - 1);
+        else if (faces_.size() > linearLimit)
             index_();
     }
 
@@ -60,32 +101,40 @@ class FaceIndexMap {
     // per insertion would make quadratic.
     static constexpr std::size_t linearLimit = 32;
 
+    std::uint32_t at(std::size_t k) const { return indices_ ? (*indices_)[k] : 0; }
     std::size_t position(AbstractMeshFace const* face) const {
         if (lookup_) {
             auto it = lookup_->find(face);
-            return it == lookup_->end() ? entries_.size() : it->second;
+            return it == lookup_->end() ? faces_.size() : it->second;
         }
         std::size_t k = 0;
-        while (k < entries_.size() && entries_[k].first != face) ++k;
+        while (k < faces_.size() && faces_[k] != face) ++k;
         return k;
     }
     void index_() {
         lookup_.reset(new std::unordered_map<AbstractMeshFace const*, std::size_t>());
-        for (std::size_t k = 0; k < entries_.size(); ++k) lookup_->emplace(entries_[k].first, k);
+        for (std::size_t k = 0; k < faces_.size(); ++k) lookup_->emplace(faces_[k], k);
     }
 
-    std::vector<value_type> entries_;
+    // A vertex of a triangle mesh is in about six faces: they fit inside.
+    SmallArray<AbstractMeshFace const*, 6> faces_;
+    // Positions, made once one is not 0: most vertices have one value for all faces.
+    std::unique_ptr<std::vector<std::uint32_t>> indices_;
     // Made once the entries outgrow a scan; a copy builds its own.
     std::unique_ptr<std::unordered_map<AbstractMeshFace const*, std::size_t>> lookup_;
 
   public:
     FaceIndexMap() = default;
-    FaceIndexMap(FaceIndexMap const& other) : entries_(other.entries_) {
+    FaceIndexMap(FaceIndexMap const& other)
+        : faces_(other.faces_),
+          indices_(other.indices_ ? new std::vector<std::uint32_t>(*other.indices_) : nullptr) {
         if (other.lookup_) index_();
     }
     FaceIndexMap& operator=(FaceIndexMap const& other) {
         if (this != &other) {
-            entries_ = other.entries_;
+            faces_ = other.faces_;
+            indices_.reset(other.indices_ ? new std::vector<std::uint32_t>(*other.indices_)
+                                          : nullptr);
             lookup_.reset();
             if (other.lookup_) index_();
         }
@@ -110,27 +159,45 @@ class VertexAttribute {
     }
 
     void add(Value const& value, AbstractMeshFace const* face) {
-        if (!block_) block_.reset(new Block());
+        bool const null = std::memcmp(&value, &Value::null, sizeof(Value)) == 0;
+        if (!block_) {
+            block_.reset(new Block());
+            block_->nullOnly = null;
+        }
+        if (block_->nullOnly) {
+            if (null) {
+                block_->index.set(face, 0);
+                return;
+            }
+            block_->values.push_back(Value::null);
+            block_->nullOnly = false;
+        }
         block_->index.set(face, static_cast<std::uint32_t>(block_->find(value)));
     }
     Value const& get(AbstractMeshFace const* face, Value const& null) const {
         if (!block_) return null;
-        auto it = block_->index.find(face);
-        if (it == block_->index.end() || it->second >= block_->values.size()) return null;
-        return block_->values[it->second];
+        List const& list = values();
+        std::uint32_t const k = block_->index.indexOf(face, UINT32_MAX);
+        return k < list.size() ? list[k] : null;
     }
-    List const& values() const { return block_ ? block_->values : emptyValues(); }
+    List const& values() const {
+        return block_ ? (block_->nullOnly ? nullValues() : block_->values) : emptyValues();
+    }
     FaceIndexMap const& index() const { return block_ ? block_->index : emptyIndex(); }
 
   private:
     struct Block {
         List values;
+        // The values are just the null value, not stored: vertices copied from a mesh
+        // without this attribute get it for every face.
+        bool nullOnly = false;
         FaceIndexMap index;
         // Past a few dozen values, the first position of each value by its bits.
         std::unique_ptr<std::unordered_map<std::string, std::uint32_t>> positions;
 
         Block() = default;
-        Block(Block const& other) : values(other.values), index(other.index) {
+        Block(Block const& other)
+            : values(other.values), nullOnly(other.nullOnly), index(other.index) {
             if (other.positions)
                 positions.reset(
                     new std::unordered_map<std::string, std::uint32_t>(*other.positions));
@@ -178,12 +245,20 @@ class VertexAttribute {
             return true;
         }
     };
+    static List const& nullValues() {
+        static List const one = [] {
+            List list;
+            list.push_back(Value::null);
+            return list;
+        }();
+        return one;
+    }
     static List const& emptyValues() {
         static List const empty;
         return empty;
     }
     static FaceIndexMap const& emptyIndex() {
-        static FaceIndexMap const empty;
+        static FaceIndexMap const empty{};
         return empty;
     }
 
