@@ -82,18 +82,16 @@ class FaceIndexMap {
     /// Sets (or replaces) the position of `face`.
     void set(AbstractMeshFace const* face, std::uint32_t index) {
         std::size_t const k = position(face);
-        if (k < faces_.size()) {
-            if (index != 0 && !indices_) indices_.reset(new std::vector<std::uint32_t>(size()));
-            if (indices_) (*indices_)[k] = index;
-            return;
+        if (k == faces_.size()) {
+            faces_.push_back(face);
+            if (hasIndices()) extra_->indices.push_back(0);
+            if (hasLookup())
+                extra_->lookup.emplace(face, k);
+            else if (faces_.size() > linearLimit)
+                index_();
         }
-        if (index != 0 && !indices_) indices_.reset(new std::vector<std::uint32_t>(size()));
-        faces_.push_back(face);
-        if (indices_) indices_->push_back(index);
-        if (lookup_)
-            lookup_->emplace(face, faces_.size() - 1);
-        else if (faces_.size() > linearLimit)
-            index_();
+        if (index != 0 && !hasIndices()) extra().indices.assign(faces_.size(), 0);
+        if (hasIndices()) extra_->indices[k] = index;
     }
 
   private:
@@ -101,42 +99,47 @@ class FaceIndexMap {
     // per insertion would make quadratic.
     static constexpr std::size_t linearLimit = 32;
 
-    std::uint32_t at(std::size_t k) const { return indices_ ? (*indices_)[k] : 0; }
+    // What few maps need: positions once one is not 0 (most vertices have one value for
+    // all their faces), and a look-up once the entries outgrow a scan.
+    struct Extra {
+        std::vector<std::uint32_t> indices;
+        std::unordered_map<AbstractMeshFace const*, std::size_t> lookup;
+    };
+
+    bool hasIndices() const { return extra_ && !extra_->indices.empty(); }
+    bool hasLookup() const { return extra_ && !extra_->lookup.empty(); }
+    Extra& extra() {
+        if (!extra_) extra_.reset(new Extra());
+        return *extra_;
+    }
+    std::uint32_t at(std::size_t k) const { return hasIndices() ? extra_->indices[k] : 0; }
     std::size_t position(AbstractMeshFace const* face) const {
-        if (lookup_) {
-            auto it = lookup_->find(face);
-            return it == lookup_->end() ? faces_.size() : it->second;
+        if (hasLookup()) {
+            auto it = extra_->lookup.find(face);
+            return it == extra_->lookup.end() ? faces_.size() : it->second;
         }
         std::size_t k = 0;
         while (k < faces_.size() && faces_[k] != face) ++k;
         return k;
     }
     void index_() {
-        lookup_.reset(new std::unordered_map<AbstractMeshFace const*, std::size_t>());
-        for (std::size_t k = 0; k < faces_.size(); ++k) lookup_->emplace(faces_[k], k);
+        Extra& e = extra();
+        e.lookup.clear();
+        for (std::size_t k = 0; k < faces_.size(); ++k) e.lookup.emplace(faces_[k], k);
     }
 
     // A vertex of a triangle mesh is in about six faces: they fit inside.
     SmallArray<AbstractMeshFace const*, 6> faces_;
-    // Positions, made once one is not 0: most vertices have one value for all faces.
-    std::unique_ptr<std::vector<std::uint32_t>> indices_;
-    // Made once the entries outgrow a scan; a copy builds its own.
-    std::unique_ptr<std::unordered_map<AbstractMeshFace const*, std::size_t>> lookup_;
+    std::unique_ptr<Extra> extra_;
 
   public:
     FaceIndexMap() = default;
     FaceIndexMap(FaceIndexMap const& other)
-        : faces_(other.faces_),
-          indices_(other.indices_ ? new std::vector<std::uint32_t>(*other.indices_) : nullptr) {
-        if (other.lookup_) index_();
-    }
+        : faces_(other.faces_), extra_(other.extra_ ? new Extra(*other.extra_) : nullptr) {}
     FaceIndexMap& operator=(FaceIndexMap const& other) {
         if (this != &other) {
             faces_ = other.faces_;
-            indices_.reset(other.indices_ ? new std::vector<std::uint32_t>(*other.indices_)
-                                          : nullptr);
-            lookup_.reset();
-            if (other.lookup_) index_();
+            extra_.reset(other.extra_ ? new Extra(*other.extra_) : nullptr);
         }
         return *this;
     }
@@ -160,19 +163,17 @@ class VertexAttribute {
 
     void add(Value const& value, AbstractMeshFace const* face) {
         bool const null = std::memcmp(&value, &Value::null, sizeof(Value)) == 0;
-        if (!block_) {
-            block_.reset(new Block());
-            block_->nullOnly = null;
-        }
-        if (block_->nullOnly) {
+        if (!block_) block_.reset(new Block());
+        if (!block_->values) {
             if (null) {
                 block_->index.set(face, 0);
                 return;
             }
-            block_->values.push_back(Value::null);
-            block_->nullOnly = false;
+            block_->values.reset(new Values());
+            // Faces that set the null value so far keep position 0.
+            if (!block_->index.empty()) block_->values->list.push_back(Value::null);
         }
-        block_->index.set(face, static_cast<std::uint32_t>(block_->find(value)));
+        block_->index.set(face, static_cast<std::uint32_t>(block_->values->find(value)));
     }
     Value const& get(AbstractMeshFace const* face, Value const& null) const {
         if (!block_) return null;
@@ -181,40 +182,36 @@ class VertexAttribute {
         return k < list.size() ? list[k] : null;
     }
     List const& values() const {
-        return block_ ? (block_->nullOnly ? nullValues() : block_->values) : emptyValues();
+        if (!block_) return emptyValues();
+        return block_->values ? block_->values->list : nullValues();
     }
     FaceIndexMap const& index() const { return block_ ? block_->index : emptyIndex(); }
 
   private:
-    struct Block {
-        List values;
-        // The values are just the null value, not stored: vertices copied from a mesh
-        // without this attribute get it for every face.
-        bool nullOnly = false;
-        FaceIndexMap index;
+    struct Values {
+        List list;
         // Past a few dozen values, the first position of each value by its bits.
         std::unique_ptr<std::unordered_map<std::string, std::uint32_t>> positions;
 
-        Block() = default;
-        Block(Block const& other)
-            : values(other.values), nullOnly(other.nullOnly), index(other.index) {
+        Values() = default;
+        Values(Values const& other) : list(other.list) {
             if (other.positions)
                 positions.reset(
                     new std::unordered_map<std::string, std::uint32_t>(*other.positions));
         }
-        Block& operator=(Block const&) = delete;
+        Values& operator=(Values const&) = delete;
 
         /// The position of the first value equal to `value` (exact comparison), appended
         /// when there is none.
         std::size_t find(Value const& value) {
             constexpr std::size_t linearLimit = 32;
-            if (values.size() <= linearLimit) {
+            if (list.size() <= linearLimit) {
                 std::size_t k = 0;
-                while (k < values.size() && !(values[k] == value)) ++k;
-                if (k == values.size()) values.push_back(value);
-                if (values.size() > linearLimit) {
+                while (k < list.size() && !(list[k] == value)) ++k;
+                if (k == list.size()) list.push_back(value);
+                if (list.size() > linearLimit) {
                     positions.reset(new std::unordered_map<std::string, std::uint32_t>());
-                    for (std::size_t i = 0; i < values.size(); ++i) remember(i);
+                    for (std::size_t i = 0; i < list.size(); ++i) remember(i);
                 }
                 return k;
             }
@@ -223,13 +220,13 @@ class VertexAttribute {
                 auto it = positions->find(key);
                 if (it != positions->end()) return it->second;
             }
-            values.push_back(value);
-            remember(values.size() - 1);
-            return values.size() - 1;
+            list.push_back(value);
+            remember(list.size() - 1);
+            return list.size() - 1;
         }
         void remember(std::size_t i) {
             std::string key;
-            if (keyOf(values[i], key)) positions->emplace(key, static_cast<std::uint32_t>(i));
+            if (keyOf(list[i], key)) positions->emplace(key, static_cast<std::uint32_t>(i));
         }
         /// The bits of the value's floats with -0 as 0, so that equal values share a key;
         /// false for a value with a NaN, which equals nothing.
@@ -244,6 +241,17 @@ class VertexAttribute {
             key.assign(reinterpret_cast<char const*>(f), sizeof f);
             return true;
         }
+    };
+    struct Block {
+        FaceIndexMap index;
+        // Null while the only value is the null value, which is then not stored: vertices
+        // copied from a mesh without this attribute get it for every face.
+        std::unique_ptr<Values> values;
+
+        Block() = default;
+        Block(Block const& other)
+            : index(other.index), values(other.values ? new Values(*other.values) : nullptr) {}
+        Block& operator=(Block const&) = delete;
     };
     static List const& nullValues() {
         static List const one = [] {
