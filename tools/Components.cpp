@@ -17,6 +17,7 @@
 #include <unordered_set>
 
 #include "orvex/orvex.h"
+#include "tools/ToolSupport.h"
 
 namespace OrvexTool {
 
@@ -39,60 +40,15 @@ constexpr int badUsage = 2;
 // Meshes this large get a progress bar on a terminal.
 constexpr int largeMesh = 100000;
 
-/// Keeps the library's log in a private directory and hands its lines to stderr.
-class Log {
+/// The library's log, its lines handed to stderr.
+class Log : public LogCapture {
   public:
-    Log() {
-        char const* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex.XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir_ = buf.data();
-        if (!dir_.empty()) cx3d.setPath(dir_.c_str());
-        // Lines reach the user whether or not a log file could be opened.
-        cx3d.clear();
-        sink_ = cx3d.addSink([this](std::string const& line) { lines_.push_back(line); });
-    }
-    Log(Log const&) = delete;
-    Log& operator=(Log const&) = delete;
-    ~Log() {
-        cx3d.removeSink(sink_);
-        cx3d.close();
-        if (!dir_.empty()) {
-            std::remove((dir_ + "/orvex.log").c_str());
-            rmdir(dir_.c_str());
-        }
-    }
     /// Writes the new lines to stderr (warnings only without `quiet`).
     void relay(std::string const& file, bool quiet) {
-        for (std::string const& line : lines_)
-            if (!quiet || line.compare(0, 7, "warning") != 0)
-                std::cerr << file << ": " << line << "\n";
-        lines_.clear();
+        for (std::string const& line : take())
+            if (!quiet || !isWarning(line)) std::cerr << file << ": " << line << "\n";
     }
-
-  private:
-    std::string dir_;
-    std::size_t sink_ = 0;
-    std::vector<std::string> lines_;
 };
-
-std::string jsonString(std::string const& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
 
 /// Every node below `root` once, parents before children, in child order.
 std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {

@@ -61,8 +61,6 @@ int usageError(SceneOptions const& o, std::string const& message, char const* us
     return exitUsage;
 }
 
-bool isWarning(std::string const& line) { return line.compare(0, 7, "warning") == 0; }
-
 }  // namespace
 
 int parseSceneOptions(std::string const& command, int argc, char** argv, char const* usage,
@@ -144,36 +142,14 @@ int parseSceneOptions(std::string const& command, int argc, char** argv, char co
     return -1;
 }
 
-LogRelay::LogRelay() {
-    // The log file goes to a private directory, so none is left in the user's; the lines
-    // themselves come through a sink.
-    char const* tmp = std::getenv("TMPDIR");
-    std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex.XXXXXX";
-    std::vector<char> buf(pattern.begin(), pattern.end());
-    buf.push_back('\0');
-    if (mkdtemp(buf.data())) dir_ = buf.data();
-    if (!dir_.empty()) cx3d.setPath(dir_.c_str());
-    sink_ = cx3d.addSink([this](std::string const& line) { lines_.push_back(line); });
-}
-
-LogRelay::~LogRelay() {
-    cx3d.removeSink(sink_);
-    cx3d.close();
-    if (!dir_.empty()) {
-        std::remove((dir_ + "/orvex.log").c_str());
-        rmdir(dir_.c_str());
-    }
-}
-
 int LogRelay::relay(std::string const& file, bool quiet) {
     cx3d.flush();
     int errors = 0;
-    for (std::string const& line : lines_) {
+    for (std::string const& line : take()) {
         bool warning = isWarning(line);
         if (!warning) ++errors;
         if (!warning || !quiet) std::cerr << file << ": " << line << "\n";
     }
-    lines_.clear();
     return errors;
 }
 
@@ -344,23 +320,6 @@ PickResult pickScene(SimpleX3DGLScene& scene, Camera const& camera, double x, do
 }
 
 namespace {
-
-std::string jsonString(std::string const& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += char(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += char(c);
-        }
-    }
-    return out + "\"";
-}
 
 std::string number(double v) {
     std::ostringstream o;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "Camera.h"
+#include "tools/ToolSupport.h"
 
 namespace Orvex {
 class SimpleX3DGLScene;
@@ -45,20 +46,11 @@ int parseSceneOptions(std::string const& command, int argc, char** argv, char co
                       SceneOptions& options);
 
 /// The library's log, kept in a private directory and handed to the user on stderr.
-class LogRelay {
+class LogRelay : public LogCapture {
   public:
-    LogRelay();
-    ~LogRelay();
-    LogRelay(LogRelay const&) = delete;
-    LogRelay& operator=(LogRelay const&) = delete;
     /// Prints the lines written since the last call ("FILE: line"), warnings only without
     /// `quiet`; returns the number of lines that were not warnings.
     int relay(std::string const& file, bool quiet);
-
-  private:
-    std::string dir_;
-    std::size_t sink_ = 0;
-    std::vector<std::string> lines_;
 };
 
 /// Loads the options' file into the facade. False, with one line on stderr and the reason

@@ -23,6 +23,7 @@
 
 #include "SceneCommands.h"
 #include "tools/Components.h"
+#include "tools/ToolSupport.h"
 
 namespace {
 
@@ -96,45 +97,9 @@ struct Options {
     std::vector<std::string> files;
 };
 
-/// The library's log: its file kept in a private directory (so that none is left in the
-/// user's), its lines taken as they are written and handed to the user on stderr.
-class LogRelay {
-  public:
-    LogRelay() {
-        char const* tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex.XXXXXX";
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) dir_ = buf.data();
-        if (!dir_.empty()) cx3d.setPath(dir_.c_str());
-        // Without a log file the lines must still reach the user.
-        cx3d.clear();
-        sink_ = cx3d.addSink([this](std::string const& line) { lines_.push_back(line); });
-    }
-    LogRelay(LogRelay const&) = delete;
-    LogRelay& operator=(LogRelay const&) = delete;
-    ~LogRelay() {
-        cx3d.removeSink(sink_);
-        cx3d.close();
-        if (!dir_.empty()) {
-            std::remove((dir_ + "/orvex.log").c_str());
-            rmdir(dir_.c_str());
-        }
-    }
-    /// The lines written since the last call.
-    std::vector<std::string> take() {
-        std::vector<std::string> lines;
-        lines.swap(lines_);
-        return lines;
-    }
-
-  private:
-    std::string dir_;
-    std::size_t sink_ = 0;
-    std::vector<std::string> lines_;
-};
-
-bool isWarning(std::string const& line) { return line.compare(0, 7, "warning") == 0; }
+/// The library's log: its lines taken as they are written and handed to the user on stderr.
+using LogRelay = OrvexTool::LogCapture;
+using OrvexTool::isWarning;
 
 // Validator lines that only number the nodes it met.
 bool isNodeLine(std::string const& line) { return line.compare(0, 5, "node ") == 0; }

@@ -247,4 +247,20 @@ TEST(GLBuilder, AnUnreadableWorkingDirectoryIsNeverReturnedTo) {
                   "GLBuilderStateVariables::init: unable to get current working directory!"});
     OrvexTest::release(gl);
     OrvexTest::release(scene);
+
+    // A saved directory that is gone by the end of the build: the line, and no move.
+    makeDirectory("left");
+    X3D::GLBuilderStateVariables state;
+    OrvexTest::clearLog();
+    ASSERT_EQ(chdir("left"), 0);
+    state.init();
+    ASSERT_EQ(chdir(start.c_str()), 0);
+    ASSERT_EQ(rmdir((start + "/left").c_str()), 0);
+    state.finish();
+    EXPECT_EQ(OrvexTest::currentDirectory(), start);
+    EXPECT_EQ(OrvexTest::logLines(),
+              std::vector<std::string>{
+                  "GLBuilderStateVariables::finish: unable to set the current working directory "
+                  "to !" +
+                  start + "/left"});
 }

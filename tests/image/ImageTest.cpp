@@ -241,6 +241,18 @@ TEST(Image, ResizeKeepsTheBottomLeft) {
     // A buffer beyond the limit is refused and the picture kept.
     EXPECT_FALSE(image.resize(65535, 65535));
     EXPECT_EQ(image.getWidth(), 40);
+    // A zero side leaves a picture without pixels that keeps its format and can be
+    // enlarged again.
+    struct Case {
+        unsigned short width, height;
+    } const sizes[] = {{0, 3}, {5, 0}, {4, 2}};
+    for (Case const& c : sizes) {
+        ASSERT_TRUE(image.resize(c.width, c.height)) << c.width << "x" << c.height;
+        EXPECT_EQ(image.getWidth(), c.width);
+        EXPECT_EQ(image.getHeight(), c.height);
+        EXPECT_EQ(image.getGLType(), 0x1907);
+    }
+    EXPECT_NE(image.getData(), nullptr);
 }
 
 TEST(Image, DamagedFilesFail) {

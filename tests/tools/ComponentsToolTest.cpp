@@ -1,6 +1,5 @@
 // Runs `orvex components` end to end on a small file and on its saved split.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <string>
@@ -10,27 +9,13 @@
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Shape.h"
 #include "support/TestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using OrvexTest::ToolRun;
 
-ToolRun run(std::string const& args) {
-    std::string cmd = "'" ORVEX_TOOL "' components " + args + " 2>stderr.txt";
-    ToolRun r{-1, "", ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = OrvexTest::readFile("stderr.txt");
-    return r;
-}
+ToolRun run(std::string const& args) { return OrvexTest::runTool("components " + args); }
 
 // Three pieces: two single triangles and a square of two triangles, coloured per face,
 // textured, below a transform, next to a light.

@@ -1,6 +1,5 @@
 // Runs the real orvex program and checks exit codes, output and the files it writes.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cctype>
 #include <cstdio>
@@ -10,34 +9,17 @@
 
 #include "orvex/x3d/Core.h"
 #include "support/TestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using OrvexTest::has;
+using OrvexTest::ToolRun;
 
-ToolRun run(std::string const& args) {
-    std::string cmd = "'" ORVEX_TOOL "' " + args + " 2>stderr.txt";
-    ToolRun r{-1, "", ""};
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = OrvexTest::readFile("stderr.txt");
-    return r;
-}
+ToolRun run(std::string const& args) { return OrvexTest::runTool(args); }
 
 std::string corpus(char const* file) {
     return std::string("'") + ORVEX_CORPUS_DIR "/" + file + "'";
-}
-
-bool has(std::string const& text, std::string const& part) {
-    return text.find(part) != std::string::npos;
 }
 
 // A small JSON reader: enough to check that the output parses and to read numbers back.

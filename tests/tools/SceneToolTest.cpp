@@ -2,7 +2,6 @@
 // reads the pictures they write back with libpng.
 #include <gtest/gtest.h>
 #include <png.h>
-#include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
@@ -12,32 +11,15 @@
 #include <vector>
 
 #include "support/TestSupport.h"
+#include "tools/ToolTestSupport.h"
 
 namespace {
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+using OrvexTest::has;
+using OrvexTest::runCommand;
+using OrvexTest::ToolRun;
 
-ToolRun runCommand(std::string const& cmd) {
-    ToolRun r{-1, "", ""};
-    FILE* p = popen((cmd + " 2>stderr.txt").c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = OrvexTest::readFile("stderr.txt");
-    return r;
-}
-
-ToolRun run(std::string const& args) { return runCommand("'" ORVEX_TOOL "' " + args); }
-
-bool has(std::string const& text, std::string const& part) {
-    return text.find(part) != std::string::npos;
-}
+ToolRun run(std::string const& args) { return OrvexTest::runTool(args); }
 
 std::size_t lineCount(std::string const& text) {
     std::size_t n = 0;

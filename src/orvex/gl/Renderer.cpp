@@ -15,8 +15,6 @@ X3DRenderer::~X3DRenderer() = default;
 
 // State
 
-RendererStateVariables::RendererStateVariables() : buffer_(bufferSize, 0u) {}
-
 RendererStateVariables::~RendererStateVariables() = default;
 
 void RendererStateVariables::initSelect(double, double) {

@@ -1,6 +1,7 @@
 #ifndef ORVEX_GL_RENDERER_H
 #define ORVEX_GL_RENDERER_H
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -40,7 +41,7 @@ class RendererStateVariables : public StateVariables {
     /// Words of the selection buffer: room for 8192 hit records of one name.
     static constexpr int bufferSize = 0x8000;
 
-    RendererStateVariables();
+    RendererStateVariables() = default;
     RendererStateVariables(RendererStateVariables const&) = default;
     RendererStateVariables& operator=(RendererStateVariables const&) = default;
     ~RendererStateVariables() override;
@@ -63,7 +64,7 @@ class RendererStateVariables : public StateVariables {
     std::vector<X3DShapeNode*> shapes_;
     bool selectionMode_ = false;
     X3DShapeNode* selected_ = nullptr;
-    std::vector<std::uint32_t> buffer_;
+    std::array<std::uint32_t, bufferSize> buffer_{};
 };
 
 class RendererCoreVisitor : public CoreVisitor {

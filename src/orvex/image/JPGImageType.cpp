@@ -69,10 +69,14 @@ bool JPGImageType::load(char const* path) {
     if (ok) {
         std::size_t const row = std::size_t(getWidth()) * std::size_t(getComponents());
         unsigned char* const data = getData();
+        // One scanline from the decoder's image pool, freed with the decompression object.
+        JSAMPARRAY const line = (*cinfo.mem->alloc_sarray)(
+            reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, static_cast<JDIMENSION>(row), 1);
         // The first scanline is the picture's top row: it goes last.
         while (cinfo.output_scanline < cinfo.output_height) {
-            JSAMPROW line = data + std::size_t(getHeight() - 1 - cinfo.output_scanline) * row;
-            if (jpeg_read_scanlines(&cinfo, &line, 1) != 1) break;
+            std::size_t const target = std::size_t(getHeight() - 1 - cinfo.output_scanline);
+            if (jpeg_read_scanlines(&cinfo, line, 1) != 1) break;
+            std::memcpy(data + target * row, line[0], row);
         }
         ok = cinfo.output_scanline == cinfo.output_height;
         if (ok) jpeg_finish_decompress(&cinfo);

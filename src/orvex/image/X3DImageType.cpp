@@ -68,16 +68,21 @@ bool X3DImageType::allocate(int components, unsigned short width, unsigned short
 }
 
 bool X3DImageType::resize(unsigned short width, unsigned short height) {
-    if (!data_) return false;
-    std::size_t const bytes = byteSize(width, height, components_);
-    if (bytes == 0) return false;
-    auto* resized = new (std::nothrow) unsigned char[bytes];
-    if (!resized) return false;
+    if (components_ == 0) return false;
+    // A zero side is a legal empty picture; only a non-empty size can exceed the limit.
+    bool const empty = width == 0 || height == 0;
+    std::size_t const bytes = empty ? 0 : byteSize(width, height, components_);
+    if (!empty && bytes == 0) return false;
+    unsigned char* resized = nullptr;
+    if (!empty) {
+        resized = new (std::nothrow) unsigned char[bytes];
+        if (!resized) return false;
+    }
     std::size_t const pixel = std::size_t(components_);
     std::size_t const oldRow = width_ * pixel;
     std::size_t const newRow = width * pixel;
     std::size_t const copied = std::min(oldRow, newRow);
-    unsigned int const rows = std::min(height_, height);
+    unsigned int const rows = resized && data_ ? std::min(height_, height) : 0u;
     for (unsigned int r = 0; r < rows; ++r)
         std::memcpy(resized + r * newRow, data_ + r * oldRow, copied);
     delete[] data_;
@@ -88,6 +93,7 @@ bool X3DImageType::resize(unsigned short width, unsigned short height) {
 }
 
 bool X3DImageType::resizeGL(float (&matrix)[16]) {
+    // A picture without pixels has nothing to address.
     if (!data_ || width_ > maxGLSide || height_ > maxGLSide) return false;
     unsigned int const oldWidth = width_;
     unsigned int const oldHeight = height_;

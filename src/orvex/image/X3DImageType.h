@@ -35,8 +35,8 @@ class X3DImageType {
     /// Frees the pixels; all sizes become 0.
     void release();
     /// Crops or enlarges without resampling: the picture keeps its bottom-left corner,
-    /// added pixels are unset. False (picture unchanged) when the new buffer would exceed
-    /// `maxBytes` or cannot be allocated.
+    /// added pixels are unset; a zero side leaves no pixels. False (picture unchanged) when
+    /// nothing is held, or the new buffer would exceed `maxBytes` or cannot be allocated.
     bool resize(unsigned short width, unsigned short height);
     /// Enlarges both sides to the next power of two and fills `matrix` (column-major) with
     /// the scale that maps texture coordinates 0..1 onto the picture. False, with picture

@@ -36,7 +36,7 @@ class MeshBuilderStateVariables : public StateVariables {
     ~MeshBuilderStateVariables() override;
 
     /// Starts a build: no root, a null entry on the stack, children visit on.
-    virtual void init();
+    void init();
     /// Ends a build: empties the stack and the pairing; the root stays until the next
     /// init. Copies that found no place in the MESH graph are released.
     virtual void finish();

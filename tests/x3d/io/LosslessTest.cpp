@@ -582,3 +582,26 @@ TEST(Lossless, ReferencesThatCannotLinkStayReferences) {
     EXPECT_TRUE(contains(text, "<Shape USE=\"nowhere\"/>")) << text;
     OrvexTest::release(scene);
 }
+
+// Kept elements nest no deeper than nodes may: a walk, a copy or a save of them recurses.
+TEST(Lossless, DeeplyNestedKeptElementsAreCut) {
+    int const depth = 30000;
+    for (std::string const where : {"head", "scene"}) {
+        std::string open, close;
+        for (int i = 0; i < depth; ++i) {
+            open += "<Unknown>";
+            close += "</Unknown>";
+        }
+        std::string xml = where == "head" ? "<X3D><head>" + open + close + "</head><Scene/></X3D>"
+                                          : "<X3D><Scene>" + open + close + "</Scene></X3D>";
+        OrvexTest::clearLog();
+        X3D::Scene* scene = loadLossless(xml);
+        ASSERT_NE(scene, nullptr) << where;
+        EXPECT_TRUE(logged("warning: elements nested deeper than 10000 levels are skipped!"))
+            << where;
+        save(scene, true);
+        Cloner cloner;
+        OrvexTest::release(cloner.clone(scene, true));
+        OrvexTest::release(scene);
+    }
+}

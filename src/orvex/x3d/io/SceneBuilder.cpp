@@ -123,18 +123,19 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         if (lossless_) outerAttributes_ = allAttributes(element);
         return;
     }
-    if (lossless_ && (!openHead_.empty() || (stack_.size() == 1 && !creator_->knows(name)))) {
-        // Beside the scene: kept as plain elements, no nodes.
-        openHead_.push_back(XmlElement{name, allAttributes(element), SFString(), {}});
-        return;
-    }
-    if (stack_.size() > maxDepth) {
+    // Kept head elements nest as deep as nodes may: copying and writing them recurses.
+    if (stack_.size() + openHead_.size() > maxDepth) {
         if (!depthWarned_)
             cx3d << "warning: elements nested deeper than " << maxDepth << " levels are skipped!"
                  << std::endl;
         depthWarned_ = true;
         skipDepth_ = 1;
         ++skipped_[name];
+        return;
+    }
+    if (lossless_ && (!openHead_.empty() || (stack_.size() == 1 && !creator_->knows(name)))) {
+        // Beside the scene: kept as plain elements, no nodes.
+        openHead_.push_back(XmlElement{name, allAttributes(element), SFString(), {}});
         return;
     }
     X3DNode* parent = stack_.back();

@@ -66,17 +66,38 @@ void writeTexts(SceneSaverStateVariables* s, X3DNode* node, std::size_t from, st
         if (t.position >= from && t.position < to) s->newRawLine(textContent(t.text));
 }
 
-void writeXmlElement(std::ostream& out, XmlElement const& e, SFString const& tab) {
-    SFString line = tab + "<" + e.name;
-    appendAttributes(line, e.attributes);
-    if (e.text.empty() && e.children.empty()) {
-        out << line << "/>\n";
-        return;
+// Iterative: kept elements may nest thousands deep.
+void writeXmlElement(std::ostream& out, XmlElement const& root, SFString const& tab) {
+    struct Open {
+        XmlElement const* element;
+        std::size_t next;  // the child to write next
+    };
+    std::vector<Open> open;
+    auto start = [&](XmlElement const& e) {
+        SFString indentation = tab;
+        for (std::size_t k = 0; k < open.size(); ++k) indentation += indent;
+        SFString line = indentation + "<" + e.name;
+        appendAttributes(line, e.attributes);
+        if (e.text.empty() && e.children.empty()) {
+            out << line << "/>\n";
+            return;
+        }
+        out << line << ">\n";
+        if (!e.text.empty()) out << indentation << indent << textContent(e.text) << '\n';
+        open.push_back({&e, 0});
+    };
+    start(root);
+    while (!open.empty()) {
+        Open& top = open.back();
+        if (top.next < top.element->children.size()) {
+            start(top.element->children[top.next++]);
+            continue;
+        }
+        SFString indentation = tab;
+        for (std::size_t k = 1; k < open.size(); ++k) indentation += indent;
+        out << indentation << "</" << top.element->name << ">\n";
+        open.pop_back();
     }
-    out << line << ">\n";
-    if (!e.text.empty()) out << tab << indent << textContent(e.text) << '\n';
-    for (XmlElement const& child : e.children) writeXmlElement(out, child, tab + indent);
-    out << tab << "</" << e.name << ">\n";
 }
 
 }  // namespace
