@@ -11,21 +11,13 @@
 #include "orvex/mesh/Mesh.h"
 #include "orvex/x3d/Lighting.h"
 #include "orvex/x3d/Shape.h"
+#include "support/SharedInstances.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::MESH;
 
 namespace {
-
-// The builder and the computer release through the shared memory releaser; the
-// registry's instances go at the end, as an application's would.
-class SharedInstances : public ::testing::Environment {
-  public:
-    void TearDown() override { X3DProcessor::removeAllInstances(); }
-};
-::testing::Environment* const sharedInstances =
-    ::testing::AddGlobalTestEnvironment(new SharedInstances());
 
 using Face = LibraryMeshFace;
 using VertexRecord = LibraryMeshVertex;

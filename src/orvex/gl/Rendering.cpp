@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 
 #include "orvex/gl/detail/Arrays.h"
 #include "orvex/x3d/Rendering.h"
@@ -89,6 +90,31 @@ void drawArray(std::vector<V> const& array, GLenum format, GLenum mode) {
 template <class V>
 void drawArrays(std::vector<std::vector<V>> const& arrays, GLenum format, GLenum mode) {
     for (std::vector<V> const& a : arrays) drawArray(a, format, mode);
+}
+
+/// Calls `f(array, format)` with the array of the variant that the set's colour and
+/// texture flags name, and the OpenGL constant of its vertex format.
+template <class Set, class N, class C, class T, class TC, class F>
+void withVariant(Set& self, N& n, C& c, T& t, TC& tc, F f) {
+    if (self.getColor() && self.getTexCoord())
+        f(tc, GLenum(GL_T2F_C4F_N3F_V3F));
+    else if (self.getColor())
+        f(c, GLenum(GL_C4F_N3F_V3F));
+    else if (self.getTexCoord())
+        f(t, GLenum(GL_T2F_N3F_V3F));
+    else
+        f(n, GLenum(GL_N3F_V3F));
+}
+
+/// Draws the variant in use with `drawOne(array, format)`, colour material around the
+/// colour formats.
+template <class Set, class N, class C, class T, class TC, class Draw>
+void drawVariant(Set const& self, N const& n, C const& c, T const& t, TC const& tc, Draw drawOne) {
+    withVariant(self, n, c, t, tc, [&self, &drawOne](auto const& arrays, GLenum format) {
+        if (self.getColor()) glEnable(GL_COLOR_MATERIAL);
+        drawOne(arrays, format);
+        if (self.getColor()) glDisable(GL_COLOR_MATERIAL);
+    });
 }
 
 // Fans and strips: the runs of points that the counts give.
@@ -214,43 +240,17 @@ X3D::Coordinate const* readSet(X3DSet const* x3d, X3DComposedGeometryNode& self,
 
 // TriangleSet
 
-TriangleSet::TriangleSet() { defineTypeName("TriangleSet", "Rendering"); }
-X3DAbstractNode* TriangleSet::clone() const { return new TriangleSet(*this); }
+namespace {
 
-void TriangleSet::update() {
-    auto const* x3d = dynamic_cast<X3D::TriangleSet const*>(getX3DReference());
-    if (!x3d) return;
-    n3fV3f_.clear();
-    c4fN3fV3f_.clear();
-    t2fN3fV3f_.clear();
-    t2fC4fN3fV3f_.clear();
-    MFVec3f normals;
-    X3D::Coordinate const* coord =
-        readSet(x3d, *this, normals, [this](MFVec3f const& p, MFVec3f& n) { computeArrays(p, n); });
-    if (!coord) return;
-    MFVec3f const& points = coord->getPoint();
-    if (getColor() && getTexCoord())
-        computeColorTexCoord(points, normals);
-    else if (getColor())
-        computeColorNoTexCoord(points, normals);
-    else if (getTexCoord())
-        computeNoColorTexCoord(points, normals);
-    else
-        computeNoColorNoTexCoord(points, normals);
-}
-
-void TriangleSet::computeArrays(MFVec3f const& points, MFVec3f& normals) {
-    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
-    bool const perVertex = x3d->getNormalPerVertex();
+/// One face normal per complete triple, repeated for its three points with `perVertex`.
+void computeTriangleNormals(MFVec3f const& points, bool ccw, bool perVertex, MFVec3f& normals) {
     normals.clear();
     for (std::size_t i = 0; i + 3 <= points.size(); i += 3) {
         SFVec3f const e1 = points[i + 1] - points[i], e2 = points[i + 2] - points[i];
-        SFVec3f const n = (getCcw() ? crossprod(e1, e2) : crossprod(e2, e1)).normalized();
+        SFVec3f const n = (ccw ? crossprod(e1, e2) : crossprod(e2, e1)).normalized();
         normals.insert(normals.end(), perVertex ? 3 : 1, n);
     }
 }
-
-namespace {
 
 template <class V>
 void buildTriangles(SetInput const& in, MFVec3f const& points, MFVec3f const& normals,
@@ -264,198 +264,108 @@ void buildTriangles(SetInput const& in, MFVec3f const& points, MFVec3f const& no
 
 }  // namespace
 
-void TriangleSet::computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    SetInput in;
-    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
-    if (readInput(*x3d, true, true, in)) buildTriangles(in, points, normals, t2fC4fN3fV3f_);
-}
-void TriangleSet::computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    SetInput in;
-    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
-    if (readInput(*x3d, true, false, in)) buildTriangles(in, points, normals, c4fN3fV3f_);
-}
-void TriangleSet::computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    SetInput in;
-    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
-    if (readInput(*x3d, false, true, in)) buildTriangles(in, points, normals, t2fN3fV3f_);
-}
-void TriangleSet::computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    SetInput in;
-    auto const* x3d = static_cast<X3D::TriangleSet const*>(getX3DReference());
-    if (readInput(*x3d, false, false, in)) buildTriangles(in, points, normals, n3fV3f_);
+TriangleSet::TriangleSet() { defineTypeName("TriangleSet", "Rendering"); }
+X3DAbstractNode* TriangleSet::clone() const { return new TriangleSet(*this); }
+
+void TriangleSet::update() {
+    auto const* x3d = dynamic_cast<X3D::TriangleSet const*>(getX3DReference());
+    if (!x3d) return;
+    n3fV3f_.clear();
+    c4fN3fV3f_.clear();
+    t2fN3fV3f_.clear();
+    t2fC4fN3fV3f_.clear();
+    MFVec3f normals;
+    X3D::Coordinate const* coord =
+        readSet(x3d, *this, normals, [this, x3d](MFVec3f const& p, MFVec3f& n) {
+            computeTriangleNormals(p, getCcw(), x3d->getNormalPerVertex(), n);
+        });
+    if (!coord) return;
+    MFVec3f const& points = coord->getPoint();
+    withVariant(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_,
+                [&](auto& out, GLenum /*format*/) {
+                    using V = typename std::decay_t<decltype(out)>::value_type;
+                    SetInput in;
+                    if (readInput(*x3d, hasColor<V>(), hasTexCoord<V>(), in))
+                        buildTriangles(in, points, normals, out);
+                });
 }
 
 void TriangleSet::draw() const {
     beginCulling();
-    if (getColor() && getTexCoord()) {
-        glEnable(GL_COLOR_MATERIAL);
-        drawArray(t2fC4fN3fV3f_, GL_T2F_C4F_N3F_V3F, GL_TRIANGLES);
-        glDisable(GL_COLOR_MATERIAL);
-    } else if (getColor()) {
-        glEnable(GL_COLOR_MATERIAL);
-        drawArray(c4fN3fV3f_, GL_C4F_N3F_V3F, GL_TRIANGLES);
-        glDisable(GL_COLOR_MATERIAL);
-    } else if (getTexCoord()) {
-        drawArray(t2fN3fV3f_, GL_T2F_N3F_V3F, GL_TRIANGLES);
-    } else {
-        drawArray(n3fV3f_, GL_N3F_V3F, GL_TRIANGLES);
-    }
+    drawVariant(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_,
+                [](auto const& array, GLenum format) { drawArray(array, format, GL_TRIANGLES); });
     endCulling();
 }
 
-// Fans and strips share their building and drawing.
+// Fans and strips share their building and drawing; this is what tells them apart.
 
 namespace {
 
-MFInt32 const* fanCountOf(X3D::X3DComposedGeometryNode const* x3d) {
-    auto const* fans = dynamic_cast<X3D::TriangleFanSet const*>(x3d);
-    return fans ? &fans->getFanCount() : nullptr;
-}
+template <class Node>
+struct RunSetTraits;
 
-MFInt32 const* stripCountOf(X3D::X3DComposedGeometryNode const* x3d) {
-    auto const* strips = dynamic_cast<X3D::TriangleStripSet const*>(x3d);
-    return strips ? &strips->getStripCount() : nullptr;
-}
+template <>
+struct RunSetTraits<TriangleFanSet> {
+    using X3DSet = X3D::TriangleFanSet;
+    static constexpr bool strip = false;
+    static constexpr GLenum mode = GL_TRIANGLE_FAN;
+    static MFInt32 const& countsOf(X3DSet const& x3d) { return x3d.getFanCount(); }
+};
 
-/// One variant of a fan or strip set: the inner arrays and the duplication flag.
-template <class V>
-void buildRunSet(X3DComposedGeometryNode& self,
-                 MFInt32 const* (*countsOf)(X3D::X3DComposedGeometryNode const*), bool strip,
-                 bool color, bool texCoord, MFVec3f const& points, MFVec3f const& normals,
-                 std::vector<std::vector<V>>& out) {
-    auto const* x3d = dynamic_cast<X3D::X3DComposedGeometryNode const*>(self.getX3DReference());
-    MFInt32 const* counts = countsOf(x3d);
-    SetInput in;
-    if (!counts || !readInput(*x3d, color, texCoord, in)) return;
-    self.setVerticesDuplicated(
-        buildRuns(in, points, normals, runsOf(*counts, points.size()), strip, out));
-}
-
-template <class Set>
-void drawRunSet(Set const& self, GLenum runMode, std::vector<N3F_V3F_Array> const& n,
-                std::vector<C4F_N3F_V3F_Array> const& c, std::vector<T2F_N3F_V3F_Array> const& t,
-                std::vector<T2F_C4F_N3F_V3F_Array> const& tc) {
-    GLenum const mode = self.getVerticesDuplicated() ? GLenum(GL_TRIANGLES) : runMode;
-    if (self.getColor() && self.getTexCoord()) {
-        glEnable(GL_COLOR_MATERIAL);
-        drawArrays(tc, GL_T2F_C4F_N3F_V3F, mode);
-        glDisable(GL_COLOR_MATERIAL);
-    } else if (self.getColor()) {
-        glEnable(GL_COLOR_MATERIAL);
-        drawArrays(c, GL_C4F_N3F_V3F, mode);
-        glDisable(GL_COLOR_MATERIAL);
-    } else if (self.getTexCoord()) {
-        drawArrays(t, GL_T2F_N3F_V3F, mode);
-    } else {
-        drawArrays(n, GL_N3F_V3F, mode);
-    }
-}
+template <>
+struct RunSetTraits<TriangleStripSet> {
+    using X3DSet = X3D::TriangleStripSet;
+    static constexpr bool strip = true;
+    static constexpr GLenum mode = GL_TRIANGLE_STRIP;
+    static MFInt32 const& countsOf(X3DSet const& x3d) { return x3d.getStripCount(); }
+};
 
 }  // namespace
 
-// TriangleFanSet
+template <class Node>
+void TriangleRunSetOf<Node>::update() {
+    using Traits = RunSetTraits<Node>;
+    auto const* x3d = dynamic_cast<typename Traits::X3DSet const*>(getX3DReference());
+    if (!x3d) return;
+    n3fV3f_.clear();
+    c4fN3fV3f_.clear();
+    t2fN3fV3f_.clear();
+    t2fC4fN3fV3f_.clear();
+    MFVec3f normals;
+    X3D::Coordinate const* coord =
+        readSet(x3d, *this, normals, [this, x3d](MFVec3f const& p, MFVec3f& n) {
+            computeRunNormals(p, runsOf(Traits::countsOf(*x3d), p.size()), Traits::strip, getCcw(),
+                              x3d->getNormalPerVertex(), n);
+        });
+    if (!coord) return;
+    MFVec3f const& points = coord->getPoint();
+    std::vector<Run> const runs = runsOf(Traits::countsOf(*x3d), points.size());
+    withVariant(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_,
+                [&](auto& out, GLenum /*format*/) {
+                    using V = typename std::decay_t<decltype(out)>::value_type::value_type;
+                    SetInput in;
+                    if (!readInput(*x3d, hasColor<V>(), hasTexCoord<V>(), in)) return;
+                    setVerticesDuplicated(buildRuns(in, points, normals, runs, Traits::strip, out));
+                });
+}
+
+template <class Node>
+void TriangleRunSetOf<Node>::draw() const {
+    GLenum const mode = getVerticesDuplicated() ? GLenum(GL_TRIANGLES) : RunSetTraits<Node>::mode;
+    beginCulling();
+    drawVariant(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_,
+                [mode](auto const& arrays, GLenum format) { drawArrays(arrays, format, mode); });
+    endCulling();
+}
+
+template class TriangleRunSetOf<TriangleFanSet>;
+template class TriangleRunSetOf<TriangleStripSet>;
 
 TriangleFanSet::TriangleFanSet() { defineTypeName("TriangleFanSet", "Rendering"); }
 X3DAbstractNode* TriangleFanSet::clone() const { return new TriangleFanSet(*this); }
 
-void TriangleFanSet::update() {
-    auto const* x3d = dynamic_cast<X3D::TriangleFanSet const*>(getX3DReference());
-    if (!x3d) return;
-    n3fV3f_.clear();
-    c4fN3fV3f_.clear();
-    t2fN3fV3f_.clear();
-    t2fC4fN3fV3f_.clear();
-    MFVec3f normals;
-    X3D::Coordinate const* coord =
-        readSet(x3d, *this, normals, [this](MFVec3f const& p, MFVec3f& n) { computeArrays(p, n); });
-    if (!coord) return;
-    MFVec3f const& points = coord->getPoint();
-    if (getColor() && getTexCoord())
-        computeColorTexCoord(points, normals);
-    else if (getColor())
-        computeColorNoTexCoord(points, normals);
-    else if (getTexCoord())
-        computeNoColorTexCoord(points, normals);
-    else
-        computeNoColorNoTexCoord(points, normals);
-}
-
-void TriangleFanSet::computeArrays(MFVec3f const& points, MFVec3f& normals) {
-    auto const* x3d = static_cast<X3D::TriangleFanSet const*>(getX3DReference());
-    computeRunNormals(points, runsOf(x3d->getFanCount(), points.size()), false, getCcw(),
-                      x3d->getNormalPerVertex(), normals);
-}
-
-void TriangleFanSet::computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, fanCountOf, false, true, true, points, normals, t2fC4fN3fV3f_);
-}
-void TriangleFanSet::computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, fanCountOf, false, true, false, points, normals, c4fN3fV3f_);
-}
-void TriangleFanSet::computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, fanCountOf, false, false, true, points, normals, t2fN3fV3f_);
-}
-void TriangleFanSet::computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, fanCountOf, false, false, false, points, normals, n3fV3f_);
-}
-
-void TriangleFanSet::draw() const {
-    beginCulling();
-    drawRunSet(*this, GL_TRIANGLE_FAN, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_);
-    endCulling();
-}
-
-// TriangleStripSet
-
 TriangleStripSet::TriangleStripSet() { defineTypeName("TriangleStripSet", "Rendering"); }
 X3DAbstractNode* TriangleStripSet::clone() const { return new TriangleStripSet(*this); }
-
-void TriangleStripSet::update() {
-    auto const* x3d = dynamic_cast<X3D::TriangleStripSet const*>(getX3DReference());
-    if (!x3d) return;
-    n3fV3f_.clear();
-    c4fN3fV3f_.clear();
-    t2fN3fV3f_.clear();
-    t2fC4fN3fV3f_.clear();
-    MFVec3f normals;
-    X3D::Coordinate const* coord =
-        readSet(x3d, *this, normals, [this](MFVec3f const& p, MFVec3f& n) { computeArrays(p, n); });
-    if (!coord) return;
-    MFVec3f const& points = coord->getPoint();
-    if (getColor() && getTexCoord())
-        computeColorTexCoord(points, normals);
-    else if (getColor())
-        computeColorNoTexCoord(points, normals);
-    else if (getTexCoord())
-        computeNoColorTexCoord(points, normals);
-    else
-        computeNoColorNoTexCoord(points, normals);
-}
-
-void TriangleStripSet::computeArrays(MFVec3f const& points, MFVec3f& normals) {
-    auto const* x3d = static_cast<X3D::TriangleStripSet const*>(getX3DReference());
-    computeRunNormals(points, runsOf(x3d->getStripCount(), points.size()), true, getCcw(),
-                      x3d->getNormalPerVertex(), normals);
-}
-
-void TriangleStripSet::computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, stripCountOf, true, true, true, points, normals, t2fC4fN3fV3f_);
-}
-void TriangleStripSet::computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, stripCountOf, true, true, false, points, normals, c4fN3fV3f_);
-}
-void TriangleStripSet::computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, stripCountOf, true, false, true, points, normals, t2fN3fV3f_);
-}
-void TriangleStripSet::computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals) {
-    buildRunSet(*this, stripCountOf, true, false, false, points, normals, n3fV3f_);
-}
-
-void TriangleStripSet::draw() const {
-    beginCulling();
-    drawRunSet(*this, GL_TRIANGLE_STRIP, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_);
-    endCulling();
-}
 
 // IndexedLineSet
 

@@ -102,98 +102,73 @@ class TriangleSet : public X3DComposedGeometryNode {
     TriangleSet(TriangleSet const&) = default;
 
   private:
-    void computeArrays(MFVec3f const& points, MFVec3f& normals);
-    void computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
-
     N3F_V3F_Array n3fV3f_;
     C4F_N3F_V3F_Array c4fN3fV3f_;
     T2F_N3F_V3F_Array t2fN3fV3f_;
     T2F_C4F_N3F_V3F_Array t2fC4fN3fV3f_;
 };
 
-/// Triangle fans, one inner array per fan: its points (drawn as a fan) when normals and
-/// colours are per vertex, else three vertices per triangle (verticesDuplicated).
-class TriangleFanSet : public X3DComposedGeometryNode {
+/// The body of the fan and strip sets: one inner array per run (fan or strip), its
+/// points (drawn as runs) when normals and colours are per vertex, else three vertices
+/// per triangle (verticesDuplicated). Node is the concrete class; this level adds no type
+/// of its own, so a concrete set's type hangs directly below X3DComposedGeometryNode.
+template <class Node>
+class TriangleRunSetOf : public X3DComposedGeometryNode {
+  public:
+    void update() override;
+    void draw() const override;
+
+    std::vector<N3F_V3F_Array>& N3F_V3F_vertexArrayArray() { return n3fV3f_; }
+    std::vector<C4F_N3F_V3F_Array>& C4F_N3F_V3F_vertexArrayArray() { return c4fN3fV3f_; }
+    std::vector<T2F_N3F_V3F_Array>& T2F_N3F_V3F_vertexArrayArray() { return t2fN3fV3f_; }
+    std::vector<T2F_C4F_N3F_V3F_Array>& T2F_C4F_N3F_V3F_vertexArrayArray() { return t2fC4fN3fV3f_; }
+    void setN3F_V3F_vertexArrayArray(std::vector<N3F_V3F_Array> const& v) { n3fV3f_ = v; }
+    void setC4F_N3F_V3F_vertexArrayArray(std::vector<C4F_N3F_V3F_Array> const& v) {
+        c4fN3fV3f_ = v;
+    }
+    void setT2F_N3F_V3F_vertexArrayArray(std::vector<T2F_N3F_V3F_Array> const& v) {
+        t2fN3fV3f_ = v;
+    }
+    void setT2F_C4F_N3F_V3F_vertexArrayArray(std::vector<T2F_C4F_N3F_V3F_Array> const& v) {
+        t2fC4fN3fV3f_ = v;
+    }
+
+  protected:
+    TriangleRunSetOf() = default;
+    TriangleRunSetOf(TriangleRunSetOf const&) = default;
+
+  private:
+    std::vector<N3F_V3F_Array> n3fV3f_;
+    std::vector<C4F_N3F_V3F_Array> c4fN3fV3f_;
+    std::vector<T2F_N3F_V3F_Array> t2fN3fV3f_;
+    std::vector<T2F_C4F_N3F_V3F_Array> t2fC4fN3fV3f_;
+};
+
+/// Triangle fans, drawn as fans from their first point.
+class TriangleFanSet : public TriangleRunSetOf<TriangleFanSet> {
   public:
     TriangleFanSet();
     TriangleFanSet& operator=(TriangleFanSet const&) = default;
     X3DAbstractNode* clone() const override;
-    void update() override;
-    void draw() const override;
-
-    std::vector<N3F_V3F_Array>& N3F_V3F_vertexArrayArray() { return n3fV3f_; }
-    std::vector<C4F_N3F_V3F_Array>& C4F_N3F_V3F_vertexArrayArray() { return c4fN3fV3f_; }
-    std::vector<T2F_N3F_V3F_Array>& T2F_N3F_V3F_vertexArrayArray() { return t2fN3fV3f_; }
-    std::vector<T2F_C4F_N3F_V3F_Array>& T2F_C4F_N3F_V3F_vertexArrayArray() { return t2fC4fN3fV3f_; }
-    void setN3F_V3F_vertexArrayArray(std::vector<N3F_V3F_Array> const& v) { n3fV3f_ = v; }
-    void setC4F_N3F_V3F_vertexArrayArray(std::vector<C4F_N3F_V3F_Array> const& v) {
-        c4fN3fV3f_ = v;
-    }
-    void setT2F_N3F_V3F_vertexArrayArray(std::vector<T2F_N3F_V3F_Array> const& v) {
-        t2fN3fV3f_ = v;
-    }
-    void setT2F_C4F_N3F_V3F_vertexArrayArray(std::vector<T2F_C4F_N3F_V3F_Array> const& v) {
-        t2fC4fN3fV3f_ = v;
-    }
 
   protected:
     TriangleFanSet(TriangleFanSet const&) = default;
-
-  private:
-    void computeArrays(MFVec3f const& points, MFVec3f& normals);
-    void computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
-
-    std::vector<N3F_V3F_Array> n3fV3f_;
-    std::vector<C4F_N3F_V3F_Array> c4fN3fV3f_;
-    std::vector<T2F_N3F_V3F_Array> t2fN3fV3f_;
-    std::vector<T2F_C4F_N3F_V3F_Array> t2fC4fN3fV3f_;
 };
 
-/// Triangle strips, one inner array per strip, built as the fan set builds its fans.
-class TriangleStripSet : public X3DComposedGeometryNode {
+/// Triangle strips, built as the fan set builds its fans.
+class TriangleStripSet : public TriangleRunSetOf<TriangleStripSet> {
   public:
     TriangleStripSet();
     TriangleStripSet& operator=(TriangleStripSet const&) = default;
     X3DAbstractNode* clone() const override;
-    void update() override;
-    void draw() const override;
-
-    std::vector<N3F_V3F_Array>& N3F_V3F_vertexArrayArray() { return n3fV3f_; }
-    std::vector<C4F_N3F_V3F_Array>& C4F_N3F_V3F_vertexArrayArray() { return c4fN3fV3f_; }
-    std::vector<T2F_N3F_V3F_Array>& T2F_N3F_V3F_vertexArrayArray() { return t2fN3fV3f_; }
-    std::vector<T2F_C4F_N3F_V3F_Array>& T2F_C4F_N3F_V3F_vertexArrayArray() { return t2fC4fN3fV3f_; }
-    void setN3F_V3F_vertexArrayArray(std::vector<N3F_V3F_Array> const& v) { n3fV3f_ = v; }
-    void setC4F_N3F_V3F_vertexArrayArray(std::vector<C4F_N3F_V3F_Array> const& v) {
-        c4fN3fV3f_ = v;
-    }
-    void setT2F_N3F_V3F_vertexArrayArray(std::vector<T2F_N3F_V3F_Array> const& v) {
-        t2fN3fV3f_ = v;
-    }
-    void setT2F_C4F_N3F_V3F_vertexArrayArray(std::vector<T2F_C4F_N3F_V3F_Array> const& v) {
-        t2fC4fN3fV3f_ = v;
-    }
 
   protected:
     TriangleStripSet(TriangleStripSet const&) = default;
-
-  private:
-    void computeArrays(MFVec3f const& points, MFVec3f& normals);
-    void computeColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeNoColorTexCoord(MFVec3f const& points, MFVec3f const& normals);
-    void computeNoColorNoTexCoord(MFVec3f const& points, MFVec3f const& normals);
-
-    std::vector<N3F_V3F_Array> n3fV3f_;
-    std::vector<C4F_N3F_V3F_Array> c4fN3fV3f_;
-    std::vector<T2F_N3F_V3F_Array> t2fN3fV3f_;
-    std::vector<T2F_C4F_N3F_V3F_Array> t2fC4fN3fV3f_;
 };
+
+// Built once, in the library.
+extern template class TriangleRunSetOf<TriangleFanSet>;
+extern template class TriangleRunSetOf<TriangleStripSet>;
 
 /// Polylines, unlit: the coordinate points with one index list per polyline, or, with
 /// colours, coloured vertices (one per point, or one per polyline corner when colours
