@@ -19,13 +19,9 @@ using namespace Orvex;
 using TriMesh = OpenMesh::TriMesh_ArrayKernelT<>;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
-        return 2;
-    }
-    X3D::Loader loader;
-    X3D::Scene* scene = loader.load(argv[1], false);
-    if (!scene) return 1;
+    int status = 0;
+    X3D::Scene* scene = bench::loadWorkload(argc, argv, status);
+    if (!scene) return status;
     X3D::IndexedFaceSet* set = bench::firstFaceSet(scene);
     auto* coord = set ? dynamic_cast<X3D::Coordinate*>(set->getCoord()) : nullptr;
     if (!coord) return 1;

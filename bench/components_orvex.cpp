@@ -15,13 +15,9 @@
 using namespace Orvex;
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
-        return 2;
-    }
-    X3D::Loader loader;
-    X3D::Scene* scene = loader.load(argv[1], false);
-    if (!scene) return 1;
+    int status = 0;
+    X3D::Scene* scene = bench::loadWorkload(argc, argv, status);
+    if (!scene) return status;
     MemReleaser* releaser = X3DProcessor::getInstanceOf<MemReleaser>();
 
     std::size_t faces = 0, shapes = 0;

@@ -63,6 +63,20 @@ inline Orvex::X3D::IndexedFaceSet* firstFaceSet(Orvex::X3DAbstractNode* root) {
     return nullptr;
 }
 
+/// The workload named by the one argument, loaded without validation. Null when there is
+/// none, with the exit code in `status`: 2 after a usage line, 1 when it does not load.
+inline Orvex::X3D::Scene* loadWorkload(int argc, char** argv, int& status) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
+        status = 2;
+        return nullptr;
+    }
+    Orvex::X3D::Loader loader;
+    Orvex::X3D::Scene* scene = loader.load(argv[1], false);
+    status = scene ? 0 : 1;
+    return scene;
+}
+
 }  // namespace bench
 
 #endif

@@ -5,10 +5,7 @@
 #include <GL/gl.h>
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "gl/SceneSupport.h"
@@ -27,37 +24,12 @@ using namespace Orvex;
 
 namespace {
 
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> files;
-    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::string file = line.substr(0, line.find('\t'));
-        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
-    }
-    return files;
-}
-
-std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {
-    std::vector<X3DAbstractNode*> nodes;
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!n || !seen.insert(n).second) continue;
-        nodes.push_back(n);
-        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
-    return nodes;
-}
-
 class GLOnCorpus : public testing::TestWithParam<std::string> {};
 
 }  // namespace
 
 TEST_P(GLOnCorpus, BuildsDrawsPicksAndUpdates) {
+    ORVEX_REQUIRE_CORPUS();
     ASSERT_TRUE(OrvexTest::glReady());
     std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
     X3D::Scene* scene = X3D::Loader().load(path.c_str(), false);
@@ -68,7 +40,7 @@ TEST_P(GLOnCorpus, BuildsDrawsPicksAndUpdates) {
     EXPECT_EQ(OrvexTest::currentDirectory(), start);
 
     std::string const directory = path.substr(0, path.rfind('/') + 1);
-    for (X3DAbstractNode* n : nodesOf(gl)) {
+    for (X3DAbstractNode* n : OrvexTest::nodesOf(gl)) {
         auto* node = dynamic_cast<GL::X3DNode*>(n);
         ASSERT_NE(node, nullptr);
         EXPECT_NE(node->getX3DReference(), nullptr) << node->getTypeName();
@@ -94,10 +66,7 @@ TEST_P(GLOnCorpus, BuildsDrawsPicksAndUpdates) {
     OrvexTest::release(scene);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, GLOnCorpus, testing::ValuesIn(corpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, GLOnCorpus, testing::ValuesIn(OrvexTest::corpusFiles()),
                          [](testing::TestParamInfo<std::string> const& file) {
-                             std::string name;
-                             for (char c : file.param)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return OrvexTest::corpusTestName(file.param);
                          });

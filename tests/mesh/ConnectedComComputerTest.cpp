@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <fstream>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -15,6 +13,7 @@
 #include "orvex/mesh/MeshBuilder.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Loader.h"
+#include "support/SharedInstances.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
@@ -22,16 +21,7 @@ using namespace Orvex::MESH;
 
 namespace {
 
-// The builder and the computer release through the shared memory releaser; the
-// registry's instances go at the end, as an application's would.
-class SharedInstances : public ::testing::Environment {
-  public:
-    void TearDown() override { X3DProcessor::removeAllInstances(); }
-};
-::testing::Environment* const sharedInstances =
-    ::testing::AddGlobalTestEnvironment(new SharedInstances());
-
-std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+using OrvexTest::scene;
 
 std::string faceSet(std::string const& coordIndex, std::string const& points,
                     std::string const& extra = "") {
@@ -248,18 +238,6 @@ TEST(ConnectedComComputer, ProgressCountsFaces) {
 // left to split (each new mesh group is one component).
 namespace {
 
-std::vector<std::string> corpusFiles() {
-    std::vector<std::string> files;
-    std::ifstream in(ORVEX_CORPUS_DIR "/MANIFEST.tsv");
-    std::string line;
-    std::getline(in, line);
-    while (std::getline(in, line)) {
-        std::string file = line.substr(0, line.find('\t'));
-        if (file.size() > 4 && file.compare(file.size() - 4, 4, ".x3d") == 0) files.push_back(file);
-    }
-    return files;
-}
-
 /// Shapes with a mesh, and their faces, each node counted once.
 std::pair<std::size_t, std::size_t> census(X3DAbstractNode* root) {
     std::unordered_set<X3DAbstractNode*> seen;
@@ -286,6 +264,7 @@ std::pair<std::size_t, std::size_t> census(X3DAbstractNode* root) {
 class ComponentsOnCorpus : public testing::TestWithParam<std::string> {};
 
 TEST_P(ComponentsOnCorpus, KeepFacesAndSettle) {
+    ORVEX_REQUIRE_CORPUS();
     std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + GetParam();
     X3D::Loader loader;
     X3D::Scene* source = loader.load(path.c_str(), false);
@@ -305,12 +284,9 @@ TEST_P(ComponentsOnCorpus, KeepFacesAndSettle) {
     X3DProcessor::getInstanceOf<MemReleaser>()->release(root);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, ComponentsOnCorpus, testing::ValuesIn(corpusFiles()),
+INSTANTIATE_TEST_SUITE_P(Files, ComponentsOnCorpus, testing::ValuesIn(OrvexTest::corpusFiles()),
                          [](testing::TestParamInfo<std::string> const& file) {
-                             std::string name;
-                             for (char c : file.param)
-                                 name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return name;
+                             return OrvexTest::corpusTestName(file.param);
                          });
 
 }  // namespace

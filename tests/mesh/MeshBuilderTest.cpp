@@ -12,22 +12,14 @@
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Lighting.h"
 #include "orvex/x3d/Shape.h"
+#include "support/SharedInstances.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 
 namespace {
 
-// The builder and the computer release through the shared memory releaser; the
-// registry's instances go at the end, as an application's would.
-class SharedInstances : public ::testing::Environment {
-  public:
-    void TearDown() override { X3DProcessor::removeAllInstances(); }
-};
-::testing::Environment* const sharedInstances =
-    ::testing::AddGlobalTestEnvironment(new SharedInstances());
-
-std::string scene(std::string const& body) { return "<X3D><Scene>" + body + "</Scene></X3D>"; }
+using OrvexTest::scene;
 
 std::string const faceSet =
     "<Shape DEF='S'><Appearance><Material DEF='M' diffuseColor='1 0 0'/></Appearance>"

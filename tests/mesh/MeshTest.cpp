@@ -11,21 +11,13 @@
 #include "orvex/mesh/Mesh.h"
 #include "orvex/x3d/Lighting.h"
 #include "orvex/x3d/Shape.h"
+#include "support/SharedInstances.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::MESH;
 
 namespace {
-
-// The builder and the computer release through the shared memory releaser; the
-// registry's instances go at the end, as an application's would.
-class SharedInstances : public ::testing::Environment {
-  public:
-    void TearDown() override { X3DProcessor::removeAllInstances(); }
-};
-::testing::Environment* const sharedInstances =
-    ::testing::AddGlobalTestEnvironment(new SharedInstances());
 
 using Face = LibraryMeshFace;
 using VertexRecord = LibraryMeshVertex;
@@ -181,6 +173,33 @@ TEST(Mesh, AttributesPerFaceAndVertex) {
     EXPECT_EQ(a->getNormal(), SFVec3f(0, 0, 1));
     EXPECT_EQ(a->getColor(), SFColorRGBA(0, 1, 0, 1));
     EXPECT_EQ(b->getColor(), SFColorRGBA(0, 0, 0, 0));
+}
+
+TEST(Mesh, NullValuesAreListedLikeAnyOther) {
+    // Vertices copied from a mesh without normals take the null value for each face.
+    Fixture m(5);
+    Face* a = m.face({0, 1, 2});
+    Face* b = m.face({0, 2, 3});
+    Face* c = m.face({0, 3, 4});
+    VertexRecord* v = m.v(0);
+    v->addNormal(SFVec3f::null, a);
+    v->addNormal(SFVec3f::null, b);
+    EXPECT_EQ(v->getNormals(), (MFVec3f{SFVec3f::null}));
+    v->addNormal(SFVec3f(-0.0f, 0, 0), c);  // equal to the null value: no second entry
+    EXPECT_EQ(v->getNormals().size(), 1u);
+    v->addNormal(SFVec3f(0, 0, 1), b);
+    EXPECT_EQ(v->getNormals(), (MFVec3f{SFVec3f::null, SFVec3f(0, 0, 1)}));
+    std::vector<std::pair<AbstractMeshFace const*, std::uint32_t>> entries(
+        v->getNormalIndices().begin(), v->getNormalIndices().end());
+    EXPECT_EQ(entries, (decltype(entries){{a, 0}, {b, 1}, {c, 0}}));
+    EXPECT_EQ(v->getNormal(b), SFVec3f(0, 0, 1));
+    EXPECT_EQ(v->getNormal(c), SFVec3f::null);
+    EXPECT_EQ(v->getNormalIndices().find(b)->second, 1u);
+    EXPECT_EQ(v->getNormalIndices().count(m.face({1, 2, 3})), 0u);
+    // A copied record keeps the same lists.
+    VertexRecord copy(*v);
+    EXPECT_EQ(copy.getNormals(), v->getNormals());
+    EXPECT_EQ(copy.getNormal(b), SFVec3f(0, 0, 1));
 }
 
 TEST(Mesh, ManyDistinctValuesAtOneVertexKeepTheirOwn) {

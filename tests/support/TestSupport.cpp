@@ -138,7 +138,7 @@ std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root) {
     while (!todo.empty()) {
         Orvex::X3DAbstractNode* n = todo.back();
         todo.pop_back();
-        if (!seen.insert(n).second) continue;
+        if (!n || !seen.insert(n).second) continue;
         nodes.push_back(n);
         for (Orvex::X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
     }
@@ -174,6 +174,12 @@ std::vector<CorpusEntry> const& corpusManifest() {
         return read;
     }();
     return entries;
+}
+
+std::vector<std::string> corpusFiles() {
+    std::vector<std::string> files;
+    for (CorpusEntry const& e : corpusManifest()) files.push_back(e.file);
+    return files;
 }
 
 std::string corpusTestName(std::string const& file) {

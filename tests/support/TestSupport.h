@@ -76,6 +76,8 @@ void PrintTo(CorpusEntry const& e, std::ostream* os);
 /// The X3D files of the manifest, in its order; without a corpus one entry "NoCorpus"
 /// (its test skips through ORVEX_REQUIRE_CORPUS).
 std::vector<CorpusEntry> const& corpusManifest();
+/// The files of corpusManifest() alone.
+std::vector<std::string> corpusFiles();
 /// A test name made from a corpus file: every character but letters and digits as '_'.
 std::string corpusTestName(std::string const& file);
 

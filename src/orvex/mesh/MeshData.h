@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFTypes.h"
+#include "orvex/mesh/SmallArray.h"
 
 namespace Orvex {
 namespace MESH {
@@ -26,33 +28,70 @@ class AbstractMeshFace {};
 class FaceIndexMap {
   public:
     using value_type = std::pair<AbstractMeshFace const*, std::uint32_t>;
-    using const_iterator = std::vector<value_type>::const_iterator;
 
-    std::size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
-    const_iterator begin() const { return entries_.begin(); }
-    const_iterator end() const { return entries_.end(); }
+    /// Reads the entries as (face, position) pairs, made on the fly.
+    class const_iterator {
+      public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = FaceIndexMap::value_type;
+        using difference_type = std::ptrdiff_t;
+        using pointer = value_type const*;
+        using reference = value_type;
+
+        const_iterator() = default;
+        value_type operator*() const { return value_type(map_->faces_[k_], map_->at(k_)); }
+        /// Points to a copy of the entry, held by the returned object.
+        struct Arrow {
+            value_type entry;
+            value_type const* operator->() const { return &entry; }
+        };
+        Arrow operator->() const { return Arrow{**this}; }
+        const_iterator& operator++() {
+            ++k_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator const old = *this;
+            ++k_;
+            return old;
+        }
+        bool operator==(const_iterator const& o) const { return k_ == o.k_ && map_ == o.map_; }
+        bool operator!=(const_iterator const& o) const { return !(*this == o); }
+
+      private:
+        friend class FaceIndexMap;
+        const_iterator(FaceIndexMap const* map, std::size_t k) : map_(map), k_(k) {}
+        FaceIndexMap const* map_ = nullptr;
+        std::size_t k_ = 0;
+    };
+
+    std::size_t size() const { return faces_.size(); }
+    bool empty() const { return faces_.empty(); }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, faces_.size()); }
     /// The entry of `face`, or end().
     const_iterator find(AbstractMeshFace const* face) const {
-        std::size_t const k = position(face);
-        return k < entries_.size() ? entries_.begin() + static_cast<std::ptrdiff_t>(k)
-                                   : entries_.end();
+        return const_iterator(this, position(face));
     }
     std::size_t count(AbstractMeshFace const* face) const { return find(face) != end() ? 1 : 0; }
+    /// The position `face` uses, or `missing` when it has no entry.
+    std::uint32_t indexOf(AbstractMeshFace const* face, std::uint32_t missing) const {
+        std::size_t const k = position(face);
+        return k < faces_.size() ? at(k) : missing;
+    }
     /// Sets (or replaces) the position of `face`.
     void set(AbstractMeshFace const* face, std::uint32_t index) {
         std::size_t const k = position(face);
-        if (k < entries_.size()) {
-            entries_[k].second = index;
-            return;
+        if (k == faces_.size()) {
+            faces_.push_back(face);
+            if (hasIndices()) extra_->indices.push_back(0);
+            if (hasLookup())
+                extra_->lookup.emplace(face, k);
+            else if (faces_.size() > linearLimit)
+                index_();
         }
-        // A vertex of a triangle mesh is in about six faces: one block for them.
-        if (entries_.empty()) entries_.reserve(6);
-        entries_.emplace_back(face, index);
-        if (lookup_)
-            lookup_->emplace(face, entries_.size() - 1);
-        else if (entries_.size() > linearLimit)
-            index_();
+        if (index != 0 && !hasIndices()) extra().indices.assign(faces_.size(), 0);
+        if (hasIndices()) extra_->indices[k] = index;
     }
 
   private:
@@ -60,34 +99,47 @@ class FaceIndexMap {
     // per insertion would make quadratic.
     static constexpr std::size_t linearLimit = 32;
 
+    // What few maps need: positions once one is not 0 (most vertices have one value for
+    // all their faces), and a look-up once the entries outgrow a scan.
+    struct Extra {
+        std::vector<std::uint32_t> indices;
+        std::unordered_map<AbstractMeshFace const*, std::size_t> lookup;
+    };
+
+    bool hasIndices() const { return extra_ && !extra_->indices.empty(); }
+    bool hasLookup() const { return extra_ && !extra_->lookup.empty(); }
+    Extra& extra() {
+        if (!extra_) extra_.reset(new Extra());
+        return *extra_;
+    }
+    std::uint32_t at(std::size_t k) const { return hasIndices() ? extra_->indices[k] : 0; }
     std::size_t position(AbstractMeshFace const* face) const {
-        if (lookup_) {
-            auto it = lookup_->find(face);
-            return it == lookup_->end() ? entries_.size() : it->second;
+        if (hasLookup()) {
+            auto it = extra_->lookup.find(face);
+            return it == extra_->lookup.end() ? faces_.size() : it->second;
         }
         std::size_t k = 0;
-        while (k < entries_.size() && entries_[k].first != face) ++k;
+        while (k < faces_.size() && faces_[k] != face) ++k;
         return k;
     }
     void index_() {
-        lookup_.reset(new std::unordered_map<AbstractMeshFace const*, std::size_t>());
-        for (std::size_t k = 0; k < entries_.size(); ++k) lookup_->emplace(entries_[k].first, k);
+        Extra& e = extra();
+        e.lookup.clear();
+        for (std::size_t k = 0; k < faces_.size(); ++k) e.lookup.emplace(faces_[k], k);
     }
 
-    std::vector<value_type> entries_;
-    // Made once the entries outgrow a scan; a copy builds its own.
-    std::unique_ptr<std::unordered_map<AbstractMeshFace const*, std::size_t>> lookup_;
+    // A vertex of a triangle mesh is in about six faces: they fit inside.
+    SmallArray<AbstractMeshFace const*, 6> faces_;
+    std::unique_ptr<Extra> extra_;
 
   public:
     FaceIndexMap() = default;
-    FaceIndexMap(FaceIndexMap const& other) : entries_(other.entries_) {
-        if (other.lookup_) index_();
-    }
+    FaceIndexMap(FaceIndexMap const& other)
+        : faces_(other.faces_), extra_(other.extra_ ? new Extra(*other.extra_) : nullptr) {}
     FaceIndexMap& operator=(FaceIndexMap const& other) {
         if (this != &other) {
-            entries_ = other.entries_;
-            lookup_.reset();
-            if (other.lookup_) index_();
+            faces_ = other.faces_;
+            extra_.reset(other.extra_ ? new Extra(*other.extra_) : nullptr);
         }
         return *this;
     }
@@ -110,44 +162,56 @@ class VertexAttribute {
     }
 
     void add(Value const& value, AbstractMeshFace const* face) {
+        bool const null = std::memcmp(&value, &Value::null, sizeof(Value)) == 0;
         if (!block_) block_.reset(new Block());
-        block_->index.set(face, static_cast<std::uint32_t>(block_->find(value)));
+        if (!block_->values) {
+            if (null) {
+                block_->index.set(face, 0);
+                return;
+            }
+            block_->values.reset(new Values());
+            // Faces that set the null value so far keep position 0.
+            if (!block_->index.empty()) block_->values->list.push_back(Value::null);
+        }
+        block_->index.set(face, static_cast<std::uint32_t>(block_->values->find(value)));
     }
     Value const& get(AbstractMeshFace const* face, Value const& null) const {
         if (!block_) return null;
-        auto it = block_->index.find(face);
-        if (it == block_->index.end() || it->second >= block_->values.size()) return null;
-        return block_->values[it->second];
+        List const& list = values();
+        std::uint32_t const k = block_->index.indexOf(face, UINT32_MAX);
+        return k < list.size() ? list[k] : null;
     }
-    List const& values() const { return block_ ? block_->values : emptyValues(); }
+    List const& values() const {
+        if (!block_) return emptyValues();
+        return block_->values ? block_->values->list : nullValues();
+    }
     FaceIndexMap const& index() const { return block_ ? block_->index : emptyIndex(); }
 
   private:
-    struct Block {
-        List values;
-        FaceIndexMap index;
+    struct Values {
+        List list;
         // Past a few dozen values, the first position of each value by its bits.
         std::unique_ptr<std::unordered_map<std::string, std::uint32_t>> positions;
 
-        Block() = default;
-        Block(Block const& other) : values(other.values), index(other.index) {
+        Values() = default;
+        Values(Values const& other) : list(other.list) {
             if (other.positions)
                 positions.reset(
                     new std::unordered_map<std::string, std::uint32_t>(*other.positions));
         }
-        Block& operator=(Block const&) = delete;
+        Values& operator=(Values const&) = delete;
 
         /// The position of the first value equal to `value` (exact comparison), appended
         /// when there is none.
         std::size_t find(Value const& value) {
             constexpr std::size_t linearLimit = 32;
-            if (values.size() <= linearLimit) {
+            if (list.size() <= linearLimit) {
                 std::size_t k = 0;
-                while (k < values.size() && !(values[k] == value)) ++k;
-                if (k == values.size()) values.push_back(value);
-                if (values.size() > linearLimit) {
+                while (k < list.size() && !(list[k] == value)) ++k;
+                if (k == list.size()) list.push_back(value);
+                if (list.size() > linearLimit) {
                     positions.reset(new std::unordered_map<std::string, std::uint32_t>());
-                    for (std::size_t i = 0; i < values.size(); ++i) remember(i);
+                    for (std::size_t i = 0; i < list.size(); ++i) remember(i);
                 }
                 return k;
             }
@@ -156,13 +220,13 @@ class VertexAttribute {
                 auto it = positions->find(key);
                 if (it != positions->end()) return it->second;
             }
-            values.push_back(value);
-            remember(values.size() - 1);
-            return values.size() - 1;
+            list.push_back(value);
+            remember(list.size() - 1);
+            return list.size() - 1;
         }
         void remember(std::size_t i) {
             std::string key;
-            if (keyOf(values[i], key)) positions->emplace(key, static_cast<std::uint32_t>(i));
+            if (keyOf(list[i], key)) positions->emplace(key, static_cast<std::uint32_t>(i));
         }
         /// The bits of the value's floats with -0 as 0, so that equal values share a key;
         /// false for a value with a NaN, which equals nothing.
@@ -178,12 +242,31 @@ class VertexAttribute {
             return true;
         }
     };
+    struct Block {
+        FaceIndexMap index;
+        // Null while the only value is the null value, which is then not stored: vertices
+        // copied from a mesh without this attribute get it for every face.
+        std::unique_ptr<Values> values;
+
+        Block() = default;
+        Block(Block const& other)
+            : index(other.index), values(other.values ? new Values(*other.values) : nullptr) {}
+        Block& operator=(Block const&) = delete;
+    };
+    static List const& nullValues() {
+        static List const one = [] {
+            List list;
+            list.push_back(Value::null);
+            return list;
+        }();
+        return one;
+    }
     static List const& emptyValues() {
         static List const empty;
         return empty;
     }
     static FaceIndexMap const& emptyIndex() {
-        static FaceIndexMap const empty;
+        static FaceIndexMap const empty{};
         return empty;
     }
 
