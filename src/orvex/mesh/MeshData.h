@@ -1,6 +1,8 @@
 #ifndef ORVEX_MESH_MESHDATA_H
 #define ORVEX_MESH_MESHDATA_H
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <iterator>
@@ -147,6 +149,18 @@ class FaceIndexMap {
 
 namespace detail {
 
+/// True when two values hold the same bits, so that -0 is a value of its own and not the
+/// null value. The attribute values are plain runs of floats.
+template <class Value>
+bool sameBits(Value const& a, Value const& b) {
+    static_assert(sizeof(Value) % sizeof(std::uint32_t) == 0, "a run of 32-bit floats");
+    constexpr std::size_t n = sizeof(Value) / sizeof(std::uint32_t);
+    std::uint32_t x[n], y[n];
+    std::memcpy(x, &a, sizeof x);
+    std::memcpy(y, &b, sizeof y);
+    return std::equal(x, x + n, y);
+}
+
 /// One attribute of a vertex: distinct values (exact comparison) and the position each
 /// face uses. Stored only once a value is added, since most vertices carry few
 /// attributes.
@@ -162,7 +176,7 @@ class VertexAttribute {
     }
 
     void add(Value const& value, AbstractMeshFace const* face) {
-        bool const null = std::memcmp(&value, &Value::null, sizeof(Value)) == 0;
+        bool const null = sameBits(value, Value::null);
         if (!block_) block_.reset(new Block());
         if (!block_->values) {
             if (null) {
