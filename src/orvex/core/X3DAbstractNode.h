@@ -1,6 +1,7 @@
 #ifndef ORVEX_CORE_X3DABSTRACTNODE_H
 #define ORVEX_CORE_X3DABSTRACTNODE_H
 
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -75,6 +76,32 @@ class X3DAbstractNode {
     static void addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child);
     /// Drops the first occurrence of `parent` from the child's parent list, if any.
     static void removeParentFromChild(X3DAbstractNode* parent, X3DAbstractNode* child);
+
+    /// Children lists of the node classes of every scene graph: removes the first entry
+    /// that is `child` (false when absent), keeping the parent records right.
+    template <class T>
+    bool removeFromList(detail::NodeList<T*>& list, X3DAbstractNode* child) {
+        auto it = std::find_if(list.begin(), list.end(),
+                               [child](T* n) { return static_cast<X3DAbstractNode*>(n) == child; });
+        if (it == list.end()) return false;
+        removeParentFromChild(this, child);
+        list.eraseFirst(*it);
+        return true;
+    }
+    /// Destruction: drops this node from the parent records of every entry.
+    template <class T>
+    void unlinkList(detail::NodeList<T*> const& list) {
+        for (T* child : list) removeParentFromChild(this, child);
+    }
+    /// The non-null entries, in order.
+    template <class T>
+    static MFAbstractNode listChildren(detail::NodeList<T*> const& list) {
+        MFAbstractNode result;
+        result.reserve(list.size());
+        for (T* child : list)
+            if (child) result.push_back(child);
+        return result;
+    }
 
   private:
     void addParent(X3DAbstractNode* const& parent);

@@ -48,27 +48,5 @@ bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, cha
     return true;
 }
 
-bool X3DNode::removeFromList(ChildList& list, X3DAbstractNode* child) {
-    auto it = std::find_if(list.begin(), list.end(), [child](X3DNode* n) {
-        return static_cast<X3DAbstractNode*>(n) == child;
-    });
-    if (it == list.end()) return false;
-    removeParentFromChild(this, child);
-    list.eraseFirst(*it);
-    return true;
-}
-
-void X3DNode::unlinkList(ChildList const& list) {
-    for (X3DNode* child : list) removeParentFromChild(this, child);
-}
-
-MFAbstractNode X3DNode::listChildren(ChildList const& list) {
-    MFAbstractNode result;
-    result.reserve(list.size());
-    for (X3DNode* child : list)
-        if (child) result.push_back(child);
-    return result;
-}
-
 }  // namespace GL
 }  // namespace Orvex

@@ -126,11 +126,7 @@ class X3DNode : public X3DAbstractNode {
     /// Appends an accepted node that the list does not hold yet; a node already present
     /// gives false without a message, null or another class the refusal line.
     bool addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who);
-    /// Removes `child` from the list; false when absent.
-    bool removeFromList(ChildList& list, X3DAbstractNode* child);
-    /// Destruction: drop this node from the parent record of every entry.
-    void unlinkList(ChildList const& list);
-    static MFAbstractNode listChildren(ChildList const& list);
+    // removeFromList, unlinkList and listChildren come from X3DAbstractNode.
 
   private:
     X3D::X3DNode* x3dReference_ = nullptr;

@@ -215,11 +215,7 @@ class X3DNode : public X3DAbstractNode {
     /// List fields: append when accepted (duplicates allowed); an opaque node that the
     /// list does not accept is kept; anything else gets the refusal line.
     bool addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who);
-    /// Removes the first entry that is `child`; false when absent.
-    bool removeFromList(ChildList& list, X3DAbstractNode* child);
-    /// Destruction: drop this node from the parent records of every entry.
-    void unlinkList(ChildList const& list);
-    static MFAbstractNode listChildren(ChildList const& list);
+    // removeFromList, unlinkList and listChildren come from X3DAbstractNode.
 
   private:
     struct Kept {
