@@ -100,6 +100,7 @@ struct Options {
 /// The library's log: its lines taken as they are written and handed to the user on stderr.
 using LogRelay = OrvexTool::LogCapture;
 using OrvexTool::isWarning;
+using OrvexTool::jsonString;
 
 // Validator lines that only number the nodes it met.
 bool isNodeLine(std::string const& line) { return line.compare(0, 5, "node ") == 0; }
@@ -383,35 +384,6 @@ void runStep(char const* what, std::size_t nodes, Step step) {
         double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         std::fprintf(stderr, " %.2f s\n", s);
     }
-}
-
-std::string jsonString(std::string const& s) {
-    std::string out = "\"";
-    for (unsigned char c : s) {
-        switch (c) {
-            case '"':
-                out += "\\\"";
-                break;
-            case '\\':
-                out += "\\\\";
-                break;
-            case '\n':
-                out += "\\n";
-                break;
-            case '\t':
-                out += "\\t";
-                break;
-            default:
-                if (c < 0x20) {
-                    char buf[8];
-                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
-                    out += buf;
-                } else {
-                    out += static_cast<char>(c);
-                }
-        }
-    }
-    return out + "\"";
 }
 
 std::string number(double v) {
