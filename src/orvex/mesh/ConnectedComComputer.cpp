@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <unordered_map>
 
 #include "orvex/kernel/MemReleaser.h"
@@ -39,22 +40,67 @@ class Splitter {
         }
         progress_ = state_->getProgress();
         if (progress_) progress_->setTotalSteps(total);
-        component_.assign(offsets_.back(), -1);
         newId_.assign(vertex_->getVertices().size(), -1);
 
-        std::size_t seed = 0;
-        for (int number = 0; nextSeed(seed); ++number) {
-            std::size_t const begin = stack_.size();
-            reach(seed, number);
-            for (std::size_t i = begin; i < stack_.size(); ++i) {
-                FaceRecord* f = faceAt(stack_[i]);
-                for (LibraryEdge* h : f->getEdges()) {
-                    for (FaceRecord* g : h->getLeftFaces()) visit(g, number);
-                    for (FaceRecord* g : h->getRightFaces()) visit(g, number);
+        // Faces joined along their edges, in slot order: the faces a step looks at lie
+        // near it in memory, where a breadth-first walk would roam over the whole mesh.
+        // Components come out the same, numbered by their first slot, as seeds taken in
+        // slot order would number them.
+        std::size_t const slots = offsets_.back();
+        root_.resize(slots);
+        for (std::size_t slot = 0; slot < slots; ++slot)
+            root_[slot] = static_cast<std::uint32_t>(slot);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            if (!counts(slot)) continue;
+            FaceRecord* f = faceAt(slot);
+            for (LibraryEdge* h : f->getEdges()) {
+                auto* c = h->getContent();
+                for (FaceRecord* g : c->getFirstFaces()) join(slot, f, g);
+                for (FaceRecord* g : c->getSecondFaces()) join(slot, f, g);
+            }
+        }
+        std::vector<int> component(slots, -1);
+        std::vector<std::size_t> sizes;
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            if (!counts(slot)) continue;
+            std::uint32_t const r = find(static_cast<std::uint32_t>(slot));
+            if (component[r] < 0) {
+                component[r] = static_cast<int>(sizes.size());
+                sizes.push_back(0);
+            }
+            component[slot] = component[r];
+            ++sizes[static_cast<std::size_t>(component[slot])];
+        }
+        root_.clear();
+        root_.shrink_to_fit();
+        // The slots of each component, in slot order, one component after the other.
+        std::vector<std::size_t> start(sizes.size() + 1, 0);
+        for (std::size_t k = 0; k < sizes.size(); ++k) start[k + 1] = start[k] + sizes[k];
+        std::vector<std::uint32_t> members(start.back());
+        {
+            std::vector<std::size_t> next(start.begin(), start.end() - 1);
+            for (std::size_t slot = 0; slot < slots; ++slot)
+                if (component[slot] >= 0)
+                    members[next[static_cast<std::size_t>(component[slot])]++] =
+                        static_cast<std::uint32_t>(slot);
+        }
+        whole_ = sizes.size() == 1 && sizes[0] == slots;
+
+        int count = 0;
+        for (std::size_t k = 0; k < sizes.size(); ++k) {
+            std::uint32_t const* first = members.data() + start[k];
+            std::uint32_t const* last = members.data() + start[k + 1];
+            componentMeshes_.clear();
+            for (std::uint32_t const* slot = first; slot != last; ++slot) {
+                if (progress_) progress_->setProgress(++count);
+                std::size_t const m = meshOf(*slot);
+                if (componentMeshes_.empty() || componentMeshes_.back() != m) {
+                    if (std::find(componentMeshes_.begin(), componentMeshes_.end(), m) ==
+                        componentMeshes_.end())
+                        componentMeshes_.push_back(m);
                 }
             }
-            build(begin, number);
-            componentMeshes_.clear();
+            build(first, last);
         }
         detachOldShapes();
     }
@@ -63,6 +109,7 @@ class Splitter {
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
 
     std::size_t meshOf(std::size_t slot) const {
+        if (meshes_.size() == 1) return 0;
         return static_cast<std::size_t>(std::upper_bound(offsets_.begin(), offsets_.end(), slot) -
                                         offsets_.begin()) -
                1;
@@ -71,34 +118,45 @@ class Splitter {
         std::size_t const m = meshOf(slot);
         return meshes_[m]->getFaces()[slot - offsets_[m]];
     }
-    /// The slot of a face in the first mesh whose face array holds it, or none.
-    std::size_t slotOf(FaceRecord* g) const {
+    /// The first slot holding a face, or none. A face sits at its id in the arrays that
+    /// createFace filled; entries placed by hand are looked up.
+    std::size_t slotOf(FaceRecord* g) {
         std::size_t const id = static_cast<std::size_t>(g->getId());
         for (std::size_t m = 0; m < meshes_.size(); ++m) {
             auto const& faces = meshes_[m]->getFaces();
             if (id < faces.size() && faces[id] == g) return offsets_[m] + id;
         }
-        return none;
+        if (!placed_) {
+            placed_.reset(new std::unordered_map<FaceRecord*, std::size_t>());
+            for (std::size_t slot = offsets_.back(); slot-- > 0;)
+                if (FaceRecord* f = faceAt(slot)) (*placed_)[f] = slot;
+        }
+        auto it = placed_->find(g);
+        return it == placed_->end() ? none : it->second;
     }
-    /// From `slot` on, the first face not reached yet (empty entries skipped).
-    bool nextSeed(std::size_t& slot) {
-        for (; slot < component_.size(); ++slot)
-            if (component_[slot] < 0 && faceAt(slot)) return true;
-        return false;
+    /// Whether a slot holds a face that no earlier slot holds.
+    bool counts(std::size_t slot) {
+        FaceRecord* f = faceAt(slot);
+        return f && slotOf(f) == slot;
     }
-    void reach(std::size_t slot, int number) {
-        component_[slot] = number;
-        stack_.push_back(static_cast<std::uint32_t>(slot));
-        if (progress_) progress_->setProgress(static_cast<int>(stack_.size()));
-        std::size_t const m = meshOf(slot);
-        if (std::find(componentMeshes_.begin(), componentMeshes_.end(), m) ==
-            componentMeshes_.end())
-            componentMeshes_.push_back(m);
+    std::uint32_t find(std::uint32_t slot) {
+        while (root_[slot] != slot) {
+            root_[slot] = root_[root_[slot]];  // halves the path
+            slot = root_[slot];
+        }
+        return slot;
     }
-    void visit(FaceRecord* g, int number) {
-        if (!g) return;
-        std::size_t const slot = slotOf(g);
-        if (slot != none && component_[slot] < 0) reach(slot, number);
+    /// Puts the face at `slot` and its neighbour `g` into one set (nothing for a face
+    /// that is in none of the meshes' face arrays).
+    void join(std::size_t slot, FaceRecord* f, FaceRecord* g) {
+        if (!g || g == f) return;
+        std::size_t const other = slotOf(g);
+        if (other == none) return;
+        std::uint32_t a = find(static_cast<std::uint32_t>(slot));
+        std::uint32_t b = find(static_cast<std::uint32_t>(other));
+        if (a == b) return;
+        if (a > b) std::swap(a, b);
+        root_[b] = a;  // the lower slot stays the root
     }
 
     /// The id in the new Vertex node of an old vertex, made on first use.
@@ -112,15 +170,19 @@ class Splitter {
             VertexRecord* copy = w->createVertex();
             copy->setPoint(u->getPoint());
             entry = copy->getId();
+            sources_.push_back(u);
             if (own) touched_.push_back(id);
         }
         return entry;
     }
 
-    void build(std::size_t begin, int number) {
+    /// Makes the new nodes of one component, given its slots in slot order.
+    void build(std::uint32_t const* first, std::uint32_t const* last) {
+        std::size_t const size = static_cast<std::size_t>(last - first);
+        if (whole_ && moveWhole()) return;
+
         auto* w = new LibraryVertex();
         state_->addNode(w);  // its meshes may be reached later in this walk: split once
-        std::size_t const size = stack_.size() - begin;
         std::vector<LibraryMesh*> made(meshes_.size(), nullptr);
         for (std::size_t m : componentMeshes_) {
             auto* mesh = new LibraryMesh();
@@ -133,40 +195,75 @@ class Splitter {
         }
         w->getVertices().reserve(std::min(4 * size, vertex_->getVertices().size()));
 
-        std::vector<std::uint32_t> order;
-        if (size * 8 > component_.size()) {
-            order.reserve(size);
-            for (std::size_t slot = 0; slot < component_.size(); ++slot)
-                if (component_[slot] == number) order.push_back(static_cast<std::uint32_t>(slot));
-        } else {
-            order.assign(stack_.begin() + static_cast<std::ptrdiff_t>(begin), stack_.end());
-            std::sort(order.begin(), order.end());
-        }
-
         MFInt32 indices;
-        for (std::uint32_t slot : order) {
-            FaceRecord* f = faceAt(slot);
+        std::vector<std::pair<FaceRecord*, FaceRecord*>> copies;  // (old, new), in order
+        copies.reserve(size);
+        for (std::uint32_t const* slot = first; slot != last; ++slot) {
+            FaceRecord* f = faceAt(*slot);
             indices.clear();
             for (LibraryEdge* h : f->getEdges()) indices.push_back(map(h->getFromVertex(), w));
-            FaceRecord* copy = made[meshOf(slot)]->createFace(indices, true);
+            FaceRecord* copy = made[meshOf(*slot)]->createFace(indices, true);
             if (!copy) continue;
             copy->setNormal(f->getNormal());
             copy->setColor(f->getColor());
+            copies.emplace_back(f, copy);
+        }
+        copyAttributes(copies, w);
+        for (std::size_t id : touched_) newId_[id] = -1;
+        touched_.clear();
+        foreign_.clear();
+        sources_.clear();
+        placeShapes(made);
+    }
+
+    /// Every corner of every copied face takes the value its old vertex held for the old
+    /// face, the null value when it held none. An attribute whose old vertex holds no
+    /// value but null takes it for all the new vertex's faces at once.
+    void copyAttributes(std::vector<std::pair<FaceRecord*, FaceRecord*>> const& copies,
+                        LibraryVertex* w) {
+        auto const& vertices = w->getVertices();
+        bool normals = false, colors = false, texCoords = false;
+        for (std::size_t i = 0; i < vertices.size(); ++i) {
+            VertexRecord* u = sources_[i];
+            VertexRecord* v = vertices[i];
+            normals |= nullOrKeep(v->normalAttribute(), u->normalAttribute(), normalFaces());
+            colors |= nullOrKeep(v->colorAttribute(), u->colorAttribute(), colorFaces());
+            texCoords |=
+                nullOrKeep(v->texCoordAttribute(), u->texCoordAttribute(), texCoordFaces());
+        }
+        if (!normals && !colors && !texCoords) return;
+        for (auto const& [f, copy] : copies) {
             auto const& from = f->getEdges();
             auto const& to = copy->getEdges();
             for (std::size_t k = 0; k < from.size() && k < to.size(); ++k) {
                 VertexRecord* u = from[k]->getFromVertex();
                 VertexRecord* v = to[k]->getFromVertex();
-                v->addNormal(u->getNormal(f), copy);
-                v->addColor(u->getColor(f), copy);
-                v->addTexCoord(u->getTexCoord(f), copy);
+                if (u->normalAttribute().hasValues()) v->addNormal(u->getNormal(f), copy);
+                if (u->colorAttribute().hasValues()) v->addColor(u->getColor(f), copy);
+                if (u->texCoordAttribute().hasValues()) v->addTexCoord(u->getTexCoord(f), copy);
             }
         }
-        for (std::size_t id : touched_) newId_[id] = -1;
-        touched_.clear();
-        foreign_.clear();
+    }
+    /// Gives `to` the null value for every face when `from` holds no other value; true
+    /// when it does, and the values are copied corner by corner.
+    template <class Attribute>
+    static bool nullOrKeep(Attribute& to, Attribute const& from, detail::FaceSource const& faces) {
+        if (from.hasValues()) return true;
+        to.nullForEveryFace(faces);
+        return false;
+    }
+    static detail::FaceSource const& normalFaces() {
+        return detail::FacesOfVertex<VertexRecord, VertexNormalData>::instance();
+    }
+    static detail::FaceSource const& colorFaces() {
+        return detail::FacesOfVertex<VertexRecord, VertexColorData>::instance();
+    }
+    static detail::FaceSource const& texCoordFaces() {
+        return detail::FacesOfVertex<VertexRecord, VertexTexCoordData>::instance();
+    }
 
-        // New shapes in mesh order, under every parent of each old shape.
+    /// New shapes in mesh order, under every parent of each old shape.
+    void placeShapes(std::vector<LibraryMesh*> const& made) {
         for (std::size_t m = 0; m < meshes_.size(); ++m) {
             if (!made[m]) continue;
             for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
@@ -179,6 +276,98 @@ class Splitter {
             }
             if (made[m]->getParentNumber() == 0) state_->addToDeleteNode(made[m]);
         }
+    }
+
+    /// One mesh that is one component and alone holds its records: the copy would be
+    /// the same structure over renumbered vertices, so the records move to the new nodes
+    /// instead of being copied, and the old nodes are left empty. Checked first: faces
+    /// made in id order by createFace only, every record counted where it belongs, and
+    /// nothing else (another node, an old shape that stays) still refers to them. False,
+    /// with nothing changed, when any of this does not hold.
+    bool moveWhole() {
+        if (meshes_.size() != 1 || vertex_->getParentNumber() != 1) return false;
+        LibraryMesh* mesh = meshes_.front();
+        if (!mesh->isInOrder() || !mesh->ownsItsRecords() || mesh->getParentNumber() == 0)
+            return false;
+        for (X3DAbstractNode* parent : mesh->getParentList()) {
+            auto* shape = dynamic_cast<Shape*>(parent);
+            if (!shape || shape->getParentNumber() == 0) return false;
+        }
+        auto const& faces = mesh->getFaces();
+        auto const& old = vertex_->getVertices();
+        std::vector<VertexRecord*> order;
+        order.reserve(old.size());
+        std::size_t corners = 0;
+        bool fits = true;
+        for (std::size_t i = 0; fits && i < faces.size(); ++i) {
+            FaceRecord* f = faces[i];
+            if (static_cast<std::size_t>(f->getId()) != i) fits = false;
+            for (LibraryEdge* h : f->getEdges()) {
+                if (!fits) break;
+                VertexRecord* u = h->getFromVertex();
+                auto const id = static_cast<std::size_t>(u->getId());
+                auto const& left = h->getLeftFaces();
+                fits = id < old.size() && old[id] == u &&
+                       std::find(left.begin(), left.end(), f) != left.end();
+                if (fits && newId_[id] < 0) {
+                    newId_[id] = static_cast<int>(order.size());
+                    order.push_back(u);
+                }
+                ++corners;
+            }
+        }
+        std::size_t halfEdges = 0, links = 0, sides = 0;
+        for (VertexRecord* u : old) {
+            if (!u) continue;
+            halfEdges += u->getEdges().size();
+            links += u->getFaces().size();
+        }
+        for (LibraryEdge* h : mesh->getEdges()) {
+            auto const* c = h->getContent();
+            sides += c->getFirstFaces().size() + c->getSecondFaces().size();
+        }
+        fits = fits && halfEdges == 2 * mesh->getEdges().size() && links == corners &&
+               sides == corners;
+        for (VertexRecord* u : order) newId_[static_cast<std::size_t>(u->getId())] = -1;
+        if (!fits) return false;
+
+        auto* w = new LibraryVertex();
+        state_->addNode(w);
+        w->adopt(*vertex_, std::move(order));
+        auto* moved = new LibraryMesh();
+        moved->addChild(w);
+        moved->getMeshData() = mesh->getMeshData();
+        moved->adopt(*mesh);
+        for (VertexRecord* v : w->getVertices()) {
+            settleMoved(v->normalAttribute(), normalFaces(), [v] {
+                VertexNormalData fresh;
+                for (FaceRecord* f : v->getFaces()) fresh.addNormal(v->getNormal(f), f);
+                v->normalAttribute().swap(fresh.normalAttribute());
+            });
+            settleMoved(v->colorAttribute(), colorFaces(), [v] {
+                VertexColorData fresh;
+                for (FaceRecord* f : v->getFaces()) fresh.addColor(v->getColor(f), f);
+                v->colorAttribute().swap(fresh.colorAttribute());
+            });
+            settleMoved(v->texCoordAttribute(), texCoordFaces(), [v] {
+                VertexTexCoordData fresh;
+                for (FaceRecord* f : v->getFaces()) fresh.addTexCoord(v->getTexCoord(f), f);
+                v->texCoordAttribute().swap(fresh.texCoordAttribute());
+            });
+        }
+        std::vector<LibraryMesh*> made{moved};
+        placeShapes(made);
+        return true;
+    }
+    /// A moved vertex's attribute as a copy would hold it: an entry for each of its
+    /// faces, in face-array order, with the value the face used (null when none).
+    template <class Attribute, class Rebuild>
+    static void settleMoved(Attribute& attribute, detail::FaceSource const& faces,
+                            Rebuild rebuild) {
+        if (attribute.hasValues())
+            rebuild();
+        else
+            attribute.nullForEveryFace(faces);
     }
 
     void detachOldShapes() {
@@ -197,12 +386,14 @@ class Splitter {
     Progress* progress_ = nullptr;
     std::vector<LibraryMesh*> meshes_;
     std::vector<std::size_t> offsets_;          // first slot of each mesh, then the end
-    std::vector<int> component_;                // per slot: its component, -1 before reached
-    std::vector<std::uint32_t> stack_;          // slots in the order reached
+    std::vector<std::uint32_t> root_;           // per slot: the slot it joined, while joining
+    bool whole_ = false;                        // one component holding every slot
+    std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
     std::vector<std::size_t> componentMeshes_;  // meshes of the component, first reached first
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped
     std::vector<std::size_t> touched_;
     std::unordered_map<VertexRecord*, int> foreign_;
+    std::vector<VertexRecord*> sources_;  // per new vertex id: the vertex it copies
 };
 
 }  // namespace

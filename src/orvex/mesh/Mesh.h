@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 #include <utility>
 #include <vector>
@@ -102,13 +103,32 @@ class MeshVertex : public clist<VertexData> {
     FaceArray& getFaces() { return faces_; }
     FaceArray const& getFaces() const { return faces_; }
     void addEdge(Edge* edge) { edges_.push_back(edge); }
-    void addFace(Face* face) { faces_.push_back(face); }
+    void addFace(Face* face) {
+        settle();
+        faces_.push_back(face);
+    }
     /// Drops every entry of `face` from the face array.
-    void removeFace(Face* face) { faces_.eraseAll(face); }
+    void removeFace(Face* face) {
+        settle();
+        faces_.eraseAll(face);
+    }
     clist<VertexData>& getVertexData() { return *this; }
     clist<VertexData> const& getVertexData() const { return *this; }
 
   private:
+    friend class Vertex<VertexData, EdgeData, FaceData, Flag>;
+
+    /// Attributes that take the null value for every face of the vertex make their
+    /// entries before the face array changes.
+    void settle() const {
+        if constexpr (std::is_base_of<VertexNormalData, MeshVertex>::value)
+            this->normalAttribute().settle(static_cast<VertexNormalData const*>(this));
+        if constexpr (std::is_base_of<VertexColorData, MeshVertex>::value)
+            this->colorAttribute().settle(static_cast<VertexColorData const*>(this));
+        if constexpr (std::is_base_of<VertexTexCoordData, MeshVertex>::value)
+            this->texCoordAttribute().settle(static_cast<VertexTexCoordData const*>(this));
+    }
+
     int id_;
     EdgeArray edges_;
     FaceArray faces_;
@@ -138,9 +158,9 @@ class MeshFace : public AbstractMeshFace, public clist<FaceData> {
 
 /// The shared part of a pair of half-edges: its two vertices, the faces whose boundary
 /// runs from the first to the second vertex and those that run back, and the edge
-/// attributes.
+/// attributes, which it derives from.
 template <class EdgeData, class FaceData, class VertexData, bool Flag>
-class EdgeContent {
+class EdgeContent : public clist<EdgeData> {
   public:
     using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
     using Face = MeshFace<VertexData, EdgeData, FaceData, Flag>;
@@ -155,15 +175,14 @@ class EdgeContent {
     FaceArray const& getFirstFaces() const { return firstFaces_; }
     FaceArray& getSecondFaces() { return secondFaces_; }
     FaceArray const& getSecondFaces() const { return secondFaces_; }
-    clist<EdgeData>& getEdgeData() { return data_; }
-    clist<EdgeData> const& getEdgeData() const { return data_; }
+    clist<EdgeData>& getEdgeData() { return *this; }
+    clist<EdgeData> const& getEdgeData() const { return *this; }
 
   private:
     VertexRecord* first_;
     VertexRecord* second_;
     FaceArray firstFaces_;
     FaceArray secondFaces_;
-    clist<EdgeData> data_;
 };
 
 /// A half-edge: one direction of an edge content. Its left faces run along it in its
@@ -250,6 +269,21 @@ class SFIndirectEdge final : public SFEdge<EdgeData, FaceData, VertexData, Flag>
 
 namespace detail {
 
+/// The face array of the vertex record holding the attribute record `R`.
+template <class VertexRecord, class R>
+class FacesOfVertex final : public FaceSource {
+  public:
+    static FacesOfVertex const& instance() {
+        static FacesOfVertex const one;
+        return one;
+    }
+    void listFaces(void const* record, std::vector<AbstractMeshFace const*>& out) const override {
+        auto const& faces =
+            static_cast<VertexRecord const*>(static_cast<R const*>(record))->getFaces();
+        out.assign(faces.begin(), faces.end());
+    }
+};
+
 /// An edge content and its two half-edges, made and released as one record.
 template <class EdgeData, class FaceData, class VertexData, bool Flag>
 struct EdgePair {
@@ -298,6 +332,18 @@ class Vertex : public X3DNode {
     /// The records' storage, which meshes over these vertices share.
     std::shared_ptr<Store> const& getStore() const { return store_; }
 
+    /// Takes over the records of `other`, which is left empty: the vertex array becomes
+    /// `order` (records of `other`), each record's id its new position. Records left out
+    /// stay in the storage, unlisted.
+    void adopt(Vertex& other, std::vector<VertexRecord*> order) {
+        store_ = std::move(other.store_);
+        other.store_ = std::make_shared<Store>();
+        other.vertices_.clear();
+        vertices_ = std::move(order);
+        for (std::size_t i = 0; i < vertices_.size(); ++i)
+            vertices_[i]->id_ = static_cast<int>(i);
+    }
+
   protected:
     Vertex(Vertex const&) = default;
 
@@ -330,6 +376,7 @@ class Mesh : public X3DMeshNode {
             faces_ = other.faces_;
             data_ = other.data_;
             stores_ = other.stores_;
+            inOrder_ = other.inOrder_;
             current_ = nullptr;
         }
         return *this;
@@ -351,6 +398,7 @@ class Mesh : public X3DMeshNode {
     }
     bool removeChild(X3DAbstractNode* const& child) override {
         if (!child || child != getVertex()) return false;
+        if (!edges_.empty() || !faces_.empty()) inOrder_ = false;
         removeParentFromChild(this, getVertex());
         storeVertex(nullptr);
         current_ = nullptr;
@@ -376,18 +424,22 @@ class Mesh : public X3DMeshNode {
     /// The first half-edge leaving `from` that arrives at `to`, or null.
     Edge* findEdge(VertexRecord* from, VertexRecord* to) const {
         if (!from || !to) return nullptr;
-        for (Edge* e : from->getEdges())
-            if (e->getToVertex() == to) return e;
+        for (Edge* e : from->getEdges()) {
+            // A half-edge leaving `from` arrives at the other vertex of its content (at
+            // `from` again for a loop), which spares a virtual call per candidate.
+            Content const* c = e->getContent();
+            VertexRecord* const there = c->getFirstVertex() == from    ? c->getSecondVertex()
+                                        : c->getSecondVertex() == from ? c->getFirstVertex()
+                                                                       : e->getToVertex();
+            if (there == to) return e;
+        }
         return nullptr;
     }
     /// A new edge pair; returns its half-edge from `from` to `to` (null for a null vertex).
     Edge* createEdge(VertexRecord* from, VertexRecord* to) {
-        if (!from || !to) return nullptr;
-        auto* pair = store().edges.make(from, to);
-        edges_.push_back(&pair->direct);
-        from->addEdge(&pair->direct);
-        to->addEdge(&pair->indirect);
-        return &pair->direct;
+        Edge* made = newEdge(from, to);
+        if (made) inOrder_ = false;
+        return made;
     }
     /// createFace with the next free id.
     Face* createFace(MFInt32 const& indices, bool ccw) {
@@ -405,6 +457,7 @@ class Mesh : public X3DMeshNode {
         for (int i : indices)
             if (i < 0 || static_cast<std::size_t>(i) >= count) return nullptr;
         std::size_t const slot = static_cast<std::size_t>(id);
+        if (slot != faces_.size()) inOrder_ = false;
         if (slot >= faces_.size()) faces_.resize(slot + 1, nullptr);
         if (faces_[slot]) unlink(faces_[slot]);
         Face* face = store().faces.make(id);
@@ -416,13 +469,33 @@ class Mesh : public X3DMeshNode {
         for (std::size_t k = 0; k < n; ++k) {
             VertexRecord* b = k + 1 < n ? at(k + 1) : first;
             Edge* h = findEdge(a, b);
-            if (!h) h = createEdge(a, b);
+            if (!h) h = newEdge(a, b);
             h->addLeftFace(face);
             a->addFace(face);
             face->addEdge(h);
             a = b;
         }
         return face;
+    }
+
+    /// True while every record of this mesh was made by createFace, appending each face at
+    /// the next id over the current Vertex node: the mesh is then what a copy made face
+    /// by face in id order would be.
+    bool isInOrder() const { return inOrder_; }
+    /// Whether this mesh alone, with its Vertex node, holds the records' storage.
+    bool ownsItsRecords() const {
+        VertexNode* v = vertexNode();
+        return v && stores_.size() == 1 && stores_.front() == v->getStore() &&
+               stores_.front().use_count() == 2;
+    }
+    /// Takes over the edges, faces and storage of `other`, which is left without records.
+    void adopt(Mesh& other) {
+        edges_.swap(other.edges_);
+        faces_.swap(other.faces_);
+        stores_.swap(other.stores_);
+        std::swap(inOrder_, other.inOrder_);
+        current_ = nullptr;
+        other.current_ = nullptr;
     }
 
   protected:
@@ -432,11 +505,21 @@ class Mesh : public X3DMeshNode {
           edges_(other.edges_),
           faces_(other.faces_),
           data_(other.data_),
-          stores_(other.stores_) {
+          stores_(other.stores_),
+          inOrder_(other.inOrder_) {
         if (other.getVertex()) addChild(other.getVertex());
     }
 
   private:
+    Edge* newEdge(VertexRecord* from, VertexRecord* to) {
+        if (!from || !to) return nullptr;
+        auto* pair = store().edges.make(from, to);
+        edges_.push_back(&pair->direct);
+        from->addEdge(&pair->direct);
+        to->addEdge(&pair->indirect);
+        return &pair->direct;
+    }
+
     VertexNode* vertexNode() const { return static_cast<VertexNode*>(getVertex()); }
 
     bool place(X3DAbstractNode* child, bool replace, char const* who) {
@@ -451,6 +534,7 @@ class Mesh : public X3DMeshNode {
             return false;
         }
         if (getVertex() && !replace) return false;
+        if (!edges_.empty() || !faces_.empty()) inOrder_ = false;
         removeParentFromChild(this, getVertex());
         storeVertex(v);
         current_ = nullptr;
@@ -482,6 +566,7 @@ class Mesh : public X3DMeshNode {
     Data data_;
     std::vector<std::shared_ptr<Store>> stores_;
     Store* current_ = nullptr;  // the store of the current Vertex node, once asked for
+    bool inOrder_ = true;
 };
 
 /// The attribute lists of the library's meshes.

@@ -161,45 +161,91 @@ bool sameBits(Value const& a, Value const& b) {
     return std::equal(x, x + n, y);
 }
 
+/// Lists the faces of the vertex record that holds a given attribute record, in the order
+/// of the vertex's face array. One static instance per vertex and record type.
+class FaceSource {
+  public:
+    virtual void listFaces(void const* record, std::vector<AbstractMeshFace const*>& out) const = 0;
+
+  protected:
+    ~FaceSource() = default;
+};
+
 /// One attribute of a vertex: distinct values (exact comparison) and the position each
 /// face uses. Stored only once a value is added, since most vertices carry few
-/// attributes.
+/// attributes. A vertex whose every face uses the null value may instead refer to its own
+/// face array (through a FaceSource) rather than hold an entry per face; the entries are
+/// made when first asked for, or before the vertex's faces change. The functions that may
+/// need them take the record holding this attribute.
 template <class Value, class List>
 class VertexAttribute {
   public:
     VertexAttribute() = default;
-    VertexAttribute(VertexAttribute const& other)
-        : block_(other.block_ ? new Block(*other.block_) : nullptr) {}
-    VertexAttribute& operator=(VertexAttribute const& other) {
-        if (this != &other) block_.reset(other.block_ ? new Block(*other.block_) : nullptr);
-        return *this;
+    VertexAttribute(VertexAttribute const& other, void const* otherRecord) {
+        assign(other, otherRecord);
+    }
+    VertexAttribute(VertexAttribute const&) = delete;
+    VertexAttribute& operator=(VertexAttribute const&) = delete;
+    ~VertexAttribute() { delete block(); }
+
+    void assign(VertexAttribute const& other, void const* otherRecord) {
+        if (this == &other) return;
+        Block* copy = nullptr;
+        if (Block const* b = other.entries(otherRecord)) copy = new Block(*b);
+        delete block();
+        word_ = reinterpret_cast<std::uintptr_t>(copy);
     }
 
-    void add(Value const& value, AbstractMeshFace const* face) {
+    void add(Value const& value, AbstractMeshFace const* face, void const* record) {
         bool const null = sameBits(value, Value::null);
-        if (!block_) block_.reset(new Block());
-        if (!block_->values) {
+        entries(record);
+        Block* b = block();
+        if (!b) {
+            b = new Block();
+            word_ = reinterpret_cast<std::uintptr_t>(b);
+        }
+        if (!b->values) {
             if (null) {
-                block_->index.set(face, 0);
+                b->index.set(face, 0);
                 return;
             }
-            block_->values.reset(new Values());
+            b->values.reset(new Values());
             // Faces that set the null value so far keep position 0.
-            if (!block_->index.empty()) block_->values->list.push_back(Value::null);
+            if (!b->index.empty()) b->values->list.push_back(Value::null);
         }
-        block_->index.set(face, static_cast<std::uint32_t>(block_->values->find(value)));
+        b->index.set(face, static_cast<std::uint32_t>(b->values->find(value)));
     }
     Value const& get(AbstractMeshFace const* face, Value const& null) const {
-        if (!block_) return null;
-        List const& list = values();
-        std::uint32_t const k = block_->index.indexOf(face, UINT32_MAX);
+        Block const* b = block();
+        if (!b) return null;  // no entries, or the null value for every face
+        List const& list = b->values ? b->values->list : nullValues();
+        std::uint32_t const k = b->index.indexOf(face, UINT32_MAX);
         return k < list.size() ? list[k] : null;
     }
     List const& values() const {
-        if (!block_) return emptyValues();
-        return block_->values ? block_->values->list : nullValues();
+        if (source()) return nullValues();
+        Block const* b = block();
+        if (!b) return emptyValues();
+        return b->values ? b->values->list : nullValues();
     }
-    FaceIndexMap const& index() const { return block_ ? block_->index : emptyIndex(); }
+    FaceIndexMap const& index(void const* record) const {
+        Block const* b = entries(record);
+        return b ? b->index : emptyIndex();
+    }
+    /// Whether a value other than the null value was ever added.
+    bool hasValues() const {
+        Block const* b = block();
+        return b && b->values;
+    }
+    /// Every face of the holding vertex uses the null value, as if each had added it in
+    /// the order of the vertex's face array; the entries so far are dropped.
+    void nullForEveryFace(FaceSource const& faces) {
+        delete block();
+        word_ = reinterpret_cast<std::uintptr_t>(&faces) | 1u;
+    }
+    void swap(VertexAttribute& other) { std::swap(word_, other.word_); }
+    /// Makes the entries of a vertex that refers to its face array.
+    void settle(void const* record) const { entries(record); }
 
   private:
     struct Values {
@@ -267,6 +313,22 @@ class VertexAttribute {
             : index(other.index), values(other.values ? new Values(*other.values) : nullptr) {}
         Block& operator=(Block const&) = delete;
     };
+    Block* block() const { return (word_ & 1u) ? nullptr : reinterpret_cast<Block*>(word_); }
+    FaceSource const* source() const {
+        return (word_ & 1u) ? reinterpret_cast<FaceSource const*>(word_ & ~std::uintptr_t(1))
+                            : nullptr;
+    }
+    /// The entries, made first when the vertex refers to its face array.
+    Block* entries(void const* record) const {
+        if (FaceSource const* faces = source()) {
+            std::vector<AbstractMeshFace const*> list;
+            faces->listFaces(record, list);
+            auto* b = new Block();
+            for (AbstractMeshFace const* f : list) b->index.set(f, 0);
+            word_ = reinterpret_cast<std::uintptr_t>(b);
+        }
+        return block();
+    }
     static List const& nullValues() {
         static List const one = [] {
             List list;
@@ -284,7 +346,8 @@ class VertexAttribute {
         return empty;
     }
 
-    std::unique_ptr<Block> block_;
+    // An owned Block, or a FaceSource with the low bit set.
+    mutable std::uintptr_t word_ = 0;
 };
 
 }  // namespace detail
@@ -305,14 +368,24 @@ class VertexNormalData {
   public:
     /// Makes `normal` the value `face` uses here (stored once among equal values).
     void addNormal(SFVec3f const& normal, AbstractMeshFace const* face) {
-        normals_.add(normal, face);
+        normals_.add(normal, face, this);
     }
     /// The value `face` uses here, or SFVec3f::null when it set none.
     SFVec3f const& getNormal(AbstractMeshFace const* face) const {
         return normals_.get(face, SFVec3f::null);
     }
     MFVec3f const& getNormals() const { return normals_.values(); }
-    FaceIndexMap const& getNormalIndices() const { return normals_.index(); }
+    FaceIndexMap const& getNormalIndices() const { return normals_.index(this); }
+
+    VertexNormalData() = default;
+    VertexNormalData(VertexNormalData const& other) : normals_(other.normals_, &other) {}
+    VertexNormalData& operator=(VertexNormalData const& other) {
+        normals_.assign(other.normals_, &other);
+        return *this;
+    }
+    /// The attribute itself, for the library's own copying of meshes.
+    detail::VertexAttribute<SFVec3f, MFVec3f>& normalAttribute() { return normals_; }
+    detail::VertexAttribute<SFVec3f, MFVec3f> const& normalAttribute() const { return normals_; }
 
   private:
     detail::VertexAttribute<SFVec3f, MFVec3f> normals_;
@@ -322,14 +395,24 @@ class VertexNormalData {
 class VertexColorData {
   public:
     void addColor(SFColorRGBA const& color, AbstractMeshFace const* face) {
-        colors_.add(color, face);
+        colors_.add(color, face, this);
     }
     /// The value `face` uses here, or SFColorRGBA::null.
     SFColorRGBA const& getColor(AbstractMeshFace const* face) const {
         return colors_.get(face, SFColorRGBA::null);
     }
     MFColorRGBA const& getColors() const { return colors_.values(); }
-    FaceIndexMap const& getColorIndices() const { return colors_.index(); }
+    FaceIndexMap const& getColorIndices() const { return colors_.index(this); }
+
+    VertexColorData() = default;
+    VertexColorData(VertexColorData const& other) : colors_(other.colors_, &other) {}
+    VertexColorData& operator=(VertexColorData const& other) {
+        colors_.assign(other.colors_, &other);
+        return *this;
+    }
+    /// The attribute itself, for the library's own copying of meshes.
+    detail::VertexAttribute<SFColorRGBA, MFColorRGBA>& colorAttribute() { return colors_; }
+    detail::VertexAttribute<SFColorRGBA, MFColorRGBA> const& colorAttribute() const { return colors_; }
 
   private:
     detail::VertexAttribute<SFColorRGBA, MFColorRGBA> colors_;
@@ -339,14 +422,24 @@ class VertexColorData {
 class VertexTexCoordData {
   public:
     void addTexCoord(SFVec2f const& texCoord, AbstractMeshFace const* face) {
-        texCoords_.add(texCoord, face);
+        texCoords_.add(texCoord, face, this);
     }
     /// The value `face` uses here, or SFVec2f::null.
     SFVec2f const& getTexCoord(AbstractMeshFace const* face) const {
         return texCoords_.get(face, SFVec2f::null);
     }
     MFVec2f const& getTexCoords() const { return texCoords_.values(); }
-    FaceIndexMap const& getTexCoordIndices() const { return texCoords_.index(); }
+    FaceIndexMap const& getTexCoordIndices() const { return texCoords_.index(this); }
+
+    VertexTexCoordData() = default;
+    VertexTexCoordData(VertexTexCoordData const& other) : texCoords_(other.texCoords_, &other) {}
+    VertexTexCoordData& operator=(VertexTexCoordData const& other) {
+        texCoords_.assign(other.texCoords_, &other);
+        return *this;
+    }
+    /// The attribute itself, for the library's own copying of meshes.
+    detail::VertexAttribute<SFVec2f, MFVec2f>& texCoordAttribute() { return texCoords_; }
+    detail::VertexAttribute<SFVec2f, MFVec2f> const& texCoordAttribute() const { return texCoords_; }
 
   private:
     detail::VertexAttribute<SFVec2f, MFVec2f> texCoords_;

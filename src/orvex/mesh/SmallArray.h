@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Orvex {
@@ -90,6 +91,111 @@ class SmallArray {
     };
     std::uint32_t size_ = 0;
     std::uint32_t capacity_ = N;
+};
+
+/// The one-entry form, a single word: empty (null), the entry itself, or a tagged pointer
+/// to a block holding the entries. The faces along one side of an edge are almost always
+/// exactly one, and a mesh has millions of edges.
+template <class T>
+class SmallArray<T, 1> {
+    static_assert(std::is_pointer<T>::value, "an array of record pointers");
+
+  public:
+    using value_type = T;
+    using size_type = std::size_t;
+    using iterator = T*;
+    using const_iterator = T const*;
+
+    SmallArray() = default;
+    SmallArray(SmallArray const& other) { assign(other.begin(), other.end()); }
+    SmallArray& operator=(SmallArray const& other) {
+        if (this != &other) {
+            SmallArray copy(other);
+            std::swap(word_, copy.word_);
+        }
+        return *this;
+    }
+    ~SmallArray() { clear(); }
+
+    std::size_t size() const {
+        if (Block* b = block()) return b->size;
+        return word_ ? 1 : 0;
+    }
+    bool empty() const { return size() == 0; }
+    T* data() { return block() ? block()->entries() : &word_; }
+    T const* data() const { return block() ? block()->entries() : &word_; }
+    iterator begin() { return data(); }
+    iterator end() { return data() + size(); }
+    const_iterator begin() const { return data(); }
+    const_iterator end() const { return data() + size(); }
+    T& operator[](std::size_t i) { return data()[i]; }
+    T const& operator[](std::size_t i) const { return data()[i]; }
+    T& front() { return data()[0]; }
+    T const& front() const { return data()[0]; }
+    T& back() { return data()[size() - 1]; }
+    T const& back() const { return data()[size() - 1]; }
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+    void push_back(T value) {
+        Block* b = block();
+        if (!b && !word_ && inlineable(value)) {
+            word_ = value;
+            return;
+        }
+        if (!b || b->size == b->capacity) b = grow();
+        b->entries()[b->size++] = value;
+    }
+    /// Removes every entry equal to `value`; the others keep their order.
+    void eraseAll(T value) {
+        if (Block* b = block())
+            b->size = static_cast<std::uint32_t>(std::remove(begin(), end(), value) - begin());
+        else if (word_ == value)
+            word_ = nullptr;
+    }
+    /// Empties the array and gives back its block.
+    void clear() {
+        if (Block* b = block()) ::operator delete(static_cast<void*>(b));
+        word_ = nullptr;
+    }
+
+  private:
+    struct Block {
+        std::uint32_t size;
+        std::uint32_t capacity;
+        T* entries() { return reinterpret_cast<T*>(this + 1); }
+    };
+    static_assert(sizeof(Block) % alignof(T) == 0, "entries follow the header");
+
+    // An entry is kept in the word itself unless it is null or has its low bit set, which
+    // marks a block.
+    static bool inlineable(T value) {
+        return value && (reinterpret_cast<std::uintptr_t>(value) & 1u) == 0;
+    }
+    Block* block() const {
+        auto const bits = reinterpret_cast<std::uintptr_t>(word_);
+        return (bits & 1u) ? reinterpret_cast<Block*>(bits & ~std::uintptr_t(1)) : nullptr;
+    }
+    Block* grow() {
+        Block* old = block();
+        std::uint32_t const size = old ? old->size : (word_ ? 1 : 0);
+        std::uint32_t const capacity = old ? 2 * old->capacity : 4;
+        if (old && old->capacity > UINT32_MAX / 2) throw std::bad_alloc();
+        void* memory = ::operator new(sizeof(Block) + capacity * sizeof(T));
+        auto* b = new (memory) Block{size, capacity};
+        if (old) {
+            std::copy(old->entries(), old->entries() + size, b->entries());
+            ::operator delete(static_cast<void*>(old));
+        } else if (size == 1) {
+            b->entries()[0] = word_;
+        }
+        word_ = reinterpret_cast<T>(reinterpret_cast<std::uintptr_t>(b) | 1u);
+        return b;
+    }
+    void assign(const_iterator first, const_iterator last) {
+        for (; first != last; ++first) push_back(*first);
+    }
+
+    T word_ = nullptr;
 };
 
 }  // namespace MESH
