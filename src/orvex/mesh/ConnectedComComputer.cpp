@@ -47,13 +47,16 @@ class Splitter {
         // Components come out the same, numbered by their first slot, as seeds taken in
         // slot order would number them.
         std::size_t const slots = offsets_.back();
+        movable_ = movable();
+        if (movable_) firstUse_.reserve(vertex_->getVertices().size());
         root_.resize(slots);
         for (std::size_t slot = 0; slot < slots; ++slot)
-            root_[slot] = static_cast<std::uint32_t>(slot);
+            root_[slot] = counts(slot) ? static_cast<std::uint32_t>(slot) : skipped;
         for (std::size_t slot = 0; slot < slots; ++slot) {
-            if (!counts(slot)) continue;
+            if (root_[slot] == skipped) continue;
             FaceRecord* f = faceAt(slot);
             for (LibraryEdge* h : f->getEdges()) {
+                if (movable_) track(slot, f, h);
                 auto* c = h->getContent();
                 for (FaceRecord* g : c->getFirstFaces()) join(slot, f, g);
                 for (FaceRecord* g : c->getSecondFaces()) join(slot, f, g);
@@ -62,7 +65,7 @@ class Splitter {
         std::vector<int> component(slots, -1);
         std::vector<std::size_t> sizes;
         for (std::size_t slot = 0; slot < slots; ++slot) {
-            if (!counts(slot)) continue;
+            if (root_[slot] == skipped) continue;
             std::uint32_t const r = find(static_cast<std::uint32_t>(slot));
             if (component[r] < 0) {
                 component[r] = static_cast<int>(sizes.size());
@@ -76,15 +79,19 @@ class Splitter {
         // The slots of each component, in slot order, one component after the other.
         std::vector<std::size_t> start(sizes.size() + 1, 0);
         for (std::size_t k = 0; k < sizes.size(); ++k) start[k + 1] = start[k] + sizes[k];
+        whole_ = sizes.size() == 1 && sizes[0] == slots;
         std::vector<std::uint32_t> members(start.back());
-        {
+        if (whole_) {
+            for (std::size_t slot = 0; slot < slots; ++slot)
+                members[slot] = static_cast<std::uint32_t>(slot);
+        } else {
             std::vector<std::size_t> next(start.begin(), start.end() - 1);
             for (std::size_t slot = 0; slot < slots; ++slot)
                 if (component[slot] >= 0)
                     members[next[static_cast<std::size_t>(component[slot])]++] =
                         static_cast<std::uint32_t>(slot);
         }
-        whole_ = sizes.size() == 1 && sizes[0] == slots;
+        std::fill(newId_.begin(), newId_.end(), -1);
 
         int count = 0;
         for (std::size_t k = 0; k < sizes.size(); ++k) {
@@ -107,6 +114,7 @@ class Splitter {
 
   private:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t skipped = UINT32_MAX;  // a slot that holds no face of its own
 
     std::size_t meshOf(std::size_t slot) const {
         if (meshes_.size() == 1) return 0;
@@ -284,7 +292,9 @@ class Splitter {
     /// made in id order by createFace only, every record counted where it belongs, and
     /// nothing else (another node, an old shape that stays) still refers to them. False,
     /// with nothing changed, when any of this does not hold.
-    bool moveWhole() {
+    ///
+    /// Whether the nodes allow it, checked before the faces are joined.
+    bool movable() const {
         if (meshes_.size() != 1 || vertex_->getParentNumber() != 1) return false;
         LibraryMesh* mesh = meshes_.front();
         if (!mesh->isInOrder() || !mesh->ownsItsRecords() || mesh->getParentNumber() == 0)
@@ -293,43 +303,45 @@ class Splitter {
             auto* shape = dynamic_cast<Shape*>(parent);
             if (!shape || shape->getParentNumber() == 0) return false;
         }
-        auto const& faces = mesh->getFaces();
+        return true;
+    }
+    /// While joining, one corner of a face at `slot` in the one mesh: its vertex must be
+    /// one of the node's and the face on the half-edge's left; vertices are listed in the
+    /// order the faces first use them, the ids a copy would give.
+    void track(std::size_t slot, FaceRecord* f, LibraryEdge* h) {
+        VertexRecord* u = h->getFromVertex();
+        auto const id = static_cast<std::size_t>(u->getId());
         auto const& old = vertex_->getVertices();
+        auto const& left = h->getLeftFaces();
+        if (static_cast<std::size_t>(f->getId()) != slot || id >= old.size() || old[id] != u ||
+            std::find(left.begin(), left.end(), f) == left.end()) {
+            movable_ = false;
+            return;
+        }
+        ++corners_;
+        sides_ += left.size();
+        if (newId_[id] >= 0) return;
+        newId_[id] = static_cast<int>(firstUse_.size());
+        firstUse_.push_back(u);
+        halfEdges_ += u->getEdges().size();
+        links_ += u->getFaces().size();
+        // What a move leaves of an attribute holding no value but null is that value for
+        // every face; a copy made instead reads the same null values from it.
+        bool keep = nullOrKeep(u->normalAttribute(), u->normalAttribute(), normalFaces());
+        keep = nullOrKeep(u->colorAttribute(), u->colorAttribute(), colorFaces()) || keep;
+        keep = nullOrKeep(u->texCoordAttribute(), u->texCoordAttribute(), texCoordFaces()) || keep;
+        if (keep) valued_.push_back(u);
+    }
+    bool moveWhole() {
+        if (!movable_) return false;
+        LibraryMesh* mesh = meshes_.front();
+        // Every half-edge and face link of the node's vertices belongs to these faces: each
+        // edge has its two half-edges at vertices the faces use, each vertex lists a face
+        // once per corner, each half-edge lists the faces it bounds.
+        if (halfEdges_ != 2 * mesh->getEdges().size() || links_ != corners_ || sides_ != corners_)
+            return false;
         std::vector<VertexRecord*> order;
-        order.reserve(old.size());
-        std::size_t corners = 0;
-        bool fits = true;
-        for (std::size_t i = 0; fits && i < faces.size(); ++i) {
-            FaceRecord* f = faces[i];
-            if (static_cast<std::size_t>(f->getId()) != i) fits = false;
-            for (LibraryEdge* h : f->getEdges()) {
-                if (!fits) break;
-                VertexRecord* u = h->getFromVertex();
-                auto const id = static_cast<std::size_t>(u->getId());
-                auto const& left = h->getLeftFaces();
-                fits = id < old.size() && old[id] == u &&
-                       std::find(left.begin(), left.end(), f) != left.end();
-                if (fits && newId_[id] < 0) {
-                    newId_[id] = static_cast<int>(order.size());
-                    order.push_back(u);
-                }
-                ++corners;
-            }
-        }
-        std::size_t halfEdges = 0, links = 0, sides = 0;
-        for (VertexRecord* u : old) {
-            if (!u) continue;
-            halfEdges += u->getEdges().size();
-            links += u->getFaces().size();
-        }
-        for (LibraryEdge* h : mesh->getEdges()) {
-            auto const* c = h->getContent();
-            sides += c->getFirstFaces().size() + c->getSecondFaces().size();
-        }
-        fits = fits && halfEdges == 2 * mesh->getEdges().size() && links == corners &&
-               sides == corners;
-        for (VertexRecord* u : order) newId_[static_cast<std::size_t>(u->getId())] = -1;
-        if (!fits) return false;
+        order.swap(firstUse_);
 
         auto* w = new LibraryVertex();
         state_->addNode(w);
@@ -338,7 +350,7 @@ class Splitter {
         moved->addChild(w);
         moved->getMeshData() = mesh->getMeshData();
         moved->adopt(*mesh);
-        for (VertexRecord* v : w->getVertices()) {
+        for (VertexRecord* v : valued_) {
             settleMoved(v->normalAttribute(), normalFaces(), [v] {
                 VertexNormalData fresh;
                 for (FaceRecord* f : v->getFaces()) fresh.addNormal(v->getNormal(f), f);
@@ -388,6 +400,11 @@ class Splitter {
     std::vector<std::size_t> offsets_;          // first slot of each mesh, then the end
     std::vector<std::uint32_t> root_;           // per slot: the slot it joined, while joining
     bool whole_ = false;                        // one component holding every slot
+    bool movable_ = false;                      // whether moveWhole may move the records
+    std::vector<VertexRecord*> firstUse_;       // old vertices in first-use order, if movable
+    std::vector<VertexRecord*> valued_;         // of these, those holding attribute values
+    std::size_t corners_ = 0, sides_ = 0;       // corners tracked; faces on their left sides
+    std::size_t halfEdges_ = 0, links_ = 0;     // half-edges and face links of used vertices
     std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
     std::vector<std::size_t> componentMeshes_;  // meshes of the component, first reached first
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <new>
 #include <type_traits>
@@ -55,8 +56,9 @@ class RecordPool {
     template <class... Args>
     T* make(Args&&... args) {
         if (chunks_.empty() || used_ == chunks_.back().second) {
+            constexpr std::size_t most = std::max<std::size_t>(64, (std::size_t(8) << 20) / sizeof(T));
             std::size_t const n =
-                chunks_.empty() ? 64 : std::min<std::size_t>(2 * chunks_.back().second, 1 << 16);
+                chunks_.empty() ? 64 : std::min<std::size_t>(2 * chunks_.back().second, most);
             chunks_.emplace_back(static_cast<T*>(::operator new(n * sizeof(T))), n);
             used_ = 0;
         }
@@ -208,19 +210,23 @@ class SFEdge {
     virtual void removeLeftFace(Face* face) { getLeftFaces().eraseAll(face); }
     virtual void removeRightFace(Face* face) { getRightFaces().eraseAll(face); }
 
-    Content* getContent() const { return content_; }
-    SFEdge* getTwin() const { return twin_; }
+    Content* getContent() const {
+        return reinterpret_cast<Content*>(content_ & ~std::uintptr_t(1));
+    }
+    /// The other half-edge of the same content; null for a half-edge made on its own.
+    SFEdge* getTwin() const;
 
   protected:
-    explicit SFEdge(Content* content) : content_(content), twin_(nullptr) {}
+    explicit SFEdge(Content* content) : content_(reinterpret_cast<std::uintptr_t>(content)) {}
     SFEdge(SFEdge const&) = default;
     SFEdge& operator=(SFEdge const&) = default;
 
   private:
     friend struct detail::EdgePair<EdgeData, FaceData, VertexData, Flag>;
 
-    Content* content_;
-    SFEdge* twin_;
+    // The content, its low bit set when the half-edge is one of a pair made together,
+    // which then also gives the twin: mesh edges cost one word less per half-edge.
+    std::uintptr_t content_;
 };
 
 /// Reads its content forwards: from the first vertex to the second.
@@ -286,24 +292,32 @@ class FacesOfVertex final : public FaceSource {
 
 /// An edge content and its two half-edges, made and released as one record.
 template <class EdgeData, class FaceData, class VertexData, bool Flag>
-struct EdgePair {
+struct EdgePair : EdgeContent<EdgeData, FaceData, VertexData, Flag> {
     using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+    using Content = EdgeContent<EdgeData, FaceData, VertexData, Flag>;
 
     EdgePair(VertexRecord* from, VertexRecord* to)
-        : content(from, to), direct(&content), indirect(&content) {
-        // Paired once both exist.
-        direct.twin_ = &indirect;
-        indirect.twin_ = &direct;
+        : Content(from, to), direct(this), indirect(this) {
+        direct.content_ |= 1u;
+        indirect.content_ |= 1u;
     }
     EdgePair(EdgePair const&) = delete;
     EdgePair& operator=(EdgePair const&) = delete;
 
-    EdgeContent<EdgeData, FaceData, VertexData, Flag> content;
     SFDirectEdge<EdgeData, FaceData, VertexData, Flag> direct;
     SFIndirectEdge<EdgeData, FaceData, VertexData, Flag> indirect;
 };
 
 }  // namespace detail
+
+template <class EdgeData, class FaceData, class VertexData, bool Flag>
+SFEdge<EdgeData, FaceData, VertexData, Flag>* SFEdge<EdgeData, FaceData, VertexData, Flag>::getTwin()
+    const {
+    if (!(content_ & 1u)) return nullptr;
+    auto* pair = static_cast<detail::EdgePair<EdgeData, FaceData, VertexData, Flag>*>(getContent());
+    if (this == &pair->direct) return &pair->indirect;
+    return &pair->direct;
+}
 
 /// The node holding the vertex records of one or more meshes (index = id). Copies share
 /// the records; they are released once, with the last node sharing them.
@@ -457,11 +471,17 @@ class Mesh : public X3DMeshNode {
         for (int i : indices)
             if (i < 0 || static_cast<std::size_t>(i) >= count) return nullptr;
         std::size_t const slot = static_cast<std::size_t>(id);
-        if (slot != faces_.size()) inOrder_ = false;
-        if (slot >= faces_.size()) faces_.resize(slot + 1, nullptr);
-        if (faces_[slot]) unlink(faces_[slot]);
+        bool const append = slot == faces_.size();
+        if (!append) {
+            inOrder_ = false;
+            if (slot > faces_.size()) faces_.resize(slot + 1, nullptr);
+            if (faces_[slot]) unlink(faces_[slot]);
+        }
         Face* face = store().faces.make(id);
-        faces_[slot] = face;
+        if (append)
+            faces_.push_back(face);
+        else
+            faces_[slot] = face;
         std::size_t const n = indices.size();
         auto at = [&](std::size_t k) { return vertices[indices[ccw ? k : n - 1 - k]]; };
         VertexRecord* const first = at(0);
@@ -470,7 +490,15 @@ class Mesh : public X3DMeshNode {
             VertexRecord* b = k + 1 < n ? at(k + 1) : first;
             Edge* h = findEdge(a, b);
             if (!h) h = newEdge(a, b);
-            h->addLeftFace(face);
+            // The left side of a half-edge leaving `a` is its content's first side when `a`
+            // is the first vertex (a loop asks the half-edge itself).
+            Content* c = h->getContent();
+            if (c->getFirstVertex() == a && c->getSecondVertex() != a)
+                c->getFirstFaces().push_back(face);
+            else if (c->getSecondVertex() == a && c->getFirstVertex() != a)
+                c->getSecondFaces().push_back(face);
+            else
+                h->addLeftFace(face);
             a->addFace(face);
             face->addEdge(h);
             a = b;
@@ -513,7 +541,7 @@ class Mesh : public X3DMeshNode {
   private:
     Edge* newEdge(VertexRecord* from, VertexRecord* to) {
         if (!from || !to) return nullptr;
-        auto* pair = store().edges.make(from, to);
+        auto* pair = store().edges.make(from, to);  // content, then its two half-edges
         edges_.push_back(&pair->direct);
         from->addEdge(&pair->direct);
         to->addEdge(&pair->indirect);

@@ -1,6 +1,7 @@
 #ifndef ORVEX_MESH_MESHBUILDER_H
 #define ORVEX_MESH_MESHBUILDER_H
 
+#include <cmath>
 #include <cstddef>
 #include <memory>
 #include <unordered_map>
@@ -278,7 +279,8 @@ class MeshBuilderGeometry3DVisitor : public Geometry3DVisitor {
                     face->setNormal(normals[i]);
                     faceNormalSet = true;
                 }
-                if (!faceNormalSet) face->setNormal(geometricNormal(face));
+                if (!faceNormalSet)
+                    face->setNormal(geometricNormal(vertices, coordIndex, first, end, ccw));
             }
             if constexpr (faceColors) {
                 int i = indexAt(colorIndex, static_cast<std::size_t>(number), number);
@@ -287,20 +289,29 @@ class MeshBuilderGeometry3DVisitor : public Geometry3DVisitor {
         }
     }
 
-    /// Newell's normal of the face's boundary, normalised; zero when degenerate.
-    static SFVec3f geometricNormal(Face* face) {
+    /// Newell's normal of the polygon coordIndex[first, end) in boundary order (reversed
+    /// when not ccw), normalised; zero when degenerate.
+    static SFVec3f geometricNormal(std::vector<VertexRecord*> const& vertices,
+                                   MFInt32 const& coordIndex, std::size_t first, std::size_t end,
+                                   bool ccw) {
         SFVec3f n;
         if constexpr (std::is_base_of<MESH::VertexPointData, VData>::value) {
-            for (auto* h : face->getEdges()) {
-                SFPoint3f const& a = h->getFromVertex()->getPoint();
-                SFPoint3f const& b = h->getToVertex()->getPoint();
+            for (std::size_t k = first; k < end; ++k) {
+                std::size_t const next = k + 1 < end ? k + 1 : first;
+                SFPoint3f const& a = vertices[coordIndex[ccw ? k : next]]->getPoint();
+                SFPoint3f const& b = vertices[coordIndex[ccw ? next : k]]->getPoint();
                 n.x += (a.y - b.y) * (a.z + b.z);
                 n.y += (a.z - b.z) * (a.x + b.x);
                 n.z += (a.x - b.x) * (a.y + b.y);
             }
-            float const length = n.norm();
+            float const length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
             if (length > 0.0f) n = SFVec3f(n.x / length, n.y / length, n.z / length);
         }
+        (void)vertices;
+        (void)coordIndex;
+        (void)first;
+        (void)end;
+        (void)ccw;
         return n;
     }
 };
