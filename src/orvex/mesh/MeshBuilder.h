@@ -238,6 +238,10 @@ class MeshBuilderGeometry3DVisitor : public Geometry3DVisitor {
         // Upper bounds: the pages a bound leaves unused are never touched.
         mesh->getFaces().reserve(n / 3 + 1);
         mesh->getEdges().reserve(n);
+        // Whether any corner can take a value: without, the corners need no visit.
+        bool const cornerValues = (vertexNormals && normalPerVertex && !normals.empty()) ||
+                                  (vertexColors && colorPerVertex && !colors.empty()) ||
+                                  (vertexTexCoords && !texCoords.empty());
         MFInt32 polygon;
         int number = 0;  // the polygon's ordinal, which per-face values are indexed by
         for (std::size_t start = 0; start < n; ++number) {
@@ -255,7 +259,7 @@ class MeshBuilderGeometry3DVisitor : public Geometry3DVisitor {
             if (!face) continue;
 
             bool faceNormalSet = false;
-            for (std::size_t pos = first; pos < end; ++pos) {
+            for (std::size_t pos = first; cornerValues && pos < end; ++pos) {
                 VertexRecord* v = vertices[coordIndex[pos]];
                 int const corner = coordIndex[pos];
                 if constexpr (vertexNormals) {
