@@ -52,8 +52,8 @@ int main(int argc, char** argv) {
         };
         // The two steps apart: the build (with the X3D release after it) and the split.
         phase.report("components " + std::to_string(shapes) + " faces " + std::to_string(faces) +
-                     " build_s " + seconds(t0, t1) + " release_s " + seconds(t1, t2) +
-                     " split_s " + seconds(t2, t3) + " built_peak_kb " + std::to_string(builtKb));
+                     " build_s " + seconds(t0, t1) + " release_s " + seconds(t1, t2) + " split_s " +
+                     seconds(t2, t3) + " built_peak_kb " + std::to_string(builtKb));
         releaser->release(root);
     }
     X3DProcessor::removeAllInstances();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -230,6 +231,110 @@ TEST(ConnectedComComputer, ProgressCountsFaces) {
     // All on one face pair: a single component of 1000 faces.
     ASSERT_EQ(s.shapes().size(), 1u);
     EXPECT_EQ(Split::meshOf(s.shapes()[0])->getFaces().size(), 1000u);
+}
+
+/// Everything a split leaves in a mesh and its vertices, by ids and values, in array order.
+std::string dump(LibraryMesh* m) {
+    std::ostringstream o;
+    auto faceIds = [&](auto const& faces) {
+        o << "[";
+        for (auto* f : faces) o << " " << (f ? f->getId() : -1);
+        o << " ]";
+    };
+    auto entries = [&](FaceIndexMap const& map) {
+        for (auto const& e : map)
+            o << " " << static_cast<LibraryMeshFace const*>(e.first)->getId() << ":" << e.second;
+    };
+    auto const& d = m->getMeshData();
+    o << "flags " << d.getNormalPerVertex() << d.getNormalPerFace() << d.getColorPerVertex()
+      << d.getColorPerFace() << d.getColorRGBA() << d.getTexCoordPerVertex() << "\n";
+    for (LibraryMeshVertex* v : m->getVertices()) {
+        o << "v" << v->getId() << " " << v->getPoint() << " edges";
+        for (auto* h : v->getEdges())
+            o << " " << h->getFromVertex()->getId() << ">" << h->getToVertex()->getId()
+              << (h == h->getTwin()->getTwin() ? "" : "!");
+        o << " faces ";
+        faceIds(v->getFaces());
+        o << " n";
+        for (auto const& n : v->getNormals()) o << " (" << n << ")";
+        entries(v->getNormalIndices());
+        o << " c";
+        for (auto const& c : v->getColors()) o << " (" << c.red << " " << c.green << ")";
+        entries(v->getColorIndices());
+        o << " t";
+        for (auto const& t : v->getTexCoords()) o << " (" << t << ")";
+        entries(v->getTexCoordIndices());
+        o << "\n";
+    }
+    for (auto* h : m->getEdges()) {
+        o << "e " << h->getFromVertex()->getId() << ">" << h->getToVertex()->getId() << " left ";
+        faceIds(h->getLeftFaces());
+        o << " right ";
+        faceIds(h->getRightFaces());
+        o << "\n";
+    }
+    for (LibraryMeshFace* f : m->getFaces()) {
+        o << "f" << f->getId() << corners(f).size() << " (" << f->getNormal() << ") ("
+          << f->getColor().red << " " << f->getColor().alpha << ")";
+        for (int id : corners(f)) o << " " << id;
+        o << "\n";
+    }
+    return o.str();
+}
+
+TEST(ConnectedComComputer, MovingAWholeMeshGivesWhatACopyGives) {
+    // One piece with all kinds of values: normals per vertex with one corner of its own,
+    // colours per face, texture coordinates, a quad, a clockwise face set and an edge
+    // with three faces on it.
+    std::string const body =
+        "<Shape><Appearance/><IndexedFaceSet ccw='false' colorPerVertex='false' "
+        "coordIndex='3 0 1 -1 3 1 2 4 -1 0 1 5' normalIndex='0 0 0 -1 1 0 0 0 -1 0 0 0'>"
+        "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0 2 1 0 0.5 -1 0 7 7 7'/>"
+        "<Normal vector='0 0 1 1 0 0'/><Color color='1 0 0 0 1 0 0 0 1'/>"
+        "<TextureCoordinate point='0 0 1 0 1 1 0 1 2 2 3 3'/></IndexedFaceSet></Shape>";
+    std::string results[2];
+    for (int copied = 0; copied < 2; ++copied) {
+        Split s(scene(body));
+        LibraryMesh* old = Split::meshOf(s.shapes()[0]);
+        LibraryMeshFace* oldFace = old->getFaces()[0];
+        // A second node holding the records makes the computer copy them.
+        X3DAbstractNode* holder = copied ? old->getVertex()->clone() : nullptr;
+        s.run();
+        ASSERT_EQ(s.shapes().size(), 1u);
+        LibraryMesh* m = Split::meshOf(s.shapes()[0]);
+        EXPECT_EQ(m->getFaces()[0] == oldFace, !copied);
+        EXPECT_EQ(m->getVertices().size(), 6u);  // the unused point is left out
+        results[copied] = dump(m);
+        delete holder;
+    }
+    EXPECT_EQ(results[0], results[1]);
+    EXPECT_NE(results[0].find("n (0 0 1) (1 0 0) 0:0 1:1 "), std::string::npos) << results[0];
+}
+
+TEST(ConnectedComComputer, NullValuesForEveryFaceStayExactLater) {
+    Split s(scene(faceSet("0 1 2 -1 0 2 3", fourPoints)));
+    s.run();
+    LibraryMesh* m = Split::meshOf(s.shapes()[0]);
+    LibraryMeshVertex* v = m->getVertices()[0];
+    ASSERT_EQ(v->getFaces().size(), 2u);
+    EXPECT_EQ(v->getNormals(), MFVec3f{SFVec3f::null});
+    // A face made after the split has no entry, and a value set for it is a value of its own.
+    LibraryMeshFace* later = m->createFace(MFInt32{0, 3, 1}, true);
+    ASSERT_NE(later, nullptr);
+    EXPECT_EQ(v->getNormalIndices().size(), 2u);
+    EXPECT_EQ(v->getNormalIndices().count(later), 0u);
+    v->addNormal(SFVec3f(0, 1, 0), later);
+    EXPECT_EQ(v->getNormals(), (MFVec3f{SFVec3f::null, SFVec3f(0, 1, 0)}));
+    EXPECT_EQ(v->getNormal(later), SFVec3f(0, 1, 0));
+    EXPECT_EQ(v->getNormal(m->getFaces()[0]), SFVec3f::null);
+    // Copies of the record hold the entries themselves.
+    LibraryMeshVertex* w = m->getVertices()[2];
+    LibraryMeshVertex copy(*w);
+    EXPECT_EQ(copy.getColorIndices().size(), 2u);
+    EXPECT_EQ(copy.getTexCoords(), MFVec2f{SFVec2f::null});
+    VertexColorData colors;
+    colors = *w;
+    EXPECT_EQ(colors.getColorIndices().size(), 2u);
 }
 
 }  // namespace

@@ -103,6 +103,48 @@ INSTANTIATE_TEST_SUITE_P(
             "same direction twice joins the left faces", {{0, 1, 2}, {0, 1, 4}}, 5, 0, 1, 2, 0},
         EdgeCase{"a one-index face runs from its vertex to itself", {{3}}, 1, 3, 3, 1, 0}));
 
+TEST(Mesh, FaceListsOnEdgesTakeAnyEntries) {
+    // The faces along one side of an edge live in one word until there are two of them,
+    // or an entry that cannot live there (null, or an odd address).
+    using List = LibraryEdgeContent::FaceArray;
+    Face a(0), b(1);
+    auto* odd = reinterpret_cast<Face*>(reinterpret_cast<char*>(&a) + 1);
+    std::vector<std::vector<Face*>> const cases = {{},    {&a},     {nullptr},
+                                                   {odd}, {&a, &b}, {&a, nullptr, &b, &a, &a, &b}};
+    for (auto const& entries : cases) {
+        List list;
+        for (Face* f : entries) list.push_back(f);
+        EXPECT_EQ(std::vector<Face*>(list), entries);
+        List copy(list);
+        List assigned;
+        assigned.push_back(&b);
+        assigned = copy;
+        EXPECT_EQ(std::vector<Face*>(assigned), entries);
+        copy.eraseAll(&a);
+        std::vector<Face*> kept;
+        for (Face* f : entries)
+            if (f != &a) kept.push_back(f);
+        EXPECT_EQ(std::vector<Face*>(copy), kept);
+        EXPECT_EQ(copy.size(), kept.size());
+        EXPECT_EQ(copy.empty(), kept.empty());
+    }
+}
+
+TEST(Mesh, HalfEdgesOfAPairAreTwinsAndALoneOneHasNone) {
+    Fixture m(3);
+    LibraryEdge* h = m.mesh->createEdge(m.v(0), m.v(1));
+    ASSERT_NE(h, nullptr);
+    EXPECT_NE(h->getTwin(), h);
+    EXPECT_EQ(h->getTwin()->getTwin(), h);
+    EXPECT_EQ(h->getTwin()->getFromVertex(), m.v(1));
+    EXPECT_EQ(m.mesh->findEdge(m.v(1), m.v(0)), h->getTwin());
+    LibraryEdgeContent content(m.v(1), m.v(2));
+    SFDirectEdge<LibraryEdgeData, LibraryFaceData, LibraryVertexData, true> lone(&content);
+    EXPECT_EQ(lone.getTwin(), nullptr);
+    EXPECT_EQ(lone.getContent(), &content);
+    EXPECT_EQ(lone.getToVertex(), m.v(2));
+}
+
 TEST(Mesh, ClockwiseFacesRunBackwards) {
     Fixture m(3);
     Face* f = m.face({0, 1, 2}, false);

@@ -319,7 +319,6 @@ class Splitter {
             return;
         }
         ++corners_;
-        sides_ += left.size();
         if (newId_[id] >= 0) return;
         newId_[id] = static_cast<int>(firstUse_.size());
         firstUse_.push_back(u);
@@ -338,8 +337,13 @@ class Splitter {
         // Every half-edge and face link of the node's vertices belongs to these faces: each
         // edge has its two half-edges at vertices the faces use, each vertex lists a face
         // once per corner, each half-edge lists the faces it bounds.
-        if (halfEdges_ != 2 * mesh->getEdges().size() || links_ != corners_ || sides_ != corners_)
-            return false;
+        if (halfEdges_ != 2 * mesh->getEdges().size() || links_ != corners_) return false;
+        std::size_t sides = 0;
+        for (LibraryEdge* h : mesh->getEdges()) {
+            auto const* c = h->getContent();
+            sides += c->getFirstFaces().size() + c->getSecondFaces().size();
+        }
+        if (sides != corners_) return false;
         std::vector<VertexRecord*> order;
         order.swap(firstUse_);
 
@@ -397,14 +401,14 @@ class Splitter {
     State* state_;
     Progress* progress_ = nullptr;
     std::vector<LibraryMesh*> meshes_;
-    std::vector<std::size_t> offsets_;          // first slot of each mesh, then the end
-    std::vector<std::uint32_t> root_;           // per slot: the slot it joined, while joining
-    bool whole_ = false;                        // one component holding every slot
-    bool movable_ = false;                      // whether moveWhole may move the records
-    std::vector<VertexRecord*> firstUse_;       // old vertices in first-use order, if movable
-    std::vector<VertexRecord*> valued_;         // of these, those holding attribute values
-    std::size_t corners_ = 0, sides_ = 0;       // corners tracked; faces on their left sides
-    std::size_t halfEdges_ = 0, links_ = 0;     // half-edges and face links of used vertices
+    std::vector<std::size_t> offsets_;       // first slot of each mesh, then the end
+    std::vector<std::uint32_t> root_;        // per slot: the slot it joined, while joining
+    bool whole_ = false;                     // one component holding every slot
+    bool movable_ = false;                   // whether moveWhole may move the records
+    std::vector<VertexRecord*> firstUse_;    // old vertices in first-use order, if movable
+    std::vector<VertexRecord*> valued_;      // of these, those holding attribute values
+    std::size_t corners_ = 0;                // corners tracked
+    std::size_t halfEdges_ = 0, links_ = 0;  // half-edges and face links of used vertices
     std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
     std::vector<std::size_t> componentMeshes_;  // meshes of the component, first reached first
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped

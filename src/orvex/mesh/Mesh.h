@@ -56,7 +56,8 @@ class RecordPool {
     template <class... Args>
     T* make(Args&&... args) {
         if (chunks_.empty() || used_ == chunks_.back().second) {
-            constexpr std::size_t most = std::max<std::size_t>(64, (std::size_t(8) << 20) / sizeof(T));
+            constexpr std::size_t most =
+                std::max<std::size_t>(64, (std::size_t(8) << 20) / sizeof(T));
             std::size_t const n =
                 chunks_.empty() ? 64 : std::min<std::size_t>(2 * chunks_.back().second, most);
             chunks_.emplace_back(static_cast<T*>(::operator new(n * sizeof(T))), n);
@@ -311,8 +312,8 @@ struct EdgePair : EdgeContent<EdgeData, FaceData, VertexData, Flag> {
 }  // namespace detail
 
 template <class EdgeData, class FaceData, class VertexData, bool Flag>
-SFEdge<EdgeData, FaceData, VertexData, Flag>* SFEdge<EdgeData, FaceData, VertexData, Flag>::getTwin()
-    const {
+SFEdge<EdgeData, FaceData, VertexData, Flag>*
+SFEdge<EdgeData, FaceData, VertexData, Flag>::getTwin() const {
     if (!(content_ & 1u)) return nullptr;
     auto* pair = static_cast<detail::EdgePair<EdgeData, FaceData, VertexData, Flag>*>(getContent());
     if (this == &pair->direct) return &pair->indirect;
@@ -354,8 +355,7 @@ class Vertex : public X3DNode {
         other.store_ = std::make_shared<Store>();
         other.vertices_.clear();
         vertices_ = std::move(order);
-        for (std::size_t i = 0; i < vertices_.size(); ++i)
-            vertices_[i]->id_ = static_cast<int>(i);
+        for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
     }
 
   protected:

@@ -412,7 +412,9 @@ class VertexColorData {
     }
     /// The attribute itself, for the library's own copying of meshes.
     detail::VertexAttribute<SFColorRGBA, MFColorRGBA>& colorAttribute() { return colors_; }
-    detail::VertexAttribute<SFColorRGBA, MFColorRGBA> const& colorAttribute() const { return colors_; }
+    detail::VertexAttribute<SFColorRGBA, MFColorRGBA> const& colorAttribute() const {
+        return colors_;
+    }
 
   private:
     detail::VertexAttribute<SFColorRGBA, MFColorRGBA> colors_;
@@ -439,7 +441,9 @@ class VertexTexCoordData {
     }
     /// The attribute itself, for the library's own copying of meshes.
     detail::VertexAttribute<SFVec2f, MFVec2f>& texCoordAttribute() { return texCoords_; }
-    detail::VertexAttribute<SFVec2f, MFVec2f> const& texCoordAttribute() const { return texCoords_; }
+    detail::VertexAttribute<SFVec2f, MFVec2f> const& texCoordAttribute() const {
+        return texCoords_;
+    }
 
   private:
     detail::VertexAttribute<SFVec2f, MFVec2f> texCoords_;
