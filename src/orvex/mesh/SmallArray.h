@@ -180,7 +180,8 @@ class SmallArray<T, 1> {
         std::uint32_t const size = old ? old->size : (word_ ? 1 : 0);
         std::uint32_t const capacity = old ? 2 * old->capacity : 4;
         if (old && old->capacity > UINT32_MAX / 2) throw std::bad_alloc();
-        void* memory = ::operator new(sizeof(Block) + capacity * sizeof(T));
+        constexpr std::size_t entry = sizeof(std::uintptr_t);  // entries are pointers
+        void* memory = ::operator new(sizeof(Block) + capacity * entry);
         auto* b = new (memory) Block{size, capacity};
         if (old) {
             std::copy(old->entries(), old->entries() + size, b->entries());
