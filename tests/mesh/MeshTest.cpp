@@ -138,6 +138,11 @@ TEST(Mesh, HalfEdgesOfAPairAreTwinsAndALoneOneHasNone) {
     EXPECT_EQ(h->getTwin()->getTwin(), h);
     EXPECT_EQ(h->getTwin()->getFromVertex(), m.v(1));
     EXPECT_EQ(m.mesh->findEdge(m.v(1), m.v(0)), h->getTwin());
+    // A copy of a half-edge of the pair has the same twin.
+    auto const copy =
+        *static_cast<SFIndirectEdge<LibraryEdgeData, LibraryFaceData, LibraryVertexData, true>*>(
+            h->getTwin());
+    EXPECT_EQ(copy.getTwin(), h);
     LibraryEdgeContent content(m.v(1), m.v(2));
     SFDirectEdge<LibraryEdgeData, LibraryFaceData, LibraryVertexData, true> lone(&content);
     EXPECT_EQ(lone.getTwin(), nullptr);

@@ -65,6 +65,11 @@ class ConnectedComComputerCoreVisitor : public CoreVisitor {
 /// of each old shape under each of that shape's parents. The old shapes are detached and
 /// released at the end of the run; a shape without parents is left as it is. Meshes
 /// without faces have no component, so their shapes are removed.
+///
+/// A mesh that is one component and whose records nothing else holds has its records
+/// moved into the new nodes rather than copied (vertex ids renumbered as a copy would
+/// number them): the result is the same, without a second copy of a large mesh. Either
+/// way, no record of the old graph is to be used after a run.
 class ConnectedComComputer : public X3DMultiPassProcessor {
   public:
     ConnectedComComputer();

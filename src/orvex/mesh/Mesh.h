@@ -317,6 +317,10 @@ SFEdge<EdgeData, FaceData, VertexData, Flag>::getTwin() const {
     if (!(content_ & 1u)) return nullptr;
     auto* pair = static_cast<detail::EdgePair<EdgeData, FaceData, VertexData, Flag>*>(getContent());
     if (this == &pair->direct) return &pair->indirect;
+    if (this == &pair->indirect) return &pair->direct;
+    // A copy of one of the pair: the twin of the half-edge it copies.
+    if (dynamic_cast<SFDirectEdge<EdgeData, FaceData, VertexData, Flag> const*>(this))
+        return &pair->indirect;
     return &pair->direct;
 }
 
