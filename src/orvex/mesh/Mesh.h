@@ -37,6 +37,11 @@ namespace detail {
 template <class EdgeData, class FaceData, class VertexData, bool Flag>
 struct EdgePair;
 
+/// Makes the memory of [begin, begin + bytes) resident ahead of its first writes, where
+/// the system can do that in one call; otherwise nothing. Taking a megabyte at once costs
+/// far less than a fault per page.
+void prefault(void* begin, std::size_t bytes);
+
 /// Records of one kind, allocated in growing chunks and destroyed together: meshes make
 /// millions of small records, which one allocation each would double in size.
 template <class T>
@@ -62,15 +67,25 @@ class RecordPool {
                 chunks_.empty() ? 64 : std::min<std::size_t>(2 * chunks_.back().second, most);
             chunks_.emplace_back(static_cast<T*>(::operator new(n * sizeof(T))), n);
             used_ = 0;
+            ready_ = 0;
         }
-        T* record = new (chunks_.back().first + used_) T(std::forward<Args>(args)...);
+        auto& chunk = chunks_.back();
+        if (used_ == ready_ && chunk.second * sizeof(T) >= 2 * window) {
+            // Large chunks are made resident a window at a time, just ahead of use.
+            ready_ = std::min(chunk.second, used_ + window / sizeof(T));
+            prefault(chunk.first + used_, (ready_ - used_) * sizeof(T));
+        }
+        T* record = new (chunk.first + used_) T(std::forward<Args>(args)...);
         ++used_;
         return record;
     }
 
   private:
+    static constexpr std::size_t window = std::size_t(1) << 20;
+
     std::vector<std::pair<T*, std::size_t>> chunks_;  // block, capacity
     std::size_t used_ = 0;                            // records in the last block
+    std::size_t ready_ = 0;                           // of those, made resident ahead
 };
 
 /// Every record made for one family of vertices: the vertex records, and the edge pairs
