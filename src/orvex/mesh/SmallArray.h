@@ -12,20 +12,49 @@
 namespace Orvex {
 namespace MESH {
 
-/// A dynamic array of pointers that keeps its first `N` entries inside itself. Mesh
-/// records hold millions of short arrays (the faces along an edge, the edges of a
-/// triangle), so the common sizes cost no allocation. Reads like a std::vector and
-/// converts to one.
-template <class T, unsigned N = 1>
-class SmallArray {
-    static_assert(std::is_pointer<T>::value, "an array of record pointers");
-    static_assert(N >= 1, "at least one entry inside");
+namespace detail {
 
+/// What both forms of SmallArray read through their data() and size(): a std::vector's
+/// reading interface, and a conversion to one.
+template <class Array, class T>
+class ArrayReading {
   public:
     using value_type = T;
     using size_type = std::size_t;
     using iterator = T*;
     using const_iterator = T const*;
+
+    bool empty() const { return self().size() == 0; }
+    iterator begin() { return self().data(); }
+    iterator end() { return self().data() + self().size(); }
+    const_iterator begin() const { return self().data(); }
+    const_iterator end() const { return self().data() + self().size(); }
+    T& operator[](std::size_t i) { return self().data()[i]; }
+    T const& operator[](std::size_t i) const { return self().data()[i]; }
+    T& front() { return self().data()[0]; }
+    T const& front() const { return self().data()[0]; }
+    T& back() { return self().data()[self().size() - 1]; }
+    T const& back() const { return self().data()[self().size() - 1]; }
+    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
+
+  private:
+    Array& self() { return static_cast<Array&>(*this); }
+    Array const& self() const { return static_cast<Array const&>(*this); }
+};
+
+}  // namespace detail
+
+/// A dynamic array of pointers that keeps its first `N` entries inside itself. Mesh
+/// records hold millions of short arrays (the faces along an edge, the edges of a
+/// triangle), so the common sizes cost no allocation. Reads like a std::vector and
+/// converts to one.
+template <class T, unsigned N = 1>
+class SmallArray : public detail::ArrayReading<SmallArray<T, N>, T> {
+    static_assert(std::is_pointer<T>::value, "an array of record pointers");
+    static_assert(N >= 1, "at least one entry inside");
+
+  public:
+    using typename detail::ArrayReading<SmallArray, T>::const_iterator;
 
     SmallArray() = default;
     SmallArray(SmallArray const& other) { assign(other.begin(), other.end()); }
@@ -41,20 +70,8 @@ class SmallArray {
     }
 
     std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
     T* data() { return capacity_ > N ? many_ : one_; }
     T const* data() const { return capacity_ > N ? many_ : one_; }
-    iterator begin() { return data(); }
-    iterator end() { return data() + size_; }
-    const_iterator begin() const { return data(); }
-    const_iterator end() const { return data() + size_; }
-    T& operator[](std::size_t i) { return data()[i]; }
-    T const& operator[](std::size_t i) const { return data()[i]; }
-    T& front() { return data()[0]; }
-    T const& front() const { return data()[0]; }
-    T& back() { return data()[size_ - 1]; }
-    T const& back() const { return data()[size_ - 1]; }
-    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
     void push_back(T value) {
         if (size_ == capacity_) grow();
@@ -62,7 +79,8 @@ class SmallArray {
     }
     /// Removes every entry equal to `value`; the others keep their order.
     void eraseAll(T value) {
-        size_ = static_cast<std::uint32_t>(std::remove(begin(), end(), value) - begin());
+        size_ = static_cast<std::uint32_t>(std::remove(this->begin(), this->end(), value) -
+                                           this->begin());
     }
     /// Empties the array and gives back its block.
     void clear() {
@@ -79,7 +97,7 @@ class SmallArray {
         if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
         std::uint32_t const capacity = capacity_ < 4 ? 4 : 2 * capacity_;
         T* block = new T[capacity];
-        std::copy(begin(), end(), block);
+        std::copy(this->begin(), this->end(), block);
         if (capacity_ > N) delete[] many_;
         many_ = block;
         capacity_ = capacity;
@@ -97,14 +115,11 @@ class SmallArray {
 /// to a block holding the entries. The faces along one side of an edge are almost always
 /// exactly one, and a mesh has millions of edges.
 template <class T>
-class SmallArray<T, 1> {
+class SmallArray<T, 1> : public detail::ArrayReading<SmallArray<T, 1>, T> {
     static_assert(std::is_pointer<T>::value, "an array of record pointers");
 
   public:
-    using value_type = T;
-    using size_type = std::size_t;
-    using iterator = T*;
-    using const_iterator = T const*;
+    using typename detail::ArrayReading<SmallArray, T>::const_iterator;
 
     SmallArray() = default;
     SmallArray(SmallArray const& other) { assign(other.begin(), other.end()); }
@@ -121,20 +136,8 @@ class SmallArray<T, 1> {
         if (Block* b = block()) return b->size;
         return word_ ? 1 : 0;
     }
-    bool empty() const { return size() == 0; }
     T* data() { return block() ? block()->entries() : &word_; }
     T const* data() const { return block() ? block()->entries() : &word_; }
-    iterator begin() { return data(); }
-    iterator end() { return data() + size(); }
-    const_iterator begin() const { return data(); }
-    const_iterator end() const { return data() + size(); }
-    T& operator[](std::size_t i) { return data()[i]; }
-    T const& operator[](std::size_t i) const { return data()[i]; }
-    T& front() { return data()[0]; }
-    T const& front() const { return data()[0]; }
-    T& back() { return data()[size() - 1]; }
-    T const& back() const { return data()[size() - 1]; }
-    operator std::vector<T>() const { return std::vector<T>(begin(), end()); }
 
     void push_back(T value) {
         Block* b = block();
@@ -148,7 +151,8 @@ class SmallArray<T, 1> {
     /// Removes every entry equal to `value`; the others keep their order.
     void eraseAll(T value) {
         if (Block* b = block())
-            b->size = static_cast<std::uint32_t>(std::remove(begin(), end(), value) - begin());
+            b->size = static_cast<std::uint32_t>(std::remove(this->begin(), this->end(), value) -
+                                                 this->begin());
         else if (word_ == value)
             word_ = nullptr;
     }
