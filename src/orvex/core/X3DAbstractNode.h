@@ -57,6 +57,10 @@ class X3DAbstractNode {
     MFAbstractNode getParentList() const { return parents_.toList(); }
     /// Length of the parent list, without copying it.
     std::size_t getParentNumber() const { return parents_.size(); }
+    /// Whether `parent` is in the parent list, without copying it.
+    bool hasParent(X3DAbstractNode const* parent) const {
+        return std::find(parents_.begin(), parents_.end(), parent) != parents_.end();
+    }
 
   protected:
     /// Copies the name and the type (one more reference on each type of its chain);

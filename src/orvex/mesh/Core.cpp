@@ -43,34 +43,34 @@ X3DGroupingNode::X3DGroupingNode(X3DGroupingNode const& other) : X3DNode(other) 
 X3DGroupingNode& X3DGroupingNode::operator=(X3DGroupingNode const& other) {
     if (this != &other) {
         X3DNode::operator=(other);
+        // Records of the old children stay, and the new ones get none.
+        bool const clean = children_.empty() && x3dChildren_.empty() && other.children_.empty() &&
+                           other.x3dChildren_.empty();
         children_ = other.children_;
         x3dChildren_ = other.x3dChildren_;
+        linksRecorded_ = linksRecorded_ && clean;
     }
     return *this;
 }
 
 X3DGroupingNode::~X3DGroupingNode() {
-    for (X3DNode* child : children_) removeParentFromChild(this, child);
-    for (X3D::X3DNode* child : x3dChildren_) removeParentFromChild(this, child);
+    unlinkList(children_);
+    unlinkList(x3dChildren_);
 }
 
 MFAbstractNode X3DGroupingNode::getChildList() {
-    MFAbstractNode list;
-    list.reserve(children_.size() + x3dChildren_.size());
-    for (X3DNode* child : children_)
-        if (child) list.push_back(child);
-    for (X3D::X3DNode* child : x3dChildren_)
-        if (child) list.push_back(child);
+    MFAbstractNode list = listChildren(children_);
+    MFAbstractNode const x3d = listChildren(x3dChildren_);
+    list.insert(list.end(), x3d.begin(), x3d.end());
     return list;
 }
 
 bool X3DGroupingNode::add(X3DAbstractNode* child, char const* who) {
     if (auto* mesh = dynamic_cast<X3DNode*>(child)) {
-        if (std::find(children_.begin(), children_.end(), mesh) != children_.end()) return false;
+        if (holds(children_, mesh)) return false;
         children_.push_back(mesh);
     } else if (auto* x3d = dynamic_cast<X3D::X3DNode*>(child)) {
-        if (std::find(x3dChildren_.begin(), x3dChildren_.end(), x3d) != x3dChildren_.end())
-            return false;
+        if (holds(x3dChildren_, x3d)) return false;
         x3dChildren_.push_back(x3d);
     } else {
         refuse(who, child);
@@ -78,6 +78,12 @@ bool X3DGroupingNode::add(X3DAbstractNode* child, char const* who) {
     }
     addParentToChild(this, child);
     return true;
+}
+
+template <class List, class Node>
+bool X3DGroupingNode::holds(List const& list, Node* child) const {
+    if (linksRecorded_) return child->hasParent(this);
+    return std::find(list.begin(), list.end(), child) != list.end();
 }
 
 bool X3DGroupingNode::addChild(X3DAbstractNode* const& child) {
@@ -89,21 +95,7 @@ bool X3DGroupingNode::setChild(X3DAbstractNode* const& child) {
 }
 
 bool X3DGroupingNode::removeChild(X3DAbstractNode* const& child) {
-    // Compare addresses only: a child being destroyed is no longer of its own class.
-    auto sameAs = [&](X3DAbstractNode const* held) { return held == child; };
-    auto m = std::find_if(children_.begin(), children_.end(), sameAs);
-    if (m != children_.end()) {
-        children_.erase(m);
-        removeParentFromChild(this, child);
-        return true;
-    }
-    auto x = std::find_if(x3dChildren_.begin(), x3dChildren_.end(), sameAs);
-    if (x != x3dChildren_.end()) {
-        x3dChildren_.erase(x);
-        removeParentFromChild(this, child);
-        return true;
-    }
-    return false;
+    return removeFromList(children_, child) || removeFromList(x3dChildren_, child);
 }
 
 Scene::Scene() { defineTypeName("Scene"); }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "orvex/core/NodeList.h"
 #include "orvex/core/SFMatrix34f.h"
 #include "orvex/core/SFString.h"
 #include "orvex/core/SFTypes.h"
@@ -54,8 +55,8 @@ class X3DGroupingNode : public X3DNode {
     bool setChild(X3DAbstractNode* const& child) override;
     bool removeChild(X3DAbstractNode* const& child) override;
 
-    MFNode getChildren() const { return children_; }
-    MFX3DNode getX3DChildren() const { return x3dChildren_; }
+    MFNode getChildren() const { return children_.toList(); }
+    MFX3DNode getX3DChildren() const { return x3dChildren_.toList(); }
 
   protected:
     /// Shares the source's children.
@@ -63,9 +64,18 @@ class X3DGroupingNode : public X3DNode {
 
   private:
     bool add(X3DAbstractNode* child, char const* who);
+    /// Whether `child` is in `list` already.
+    template <class List, class Node>
+    bool holds(List const& list, Node* child) const;
 
-    MFNode children_;
-    MFX3DNode x3dChildren_;
+    // Lists that drop their front entry in constant time: releasing a group removes its
+    // children first to last.
+    Orvex::detail::NodeList<X3DNode*> children_;
+    Orvex::detail::NodeList<X3D::X3DNode*> x3dChildren_;
+    // Whether every listed child records this node among its parents (assignment copies
+    // the lists without the records): a duplicate is then told by the child's few parents
+    // instead of a search of what may be thousands of children.
+    bool linksRecorded_ = true;
 };
 
 /// The root of a MESH graph built from a file; remembers the file's name.

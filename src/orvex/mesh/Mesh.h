@@ -43,7 +43,8 @@ struct EdgePair;
 void prefault(void* begin, std::size_t bytes);
 
 /// Records of one kind, allocated in growing chunks and destroyed together: meshes make
-/// millions of small records, which one allocation each would double in size.
+/// millions of small records, which one allocation each would double in size. The first
+/// chunk is small, since splitting a mesh may make a family of records per triangle.
 template <class T>
 class RecordPool {
   public:
@@ -64,7 +65,7 @@ class RecordPool {
             constexpr std::size_t most =
                 std::max<std::size_t>(64, (std::size_t(8) << 20) / sizeof(T));
             std::size_t const n =
-                chunks_.empty() ? 64 : std::min<std::size_t>(2 * chunks_.back().second, most);
+                chunks_.empty() ? 4 : std::min<std::size_t>(2 * chunks_.back().second, most);
             chunks_.emplace_back(static_cast<T*>(::operator new(n * sizeof(T))), n);
             used_ = 0;
             ready_ = 0;
