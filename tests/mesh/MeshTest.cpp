@@ -401,6 +401,22 @@ TEST(MeshNodes, GroupingRules) {
     EXPECT_EQ(group.getParentNumber(), 2u);
     delete copy;
     EXPECT_EQ(group.getParentNumber(), 1u);
+
+    // Assignment copies the lists without parent records: duplicates are still refused,
+    // in the copy and in a group whose old children keep their record of it.
+    Transform assigned;
+    assigned = group;
+    EXPECT_FALSE(assigned.addChild(&shape));
+    EXPECT_EQ(shape.getParentNumber(), 1u);
+    Transform emptied;
+    Shape other2;
+    EXPECT_TRUE(emptied.addChild(&other2));
+    emptied = Transform();
+    EXPECT_TRUE(emptied.getChildren().empty());
+    EXPECT_TRUE(emptied.addChild(&other2));
+    EXPECT_EQ(emptied.getChildren().size(), 1u);
+    EXPECT_TRUE(emptied.removeChild(&other2));
+    EXPECT_FALSE(emptied.removeChild(&other2));
 }
 
 TEST(MeshNodes, ShapeSlots) {
