@@ -283,12 +283,13 @@ std::string dump(LibraryMesh* m) {
 }
 
 TEST(ConnectedComComputer, MovingAWholeMeshGivesWhatACopyGives) {
-    // One piece with all kinds of values: normals per vertex with one corner of its own,
+    // One piece with all kinds of values: normals per vertex with one corner of its own
+    // and one corner without (an index past the normals),
     // colours per face, texture coordinates, a quad, a clockwise face set and an edge
     // with three faces on it.
     std::string const body =
         "<Shape><Appearance/><IndexedFaceSet ccw='false' colorPerVertex='false' "
-        "coordIndex='3 0 1 -1 3 1 2 4 -1 0 1 5' normalIndex='0 0 0 -1 1 0 0 0 -1 0 0 0'>"
+        "coordIndex='3 0 1 -1 3 1 2 4 -1 0 1 5' normalIndex='0 0 0 -1 1 0 0 0 -1 0 9 0'>"
         "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0 2 1 0 0.5 -1 0 7 7 7'/>"
         "<Normal vector='0 0 1 1 0 0'/><Color color='1 0 0 0 1 0 0 0 1'/>"
         "<TextureCoordinate point='0 0 1 0 1 1 0 1 2 2 3 3'/></IndexedFaceSet></Shape>";

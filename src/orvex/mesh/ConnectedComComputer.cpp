@@ -355,17 +355,17 @@ class Splitter {
         moved->getMeshData() = mesh->getMeshData();
         moved->adopt(*mesh);
         for (VertexRecord* v : valued_) {
-            settleMoved(v->normalAttribute(), normalFaces(), [v] {
+            settleMoved(v, v->normalAttribute(), normalFaces(), [v] {
                 VertexNormalData fresh;
                 for (FaceRecord* f : v->getFaces()) fresh.addNormal(v->getNormal(f), f);
                 v->normalAttribute().swap(fresh.normalAttribute());
             });
-            settleMoved(v->colorAttribute(), colorFaces(), [v] {
+            settleMoved(v, v->colorAttribute(), colorFaces(), [v] {
                 VertexColorData fresh;
                 for (FaceRecord* f : v->getFaces()) fresh.addColor(v->getColor(f), f);
                 v->colorAttribute().swap(fresh.colorAttribute());
             });
-            settleMoved(v->texCoordAttribute(), texCoordFaces(), [v] {
+            settleMoved(v, v->texCoordAttribute(), texCoordFaces(), [v] {
                 VertexTexCoordData fresh;
                 for (FaceRecord* f : v->getFaces()) fresh.addTexCoord(v->getTexCoord(f), f);
                 v->texCoordAttribute().swap(fresh.texCoordAttribute());
@@ -376,14 +376,15 @@ class Splitter {
         return true;
     }
     /// A moved vertex's attribute as a copy would hold it: an entry for each of its
-    /// faces, in face-array order, with the value the face used (null when none).
+    /// faces, in face-array order, with the value the face used (null when none). Values
+    /// given per vertex by the builder are already in that form and stay.
     template <class Attribute, class Rebuild>
-    static void settleMoved(Attribute& attribute, detail::FaceSource const& faces,
-                            Rebuild rebuild) {
-        if (attribute.hasValues())
-            rebuild();
-        else
+    static void settleMoved(VertexRecord const* v, Attribute& attribute,
+                            detail::FaceSource const& faces, Rebuild rebuild) {
+        if (!attribute.hasValues())
             attribute.nullForEveryFace(faces);
+        else if (!attribute.isAsAdded(v->getFaces()))
+            rebuild();
     }
 
     void detachOldShapes() {

@@ -244,6 +244,34 @@ class VertexAttribute {
         word_ = reinterpret_cast<std::uintptr_t>(&faces) | 1u;
     }
     void swap(VertexAttribute& other) { std::swap(word_, other.word_); }
+    /// Whether adding, for each of `faces` in order, the value that face uses here would
+    /// make exactly these entries and values: one entry per distinct face in that order,
+    /// values numbered in the order the entries first use them, none unused.
+    template <class Faces>
+    bool isAsAdded(Faces const& faces) const {
+        Block const* b = block();
+        if (!b || !b->values) return false;
+        FaceIndexMap const& index = b->index;
+        auto entry = index.begin();
+        std::size_t taken = 0;
+        std::int64_t highest = -1;
+        for (AbstractMeshFace const* f : faces) {
+            if (entry != index.end() && entry->first == f) {
+                auto const position = static_cast<std::int64_t>(entry->second);
+                if (position > highest + 1) return false;
+                highest = std::max(highest, position);
+                ++entry;
+                ++taken;
+                continue;
+            }
+            // Otherwise a face met before (one using the vertex twice) or a mismatch.
+            bool before = false;
+            for (auto e = index.begin(); !before && e != entry; ++e) before = e->first == f;
+            if (!before) return false;
+        }
+        return taken == index.size() &&
+               static_cast<std::int64_t>(b->values->list.size()) == highest + 1;
+    }
     /// Makes the entries of a vertex that refers to its face array.
     void settle(void const* record) const { entries(record); }
 
