@@ -204,21 +204,21 @@ class VertexAttribute {
             b = new Block();
             word_ = reinterpret_cast<std::uintptr_t>(b);
         }
-        if (!b->values) {
+        if (!b->valued) {
             if (null) {
                 b->index.set(face, 0);
                 return;
             }
-            b->values.reset(new Values());
+            b->valued = true;
             // Faces that set the null value so far keep position 0.
-            if (!b->index.empty()) b->values->list.push_back(Value::null);
+            if (!b->index.empty()) b->values.list.push_back(Value::null);
         }
-        b->index.set(face, static_cast<std::uint32_t>(b->values->find(value)));
+        b->index.set(face, static_cast<std::uint32_t>(b->values.find(value)));
     }
     Value const& get(AbstractMeshFace const* face, Value const& null) const {
         Block const* b = block();
         if (!b) return null;  // no entries, or the null value for every face
-        List const& list = b->values ? b->values->list : nullValues();
+        List const& list = b->valued ? b->values.list : nullValues();
         std::uint32_t const k = b->index.indexOf(face, UINT32_MAX);
         return k < list.size() ? list[k] : null;
     }
@@ -226,7 +226,7 @@ class VertexAttribute {
         if (source()) return nullValues();
         Block const* b = block();
         if (!b) return emptyValues();
-        return b->values ? b->values->list : nullValues();
+        return b->valued ? b->values.list : nullValues();
     }
     FaceIndexMap const& index(void const* record) const {
         Block const* b = entries(record);
@@ -235,7 +235,7 @@ class VertexAttribute {
     /// Whether a value other than the null value was ever added.
     bool hasValues() const {
         Block const* b = block();
-        return b && b->values;
+        return b && b->valued;
     }
     /// Every face of the holding vertex uses the null value, as if each had added it in
     /// the order of the vertex's face array; the entries so far are dropped.
@@ -250,7 +250,7 @@ class VertexAttribute {
     template <class Faces>
     bool isAsAdded(Faces const& faces) const {
         Block const* b = block();
-        if (!b || !b->values) return false;
+        if (!b || !b->valued) return false;
         FaceIndexMap const& index = b->index;
         auto entry = index.begin();
         std::size_t taken = 0;
@@ -270,7 +270,7 @@ class VertexAttribute {
             if (!before) return false;
         }
         return taken == index.size() &&
-               static_cast<std::int64_t>(b->values->list.size()) == highest + 1;
+               static_cast<std::int64_t>(b->values.list.size()) == highest + 1;
     }
     /// Makes the entries of a vertex that refers to its face array.
     void settle(void const* record) const { entries(record); }
@@ -332,13 +332,14 @@ class VertexAttribute {
     };
     struct Block {
         FaceIndexMap index;
-        // Null while the only value is the null value, which is then not stored: vertices
+        // Unused while the only value is the null value, which is then not stored: vertices
         // copied from a mesh without this attribute get it for every face.
-        std::unique_ptr<Values> values;
+        Values values;
+        bool valued = false;
 
         Block() = default;
         Block(Block const& other)
-            : index(other.index), values(other.values ? new Values(*other.values) : nullptr) {}
+            : index(other.index), values(other.values), valued(other.valued) {}
         Block& operator=(Block const&) = delete;
     };
     Block* block() const { return (word_ & 1u) ? nullptr : reinterpret_cast<Block*>(word_); }
