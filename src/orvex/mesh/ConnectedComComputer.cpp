@@ -178,7 +178,6 @@ class Splitter {
             VertexRecord* copy = w->createVertex();
             copy->setPoint(u->getPoint());
             entry = copy->getId();
-            sources_.push_back(u);
             if (own) touched_.push_back(id);
         }
         return entry;
@@ -220,26 +219,14 @@ class Splitter {
         for (std::size_t id : touched_) newId_[id] = -1;
         touched_.clear();
         foreign_.clear();
-        sources_.clear();
         placeShapes(made);
     }
 
     /// Every corner of every copied face takes the value its old vertex held for the old
-    /// face, the null value when it held none. An attribute whose old vertex holds no
-    /// value but null takes it for all the new vertex's faces at once.
+    /// face, the null value when it held none: the values are copied where the old vertex
+    /// holds any, and each new vertex then settles as a copy.
     void copyAttributes(std::vector<std::pair<FaceRecord*, FaceRecord*>> const& copies,
                         LibraryVertex* w) {
-        auto const& vertices = w->getVertices();
-        bool normals = false, colors = false, texCoords = false;
-        for (std::size_t i = 0; i < vertices.size(); ++i) {
-            VertexRecord* u = sources_[i];
-            VertexRecord* v = vertices[i];
-            normals |= nullOrKeep(v->normalAttribute(), u->normalAttribute(), normalFaces());
-            colors |= nullOrKeep(v->colorAttribute(), u->colorAttribute(), colorFaces());
-            texCoords |=
-                nullOrKeep(v->texCoordAttribute(), u->texCoordAttribute(), texCoordFaces());
-        }
-        if (!normals && !colors && !texCoords) return;
         for (auto const& [f, copy] : copies) {
             auto const& from = f->getEdges();
             auto const& to = copy->getEdges();
@@ -251,23 +238,7 @@ class Splitter {
                 if (u->texCoordAttribute().hasValues()) v->addTexCoord(u->getTexCoord(f), copy);
             }
         }
-    }
-    /// Gives `to` the null value for every face when `from` holds no other value; true
-    /// when it does, and the values are copied corner by corner.
-    template <class Attribute>
-    static bool nullOrKeep(Attribute& to, Attribute const& from, detail::FaceSource const& faces) {
-        if (from.hasValues()) return true;
-        to.nullForEveryFace(faces);
-        return false;
-    }
-    static detail::FaceSource const& normalFaces() {
-        return detail::FacesOfVertex<VertexRecord, VertexNormalData>::instance();
-    }
-    static detail::FaceSource const& colorFaces() {
-        return detail::FacesOfVertex<VertexRecord, VertexColorData>::instance();
-    }
-    static detail::FaceSource const& texCoordFaces() {
-        return detail::FacesOfVertex<VertexRecord, VertexTexCoordData>::instance();
+        for (VertexRecord* v : w->getVertices()) v->settleAsCopied();
     }
 
     /// New shapes in mesh order, under every parent of each old shape.
@@ -324,12 +295,9 @@ class Splitter {
         firstUse_.push_back(u);
         halfEdges_ += u->getEdges().size();
         links_ += u->getFaces().size();
-        // What a move leaves of an attribute holding no value but null is that value for
-        // every face; a copy made instead reads the same null values from it.
-        bool keep = nullOrKeep(u->normalAttribute(), u->normalAttribute(), normalFaces());
-        keep = nullOrKeep(u->colorAttribute(), u->colorAttribute(), colorFaces()) || keep;
-        keep = nullOrKeep(u->texCoordAttribute(), u->texCoordAttribute(), texCoordFaces()) || keep;
-        if (keep) valued_.push_back(u);
+        // The attributes a move must leave; each face keeps its value, so a copy made
+        // instead reads the same values.
+        u->settleAsCopied();
     }
     bool moveWhole() {
         if (!movable_) return false;
@@ -354,39 +322,10 @@ class Splitter {
         moved->addChild(w);
         moved->getMeshData() = mesh->getMeshData();
         moved->adopt(*mesh);
-        for (VertexRecord* v : valued_) {
-            settleMoved(v, v->normalAttribute(), normalFaces(), [v] {
-                VertexNormalData fresh;
-                for (FaceRecord* f : v->getFaces()) fresh.addNormal(v->getNormal(f), f);
-                v->normalAttribute().swap(fresh.normalAttribute());
-            });
-            settleMoved(v, v->colorAttribute(), colorFaces(), [v] {
-                VertexColorData fresh;
-                for (FaceRecord* f : v->getFaces()) fresh.addColor(v->getColor(f), f);
-                v->colorAttribute().swap(fresh.colorAttribute());
-            });
-            settleMoved(v, v->texCoordAttribute(), texCoordFaces(), [v] {
-                VertexTexCoordData fresh;
-                for (FaceRecord* f : v->getFaces()) fresh.addTexCoord(v->getTexCoord(f), f);
-                v->texCoordAttribute().swap(fresh.texCoordAttribute());
-            });
-        }
         std::vector<LibraryMesh*> made{moved};
         placeShapes(made);
         return true;
     }
-    /// A moved vertex's attribute as a copy would hold it: an entry for each of its
-    /// faces, in face-array order, with the value the face used (null when none). Values
-    /// given per vertex by the builder are already in that form and stay.
-    template <class Attribute, class Rebuild>
-    static void settleMoved(VertexRecord const* v, Attribute& attribute,
-                            detail::FaceSource const& faces, Rebuild rebuild) {
-        if (!attribute.hasValues())
-            attribute.nullForEveryFace(faces);
-        else if (!attribute.isAsAdded(v->getFaces()))
-            rebuild();
-    }
-
     void detachOldShapes() {
         for (LibraryMesh* mesh : meshes_) {
             for (X3DAbstractNode* parent : mesh->getParentList()) {
@@ -407,7 +346,6 @@ class Splitter {
     bool whole_ = false;                     // one component holding every slot
     bool movable_ = false;                   // whether moveWhole may move the records
     std::vector<VertexRecord*> firstUse_;    // old vertices in first-use order, if movable
-    std::vector<VertexRecord*> valued_;      // of these, those holding attribute values
     std::size_t corners_ = 0;                // corners tracked
     std::size_t halfEdges_ = 0, links_ = 0;  // half-edges and face links of used vertices
     std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
@@ -415,7 +353,6 @@ class Splitter {
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped
     std::vector<std::size_t> touched_;
     std::unordered_map<VertexRecord*, int> foreign_;
-    std::vector<VertexRecord*> sources_;  // per new vertex id: the vertex it copies
 };
 
 }  // namespace

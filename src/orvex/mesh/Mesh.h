@@ -36,6 +36,8 @@ namespace detail {
 
 template <class EdgeData, class FaceData, class VertexData, bool Flag>
 struct EdgePair;
+template <class VertexRecord, class R>
+class FacesOfVertex;
 
 /// Makes the memory of [begin, begin + bytes) resident ahead of its first writes, where
 /// the system can do that in one call; otherwise nothing. Taking a megabyte at once costs
@@ -134,18 +136,38 @@ class MeshVertex : public clist<VertexData> {
     clist<VertexData>& getVertexData() { return *this; }
     clist<VertexData> const& getVertexData() const { return *this; }
 
+    /// Gives each attribute the entries a copy of this vertex made face by face would
+    /// give it: for every face of the face array, in order, the value that face uses here
+    /// (null when none). The values each face uses stay the same.
+    void settleAsCopied() {
+        eachAttribute(*this,
+                      [this](auto& attribute, void const* record, detail::FaceSource const& faces) {
+                          attribute.settleAsAdded(faces_, faces, record);
+                      });
+    }
+
   private:
     friend class Vertex<VertexData, EdgeData, FaceData, Flag>;
 
+    /// Calls `f(attribute, record, faces)` for each attribute record `self` has: the
+    /// attribute, the record holding it, and the source of the vertex's face array.
+    template <class Self, class F>
+    static void eachAttribute(Self& self, F f) {
+        if constexpr (std::is_base_of<VertexNormalData, MeshVertex>::value)
+            f(self.normalAttribute(), static_cast<VertexNormalData const*>(&self),
+              detail::FacesOfVertex<MeshVertex, VertexNormalData>::instance());
+        if constexpr (std::is_base_of<VertexColorData, MeshVertex>::value)
+            f(self.colorAttribute(), static_cast<VertexColorData const*>(&self),
+              detail::FacesOfVertex<MeshVertex, VertexColorData>::instance());
+        if constexpr (std::is_base_of<VertexTexCoordData, MeshVertex>::value)
+            f(self.texCoordAttribute(), static_cast<VertexTexCoordData const*>(&self),
+              detail::FacesOfVertex<MeshVertex, VertexTexCoordData>::instance());
+    }
     /// Attributes that take the null value for every face of the vertex make their
     /// entries before the face array changes.
     void settle() const {
-        if constexpr (std::is_base_of<VertexNormalData, MeshVertex>::value)
-            this->normalAttribute().settle(static_cast<VertexNormalData const*>(this));
-        if constexpr (std::is_base_of<VertexColorData, MeshVertex>::value)
-            this->colorAttribute().settle(static_cast<VertexColorData const*>(this));
-        if constexpr (std::is_base_of<VertexTexCoordData, MeshVertex>::value)
-            this->texCoordAttribute().settle(static_cast<VertexTexCoordData const*>(this));
+        eachAttribute(*this, [](auto const& attribute, void const* record,
+                                detail::FaceSource const&) { attribute.settle(record); });
     }
 
     int id_;

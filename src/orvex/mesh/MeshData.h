@@ -274,6 +274,25 @@ class VertexAttribute {
     }
     /// Makes the entries of a vertex that refers to its face array.
     void settle(void const* record) const { entries(record); }
+    /// The entries adding, for each of `faces` in order, the value that face uses here
+    /// (null when none) would make; each face keeps its value. Without any value but
+    /// null, the vertex's face array (`source`) stands for the entries.
+    template <class Faces>
+    void settleAsAdded(Faces const& faces, FaceSource const& source, void const* record) {
+        if (!hasValues()) {
+            if (faces.begin() != faces.end()) {
+                nullForEveryFace(source);
+            } else {
+                delete block();
+                word_ = 0;
+            }
+            return;
+        }
+        if (isAsAdded(faces)) return;
+        VertexAttribute fresh;
+        for (AbstractMeshFace const* f : faces) fresh.add(get(f, Value::null), f, record);
+        swap(fresh);
+    }
 
   private:
     struct Values {
