@@ -19,20 +19,14 @@ IndexedFaceSet::IndexedFaceSet() { defineTypeName("IndexedFaceSet", "Geometry3D"
 
 IndexedFaceSet::IndexedFaceSet(IndexedFaceSet const& other)
     : X3DComposedGeometryNode(other),
-      n3fV3f_(other.n3fV3f_),
-      c4fN3fV3f_(other.c4fN3fV3f_),
-      t2fN3fV3f_(other.t2fN3fV3f_),
-      t2fC4fN3fV3f_(other.t2fC4fN3fV3f_),
+      VertexArrays(other),
       indexArray_(other.indexArray_),
       x3dToGL_(other.x3dToGL_) {}
 
 IndexedFaceSet& IndexedFaceSet::operator=(IndexedFaceSet const& other) {
     if (this == &other) return *this;
     X3DComposedGeometryNode::operator=(other);
-    n3fV3f_ = other.n3fV3f_;
-    c4fN3fV3f_ = other.c4fN3fV3f_;
-    t2fN3fV3f_ = other.t2fN3fV3f_;
-    t2fC4fN3fV3f_ = other.t2fC4fN3fV3f_;
+    VertexArrays::operator=(other);
     indexArray_ = other.indexArray_;
     x3dToGL_ = other.x3dToGL_;
     return *this;

@@ -21,7 +21,7 @@ namespace GL {
 /// they index are never read: a corner whose coordinate index is out of range is left
 /// out of its polygon, and a normal, colour or texture coordinate that an index (or an
 /// exhausted index list) cannot supply is replaced by (0, 0, 0), opaque white or (0, 0).
-class IndexedFaceSet : public X3DComposedGeometryNode {
+class IndexedFaceSet : public X3DComposedGeometryNode, public VertexArrays {
   public:
     IndexedFaceSet();
     /// Copies the arrays and the index; the working lists start empty.
@@ -32,14 +32,6 @@ class IndexedFaceSet : public X3DComposedGeometryNode {
     /// Adds the generated normals to the normals stored (clear them first for fresh ones).
     virtual void computeNormals();
 
-    N3F_V3F_Array& N3F_V3F_vertexArray() { return n3fV3f_; }
-    C4F_N3F_V3F_Array& C4F_N3F_V3F_vertexArray() { return c4fN3fV3f_; }
-    T2F_N3F_V3F_Array& T2F_N3F_V3F_vertexArray() { return t2fN3fV3f_; }
-    T2F_C4F_N3F_V3F_Array& T2F_C4F_N3F_V3F_vertexArray() { return t2fC4fN3fV3f_; }
-    void setN3F_V3F_vertexArray(N3F_V3F_Array const& v) { n3fV3f_ = v; }
-    void setC4F_N3F_V3F_vertexArray(C4F_N3F_V3F_Array const& v) { c4fN3fV3f_ = v; }
-    void setT2F_N3F_V3F_vertexArray(T2F_N3F_V3F_Array const& v) { t2fN3fV3f_ = v; }
-    void setT2F_C4F_N3F_V3F_vertexArray(T2F_C4F_N3F_V3F_Array const& v) { t2fC4fN3fV3f_ = v; }
     MFInt32& indexArray() { return indexArray_; }
     void setIndexArray(MFInt32 const& v) { indexArray_ = v; }
     std::vector<MFInt32> const& getX3DToGLIndex() const { return x3dToGL_; }
@@ -78,10 +70,6 @@ class IndexedFaceSet : public X3DComposedGeometryNode {
     template <class V>
     void generateNormals(std::vector<V>& vertices);
 
-    N3F_V3F_Array n3fV3f_;
-    C4F_N3F_V3F_Array c4fN3fV3f_;
-    T2F_N3F_V3F_Array t2fN3fV3f_;
-    T2F_C4F_N3F_V3F_Array t2fC4fN3fV3f_;
     MFInt32 indexArray_;
     std::vector<MFInt32> x3dToGL_;
     WorkingList<N3F_V3F> n3fV3fTriangles_;

@@ -15,6 +15,27 @@ using N3F_V3F_Array = std::vector<N3F_V3F>;
 using C4F_N3F_V3F_Array = std::vector<C4F_N3F_V3F>;
 using T2F_N3F_V3F_Array = std::vector<T2F_N3F_V3F>;
 using T2F_C4F_N3F_V3F_Array = std::vector<T2F_C4F_N3F_V3F>;
+
+/// The four vertex arrays of a set drawn as one array (one of them is filled, by the
+/// vertex format in use), with their accessors. Not a node: a part of the node classes
+/// that hold such arrays.
+class VertexArrays {
+  public:
+    N3F_V3F_Array& N3F_V3F_vertexArray() { return n3fV3f_; }
+    C4F_N3F_V3F_Array& C4F_N3F_V3F_vertexArray() { return c4fN3fV3f_; }
+    T2F_N3F_V3F_Array& T2F_N3F_V3F_vertexArray() { return t2fN3fV3f_; }
+    T2F_C4F_N3F_V3F_Array& T2F_C4F_N3F_V3F_vertexArray() { return t2fC4fN3fV3f_; }
+    void setN3F_V3F_vertexArray(N3F_V3F_Array const& v) { n3fV3f_ = v; }
+    void setC4F_N3F_V3F_vertexArray(C4F_N3F_V3F_Array const& v) { c4fN3fV3f_ = v; }
+    void setT2F_N3F_V3F_vertexArray(T2F_N3F_V3F_Array const& v) { t2fN3fV3f_ = v; }
+    void setT2F_C4F_N3F_V3F_vertexArray(T2F_C4F_N3F_V3F_Array const& v) { t2fC4fN3fV3f_ = v; }
+
+  protected:
+    N3F_V3F_Array n3fV3f_;
+    C4F_N3F_V3F_Array c4fN3fV3f_;
+    T2F_N3F_V3F_Array t2fN3fV3f_;
+    T2F_C4F_N3F_V3F_Array t2fC4fN3fV3f_;
+};
 using C4UB_V3F_Array = std::vector<C4UB_V3F>;
 
 /// Base of every GL geometry: the classes a shape accepts in its geometry slot. `draw()`
@@ -81,7 +102,7 @@ class X3DComposedGeometryNode : public X3DGeometry3DNode {
 
 /// Independent triangles, one array vertex per point of every complete triple, drawn with
 /// one glDrawArrays. Missing normals are made per triangle.
-class TriangleSet : public X3DComposedGeometryNode {
+class TriangleSet : public X3DComposedGeometryNode, public VertexArrays {
   public:
     TriangleSet();
     TriangleSet& operator=(TriangleSet const&) = default;
@@ -89,23 +110,8 @@ class TriangleSet : public X3DComposedGeometryNode {
     void update() override;
     void draw() const override;
 
-    N3F_V3F_Array& N3F_V3F_vertexArray() { return n3fV3f_; }
-    C4F_N3F_V3F_Array& C4F_N3F_V3F_vertexArray() { return c4fN3fV3f_; }
-    T2F_N3F_V3F_Array& T2F_N3F_V3F_vertexArray() { return t2fN3fV3f_; }
-    T2F_C4F_N3F_V3F_Array& T2F_C4F_N3F_V3F_vertexArray() { return t2fC4fN3fV3f_; }
-    void setN3F_V3F_vertexArray(N3F_V3F_Array const& v) { n3fV3f_ = v; }
-    void setC4F_N3F_V3F_vertexArray(C4F_N3F_V3F_Array const& v) { c4fN3fV3f_ = v; }
-    void setT2F_N3F_V3F_vertexArray(T2F_N3F_V3F_Array const& v) { t2fN3fV3f_ = v; }
-    void setT2F_C4F_N3F_V3F_vertexArray(T2F_C4F_N3F_V3F_Array const& v) { t2fC4fN3fV3f_ = v; }
-
   protected:
     TriangleSet(TriangleSet const&) = default;
-
-  private:
-    N3F_V3F_Array n3fV3f_;
-    C4F_N3F_V3F_Array c4fN3fV3f_;
-    T2F_N3F_V3F_Array t2fN3fV3f_;
-    T2F_C4F_N3F_V3F_Array t2fC4fN3fV3f_;
 };
 
 /// The body of the fan and strip sets: one inner array per run (fan or strip), its
