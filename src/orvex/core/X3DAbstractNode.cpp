@@ -83,4 +83,13 @@ void X3DAbstractNode::addOneReference() {
     if (type_) type_->addOneReferenceRecursive();
 }
 
+void X3DAbstractNode::refuseNull(char const* who) {
+    cx3d << who << " : cannot add a NULL node!" << std::endl;
+}
+
+void X3DAbstractNode::refuseType(char const* who, X3DAbstractNode const* child) {
+    cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
+         << std::endl;
+}
+
 }  // namespace Orvex

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <type_traits>
 #include <vector>
 
 #include "orvex/core/NodeList.h"
@@ -80,6 +81,19 @@ class X3DAbstractNode {
     static void addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child);
     /// Drops the first occurrence of `parent` from the child's parent list, if any.
     static void removeParentFromChild(X3DAbstractNode* parent, X3DAbstractNode* child);
+
+    /// The refusal lines of child operations in every scene graph; `who` names the
+    /// operation ("X3D::Shape::addChild").
+    static void refuseNull(char const* who);
+    static void refuseType(char const* who, X3DAbstractNode const* child);
+    /// Single child slots of the node classes of every scene graph: replaces the slot's
+    /// occupant (which may become null), moving this node's parent record.
+    template <class T>
+    void setSlot(T*& slot, typename std::enable_if<true, T*>::type node) {
+        removeParentFromChild(this, slot);
+        slot = node;
+        addParentToChild(this, node);
+    }
 
     /// Children lists of the node classes of every scene graph: removes the first entry
     /// that is `child` (false when absent), keeping the parent records right.

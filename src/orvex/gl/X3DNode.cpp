@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "orvex/core/X3DOfstream.h"
-
 namespace Orvex {
 namespace GL {
 
@@ -22,21 +20,6 @@ X3DNode& X3DNode::operator=(X3DNode const& other) {
 }
 
 void X3DNode::update() {}
-
-void X3DNode::refuseNull(char const* who) {
-    cx3d << who << " : cannot add a NULL node!" << std::endl;
-}
-
-void X3DNode::refuseType(char const* who, X3DAbstractNode const* child) {
-    cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
-         << std::endl;
-}
-
-void X3DNode::setSlot(X3DNode*& slot, X3DNode* node) {
-    removeParentFromChild(this, slot);
-    slot = node;
-    addParentToChild(this, node);
-}
 
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
     if (!child) return refuseNull(who), false;

@@ -57,13 +57,6 @@ class X3DNode : public X3DAbstractNode {
     template <std::size_t N>
     using Slots = std::array<Slot, N>;
 
-    /// The refusal lines; `who` names the operation ("GL::Appearance::addChild").
-    static void refuseNull(char const* who);
-    static void refuseType(char const* who, X3DAbstractNode const* child);
-
-    /// Replaces the slot's occupant (which may become null), moving the parent record.
-    void setSlot(X3DNode*& slot, X3DNode* node);
-
     /// addChild over slots: the first accepting slot receives the node when empty; a
     /// filled slot refuses it without a message.
     template <std::size_t N>

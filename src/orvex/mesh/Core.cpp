@@ -2,32 +2,11 @@
 
 #include <algorithm>
 
-#include "orvex/core/X3DOfstream.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/X3DNode.h"
 
 namespace Orvex {
 namespace MESH {
-
-namespace {
-
-void refuse(char const* who, X3DAbstractNode const* child) {
-    if (!child)
-        cx3d << who << " : cannot add a NULL node!" << std::endl;
-    else
-        cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
-             << std::endl;
-}
-
-template <class List, class T>
-bool eraseFrom(List& list, T node) {
-    auto it = std::find(list.begin(), list.end(), node);
-    if (it == list.end()) return false;
-    list.erase(it);
-    return true;
-}
-
-}  // namespace
 
 X3DNode::X3DNode() { defineTypeName("X3DNode", "Core", "MESH"); }
 
@@ -73,7 +52,7 @@ bool X3DGroupingNode::add(X3DAbstractNode* child, char const* who) {
         if (holds(x3dChildren_, x3d)) return false;
         x3dChildren_.push_back(x3d);
     } else {
-        refuse(who, child);
+        child ? refuseType(who, child) : refuseNull(who);
         return false;
     }
     addParentToChild(this, child);
@@ -158,17 +137,9 @@ MFAbstractNode Shape::getChildList() {
     return list;
 }
 
-void Shape::setMesh(X3DMeshNode* mesh) {
-    removeParentFromChild(this, mesh_);
-    mesh_ = mesh;
-    addParentToChild(this, mesh_);
-}
+void Shape::setMesh(X3DMeshNode* mesh) { setSlot(mesh_, mesh); }
 
-void Shape::setAppearance(X3D::X3DAppearanceNode* appearance) {
-    removeParentFromChild(this, appearance_);
-    appearance_ = appearance;
-    addParentToChild(this, appearance_);
-}
+void Shape::setAppearance(X3D::X3DAppearanceNode* appearance) { setSlot(appearance_, appearance); }
 
 bool Shape::place(X3DAbstractNode* child, bool replace, char const* who) {
     if (auto* mesh = dynamic_cast<X3DMeshNode*>(child)) {
@@ -181,7 +152,7 @@ bool Shape::place(X3DAbstractNode* child, bool replace, char const* who) {
         setAppearance(appearance);
         return true;
     }
-    refuse(who, child);
+    child ? refuseType(who, child) : refuseNull(who);
     return false;
 }
 
@@ -195,13 +166,11 @@ bool Shape::setChild(X3DAbstractNode* const& child) {
 
 bool Shape::removeChild(X3DAbstractNode* const& child) {
     if (child && child == mesh_) {
-        removeParentFromChild(this, mesh_);
-        mesh_ = nullptr;
+        setSlot(mesh_, nullptr);
         return true;
     }
     if (child && child == appearance_) {
-        removeParentFromChild(this, appearance_);
-        appearance_ = nullptr;
+        setSlot(appearance_, nullptr);
         return true;
     }
     return false;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "orvex/core/X3DOfstream.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/detail/Fields.h"
 
@@ -108,21 +107,6 @@ void X3DNode::appendKeptChildren(MFAbstractNode& list) const {
 void X3DNode::load(X3DFileElement const*) {}
 
 SFString& X3DNode::write(SFString& s) const { return s; }
-
-void X3DNode::refuseNull(char const* who) {
-    cx3d << who << " : cannot add a NULL node!" << std::endl;
-}
-
-void X3DNode::refuseType(char const* who, X3DAbstractNode const* child) {
-    cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
-         << std::endl;
-}
-
-void X3DNode::setSlot(X3DNode*& slot, X3DNode* node) {
-    removeParentFromChild(this, slot);
-    slot = node;
-    addParentToChild(this, node);
-}
 
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
     if (!child) return refuseNull(who), false;

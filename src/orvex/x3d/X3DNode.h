@@ -131,13 +131,6 @@ class X3DNode : public X3DAbstractNode {
     template <std::size_t N>
     using Slots = std::array<Slot, N>;
 
-    /// The refusal lines: `who` is the implementing operation ("X3D::Shape::addChild").
-    static void refuseNull(char const* who);
-    static void refuseType(char const* who, X3DAbstractNode const* child);
-
-    /// Replaces the slot's occupant, moving this node's parent record.
-    void setSlot(X3DNode*& slot, X3DNode* node);
-
     /// addChild over single slots: the first slot that accepts the node receives it when
     /// empty; when that slot is filled the node is refused without a message. An opaque
     /// node that no slot accepts is kept (keepChild).
