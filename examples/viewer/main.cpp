@@ -30,8 +30,7 @@ int main(int argc, char** argv) {
     {
         // The facade's scenes are released with the context current: it ends first.
         Orvex::SimpleX3DGLScene scene;
-        scene.load(argv[1], false);
-        if (!scene.getGLScene()) {
+        if (!scene.load(argv[1], false)) {
             std::fprintf(stderr, "%s: cannot be loaded (see orvex.log)\n", argv[1]);
             return 1;
         }
