@@ -1,6 +1,7 @@
 #include "orvex/gl/GLBuilder.h"
 
 #include <algorithm>
+#include <set>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/WorkingDirectory.h"
@@ -17,6 +18,12 @@ namespace X3D {
 namespace {
 
 GLBuilderStateVariables* state() { return stateOf<GLBuilderStateVariables>(); }
+
+// Element names of kept elements already reported as not drawn in this build.
+std::set<SFString, ltSFString>& notDrawn() {
+    static std::set<SFString, ltSFString> names;
+    return names;
+}
 
 // The GL node of an X3D node of a paired type: found again when the node is shared,
 // made and paired otherwise; then linked under the GL node on top and pushed.
@@ -86,6 +93,7 @@ void GLBuilderStateVariables::finish() {
 
 GLBuilderCoreVisitor::GLBuilderCoreVisitor() {
     defineEnterFunction(&enterScene);
+    defineEnterFunction(&enterOpaqueNode);
     defineEnterFunction(&enterX3DNode);
     defineWalkOnFunction(&walkOnX3DNode);
     defineLeaveFunction(&leaveX3DNode);
@@ -96,6 +104,13 @@ void GLBuilderCoreVisitor::enterScene(Scene* node) {
     // Relative texture names resolve against the file that names them.
     Orvex::detail::WorkingDirectory::moveTo("GLBuilderCoreVisitor::enterScene",
                                             node->getFileName().getPath());
+}
+
+void GLBuilderCoreVisitor::enterOpaqueNode(OpaqueNode* node) {
+    if (notDrawn().insert(node->getElementName()).second)
+        cx3d << "warning: " << node->getElementName()
+             << " is not drawn: the GL builder has no class for it!" << std::endl;
+    state()->pushUnlinked();
 }
 
 void GLBuilderCoreVisitor::enterX3DNode(X3DNode* node) {
@@ -230,6 +245,7 @@ GLBuilder::~GLBuilder() = default;
 GL::X3DNode* GLBuilder::build(X3DNode* node) {
     GLBuilderStateVariables* s = state();
     s->init();
+    notDrawn().clear();
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
     s->finish();
     return s->getRoot();
