@@ -282,17 +282,23 @@ std::string dump(LibraryMesh* m) {
     return o.str();
 }
 
+/// One piece with all kinds of values: normals per vertex with one corner of its own and
+/// one corner without (an index past the normals), colours per face, texture coordinates,
+/// a quad, a clockwise face set and an edge with three faces on it; an unused point.
+std::string allKinds(std::string const& coordIndex = "3 0 1 -1 3 1 2 4 -1 0 1 5",
+                     std::string const& normalIndex = "0 0 0 -1 1 0 0 0 -1 0 9 0",
+                     std::string const& colorIndex = "") {
+    return "<Shape><Appearance/><IndexedFaceSet ccw='false' colorPerVertex='false' "
+           "coordIndex='" +
+           coordIndex + "' normalIndex='" + normalIndex + "'" +
+           (colorIndex.empty() ? "" : " colorIndex='" + colorIndex + "'") +
+           "><Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0 2 1 0 0.5 -1 0 7 7 7'/>"
+           "<Normal vector='0 0 1 1 0 0'/><Color color='1 0 0 0 1 0 0 0 1'/>"
+           "<TextureCoordinate point='0 0 1 0 1 1 0 1 2 2 3 3'/></IndexedFaceSet></Shape>";
+}
+
 TEST(ConnectedComComputer, MovingAWholeMeshGivesWhatACopyGives) {
-    // One piece with all kinds of values: normals per vertex with one corner of its own
-    // and one corner without (an index past the normals),
-    // colours per face, texture coordinates, a quad, a clockwise face set and an edge
-    // with three faces on it.
-    std::string const body =
-        "<Shape><Appearance/><IndexedFaceSet ccw='false' colorPerVertex='false' "
-        "coordIndex='3 0 1 -1 3 1 2 4 -1 0 1 5' normalIndex='0 0 0 -1 1 0 0 0 -1 0 9 0'>"
-        "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0 2 1 0 0.5 -1 0 7 7 7'/>"
-        "<Normal vector='0 0 1 1 0 0'/><Color color='1 0 0 0 1 0 0 0 1'/>"
-        "<TextureCoordinate point='0 0 1 0 1 1 0 1 2 2 3 3'/></IndexedFaceSet></Shape>";
+    std::string const body = allKinds();
     std::string results[2];
     for (int copied = 0; copied < 2; ++copied) {
         Split s(scene(body));
@@ -311,6 +317,89 @@ TEST(ConnectedComComputer, MovingAWholeMeshGivesWhatACopyGives) {
     EXPECT_EQ(results[0], results[1]);
     EXPECT_NE(results[0].find("n (0 0 1) (1 0 0) 0:0 1:1 "), std::string::npos) << results[0];
 }
+
+struct OutOfPlace {
+    char const* what;
+    // Changes the one mesh of the all-kinds piece so that moving its records would not
+    // give what a copy gives; returns a node to release after the split, if any.
+    X3DAbstractNode* (*disturb)(Shape* shape, LibraryMesh* mesh);
+    // The file whose split the copy must equal (the all-kinds piece when empty).
+    std::string reference;
+};
+
+void PrintTo(OutOfPlace const& c, std::ostream* os) { *os << c.what; }
+
+class MoveRefused : public ::testing::TestWithParam<OutOfPlace> {};
+
+// Whatever a move would carry along that a copy would not, the split copies instead: the
+// result is made of new records and is the split of the mesh the faces describe.
+TEST_P(MoveRefused, CopiesWhatAMoveWouldGetWrong) {
+    OutOfPlace const& c = GetParam();
+    std::string expected;
+    {
+        Split reference(scene(c.reference.empty() ? allKinds() : c.reference));
+        reference.run();
+        ASSERT_EQ(reference.shapes().size(), 1u);
+        expected = dump(Split::meshOf(reference.shapes()[0]));
+    }
+    Split s(scene(allKinds()));
+    Shape* old = s.shapes()[0];
+    LibraryMesh* mesh = Split::meshOf(old);
+    std::vector<LibraryMeshFace*> const oldFaces(mesh->getFaces().begin(), mesh->getFaces().end());
+    X3DAbstractNode* kept = c.disturb(old, mesh);
+    s.run();
+    ASSERT_EQ(s.shapes().size(), 1u);
+    LibraryMesh* m = Split::meshOf(s.shapes()[0]);
+    for (LibraryMeshFace* f : m->getFaces())
+        EXPECT_EQ(std::find(oldFaces.begin(), oldFaces.end(), f), oldFaces.end());
+    EXPECT_EQ(dump(m), expected);
+    if (kept) X3DProcessor::getInstanceOf<MemReleaser>()->release(kept);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ConnectedComComputer, MoveRefused,
+    ::testing::Values(OutOfPlace{"a shape outside the graph still shows the mesh",
+                                 [](Shape*, LibraryMesh* mesh) -> X3DAbstractNode* {
+                                     auto* loose = new Shape();
+                                     loose->setMesh(mesh);
+                                     return loose;
+                                 },
+                                 ""},
+                      OutOfPlace{"faces out of id order",
+                                 [](Shape*, LibraryMesh* mesh) -> X3DAbstractNode* {
+                                     std::swap(mesh->getFaces()[0], mesh->getFaces()[1]);
+                                     return nullptr;
+                                 },
+                                 allKinds("3 1 2 4 -1 3 0 1 -1 0 1 5", "1 0 0 0 -1 0 0 0 -1 0 9 0",
+                                          "1 0 2")},
+                      OutOfPlace{"a face not on the left of its own half-edge",
+                                 [](Shape*, LibraryMesh* mesh) -> X3DAbstractNode* {
+                                     LibraryMeshFace* f = mesh->getFaces()[0];
+                                     LibraryEdge* h = f->getEdges()[0];
+                                     h->getLeftFaces().eraseAll(f);
+                                     h->getRightFaces().push_back(f);
+                                     return nullptr;
+                                 },
+                                 ""},
+                      OutOfPlace{"a vertex lists a face it is no corner of",
+                                 [](Shape*, LibraryMesh* mesh) -> X3DAbstractNode* {
+                                     mesh->getVertices()[5]->addFace(mesh->getFaces()[0]);
+                                     return nullptr;
+                                 },
+                                 ""},
+                      OutOfPlace{"a vertex holds a half-edge of another vertex",
+                                 [](Shape*, LibraryMesh* mesh) -> X3DAbstractNode* {
+                                     mesh->getVertices()[5]->addEdge(mesh->getEdges()[0]);
+                                     return nullptr;
+                                 },
+                                 ""},
+                      OutOfPlace{"an edge lists a face on a side it does not bound",
+                                 [](Shape*, LibraryMesh* mesh) -> X3DAbstractNode* {
+                                     LibraryMeshFace* f = mesh->getFaces()[0];
+                                     f->getEdges()[0]->getRightFaces().push_back(f);
+                                     return nullptr;
+                                 },
+                                 ""}));
 
 TEST(ConnectedComComputer, NullValuesForEveryFaceStayExactLater) {
     Split s(scene(faceSet("0 1 2 -1 0 2 3", fourPoints)));

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <numeric>
 #include <unordered_map>
 
 #include "orvex/kernel/MemReleaser.h"
@@ -19,14 +20,40 @@ using VertexRecord = LibraryMeshVertex;
 
 State* state() { return stateOf<State>(); }
 
-/// The split of one Vertex node. Faces are numbered by slot: the meshes' face arrays laid
-/// end to end, so that a slot says both the face and its mesh, and slot order is mesh
-/// order then face order.
+/// The split of one Vertex node, in two phases: `partition` puts the faces of the node's
+/// meshes into components, then `emit` makes the new nodes of each component, by copying
+/// its records or, when `checkMove` finds that a copy would rebuild the mesh as it is, by
+/// moving them. Faces are numbered by slot: the meshes' face arrays laid end to end, so
+/// that a slot says both the face and its mesh, and slot order is mesh order then face
+/// order.
 class Splitter {
   public:
     Splitter(LibraryVertex* vertex, State* s) : vertex_(vertex), state_(s) {}
 
     void run() {
+        collectMeshes();
+        Components const parts = partition();
+        for (std::size_t k = 0; k + 1 < parts.start.size(); ++k)
+            emit(parts.members.data() + parts.start[k], parts.members.data() + parts.start[k + 1],
+                 parts.whole);
+        detachOldShapes();
+    }
+
+  private:
+    static constexpr std::size_t none = static_cast<std::size_t>(-1);
+    static constexpr std::uint32_t skipped = UINT32_MAX;  // a slot that holds no face of its own
+
+    /// The components as runs of slots: component k holds members[start[k]] up to
+    /// members[start[k + 1]], in slot order, and components are numbered by their first slot.
+    struct Components {
+        std::vector<std::size_t> start;
+        std::vector<std::uint32_t> members;
+        bool whole = false;  // one component holding every slot
+    };
+
+    /// The node's Mesh parents (once each, in parent order), their slots, and the faces to
+    /// report as the progress total.
+    void collectMeshes() {
         for (X3DAbstractNode* parent : vertex_->getParentList()) {
             auto* mesh = dynamic_cast<LibraryMesh*>(parent);
             if (mesh && std::find(meshes_.begin(), meshes_.end(), mesh) == meshes_.end())
@@ -40,81 +67,7 @@ class Splitter {
         }
         progress_ = state_->getProgress();
         if (progress_) progress_->setTotalSteps(total);
-        newId_.assign(vertex_->getVertices().size(), -1);
-
-        // Faces joined along their edges, in slot order: the faces a step looks at lie
-        // near it in memory, where a breadth-first walk would roam over the whole mesh.
-        // Components come out the same, numbered by their first slot, as seeds taken in
-        // slot order would number them.
-        std::size_t const slots = offsets_.back();
-        movable_ = movable();
-        if (movable_) firstUse_.reserve(vertex_->getVertices().size());
-        root_.resize(slots);
-        for (std::size_t slot = 0; slot < slots; ++slot)
-            root_[slot] = counts(slot) ? static_cast<std::uint32_t>(slot) : skipped;
-        for (std::size_t slot = 0; slot < slots; ++slot) {
-            if (root_[slot] == skipped) continue;
-            FaceRecord* f = faceAt(slot);
-            for (LibraryEdge* h : f->getEdges()) {
-                if (movable_) track(slot, f, h);
-                auto* c = h->getContent();
-                for (FaceRecord* g : c->getFirstFaces()) join(slot, f, g);
-                for (FaceRecord* g : c->getSecondFaces()) join(slot, f, g);
-            }
-        }
-        std::vector<int> component(slots, -1);
-        std::vector<std::size_t> sizes;
-        for (std::size_t slot = 0; slot < slots; ++slot) {
-            if (root_[slot] == skipped) continue;
-            std::uint32_t const r = find(static_cast<std::uint32_t>(slot));
-            if (component[r] < 0) {
-                component[r] = static_cast<int>(sizes.size());
-                sizes.push_back(0);
-            }
-            component[slot] = component[r];
-            ++sizes[static_cast<std::size_t>(component[slot])];
-        }
-        root_.clear();
-        root_.shrink_to_fit();
-        // The slots of each component, in slot order, one component after the other.
-        std::vector<std::size_t> start(sizes.size() + 1, 0);
-        for (std::size_t k = 0; k < sizes.size(); ++k) start[k + 1] = start[k] + sizes[k];
-        whole_ = sizes.size() == 1 && sizes[0] == slots;
-        std::vector<std::uint32_t> members(start.back());
-        if (whole_) {
-            for (std::size_t slot = 0; slot < slots; ++slot)
-                members[slot] = static_cast<std::uint32_t>(slot);
-        } else {
-            std::vector<std::size_t> next(start.begin(), start.end() - 1);
-            for (std::size_t slot = 0; slot < slots; ++slot)
-                if (component[slot] >= 0)
-                    members[next[static_cast<std::size_t>(component[slot])]++] =
-                        static_cast<std::uint32_t>(slot);
-        }
-        std::fill(newId_.begin(), newId_.end(), -1);
-
-        int count = 0;
-        for (std::size_t k = 0; k < sizes.size(); ++k) {
-            std::uint32_t const* first = members.data() + start[k];
-            std::uint32_t const* last = members.data() + start[k + 1];
-            componentMeshes_.clear();
-            for (std::uint32_t const* slot = first; slot != last; ++slot) {
-                if (progress_) progress_->setProgress(++count);
-                std::size_t const m = meshOf(*slot);
-                if (componentMeshes_.empty() || componentMeshes_.back() != m) {
-                    if (std::find(componentMeshes_.begin(), componentMeshes_.end(), m) ==
-                        componentMeshes_.end())
-                        componentMeshes_.push_back(m);
-                }
-            }
-            build(first, last);
-        }
-        detachOldShapes();
     }
-
-  private:
-    static constexpr std::size_t none = static_cast<std::size_t>(-1);
-    static constexpr std::uint32_t skipped = UINT32_MAX;  // a slot that holds no face of its own
 
     std::size_t meshOf(std::size_t slot) const {
         if (meshes_.size() == 1) return 0;
@@ -142,10 +95,65 @@ class Splitter {
         auto it = placed_->find(g);
         return it == placed_->end() ? none : it->second;
     }
-    /// Whether a slot holds a face that no earlier slot holds.
-    bool counts(std::size_t slot) {
-        FaceRecord* f = faceAt(slot);
-        return f && slotOf(f) == slot;
+
+    // Partition.
+
+    /// Faces joined along their edges, in slot order: the faces a step looks at lie near
+    /// it in memory, where a breadth-first walk would roam over the whole mesh. Components
+    /// come out the same, numbered by their first slot, as seeds taken in slot order would
+    /// number them.
+    Components partition() {
+        std::size_t const slots = offsets_.back();
+        root_.resize(slots);
+        std::iota(root_.begin(), root_.end(), 0u);
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            // A slot without a face of its own (empty, or holding a face an earlier slot
+            // holds) is marked when its turn comes: no join reaches it, since joins go to
+            // the first slot of a face.
+            FaceRecord* f = faceAt(slot);
+            if (!f || slotOf(f) != slot) {
+                root_[slot] = skipped;
+                continue;
+            }
+            std::uint32_t root = find(static_cast<std::uint32_t>(slot));
+            for (LibraryEdge* h : f->getEdges()) {
+                auto* c = h->getContent();
+                for (FaceRecord* g : c->getFirstFaces()) root = join(root, f, g);
+                for (FaceRecord* g : c->getSecondFaces()) root = join(root, f, g);
+            }
+        }
+        std::vector<int> component(slots, -1);
+        std::vector<std::size_t> sizes;
+        for (std::size_t slot = 0; slot < slots; ++slot) {
+            if (root_[slot] == skipped) continue;
+            std::uint32_t const r = find(static_cast<std::uint32_t>(slot));
+            if (component[r] < 0) {
+                component[r] = static_cast<int>(sizes.size());
+                sizes.push_back(0);
+            }
+            component[slot] = component[r];
+            ++sizes[static_cast<std::size_t>(component[slot])];
+        }
+        root_.clear();
+        root_.shrink_to_fit();
+
+        Components parts;
+        parts.start.assign(sizes.size() + 1, 0);
+        for (std::size_t k = 0; k < sizes.size(); ++k)
+            parts.start[k + 1] = parts.start[k] + sizes[k];
+        parts.whole = sizes.size() == 1 && sizes[0] == slots;
+        parts.members.resize(parts.start.back());
+        if (parts.whole) {
+            for (std::size_t slot = 0; slot < slots; ++slot)
+                parts.members[slot] = static_cast<std::uint32_t>(slot);
+        } else {
+            std::vector<std::size_t> next(parts.start.begin(), parts.start.end() - 1);
+            for (std::size_t slot = 0; slot < slots; ++slot)
+                if (component[slot] >= 0)
+                    parts.members[next[static_cast<std::size_t>(component[slot])]++] =
+                        static_cast<std::uint32_t>(slot);
+        }
+        return parts;
     }
     std::uint32_t find(std::uint32_t slot) {
         while (root_[slot] != slot) {
@@ -154,17 +162,44 @@ class Splitter {
         }
         return slot;
     }
-    /// Puts the face at `slot` and its neighbour `g` into one set (nothing for a face
-    /// that is in none of the meshes' face arrays).
-    void join(std::size_t slot, FaceRecord* f, FaceRecord* g) {
-        if (!g || g == f) return;
+    /// Puts the neighbour `g` of face `f` into the set of `f`, whose root is `root`, and
+    /// returns the root of the joined set (nothing for a face that is in none of the
+    /// meshes' face arrays).
+    std::uint32_t join(std::uint32_t root, FaceRecord* f, FaceRecord* g) {
+        if (!g || g == f) return root;
         std::size_t const other = slotOf(g);
-        if (other == none) return;
-        std::uint32_t a = find(static_cast<std::uint32_t>(slot));
+        if (other == none) return root;
+        std::uint32_t a = root;
         std::uint32_t b = find(static_cast<std::uint32_t>(other));
-        if (a == b) return;
+        if (a == b) return root;
         if (a > b) std::swap(a, b);
         root_[b] = a;  // the lower slot stays the root
+        return a;
+    }
+
+    // Emit.
+
+    /// Reports a component's faces to the progress and makes its new nodes, given its
+    /// slots in slot order; `whole` when it holds every slot.
+    void emit(std::uint32_t const* first, std::uint32_t const* last, bool whole) {
+        componentMeshes_.clear();
+        for (std::uint32_t const* slot = first; slot != last; ++slot) {
+            if (progress_) progress_->setProgress(++reported_);
+            std::size_t const m = meshOf(*slot);
+            if (componentMeshes_.empty() || componentMeshes_.back() != m) {
+                if (std::find(componentMeshes_.begin(), componentMeshes_.end(), m) ==
+                    componentMeshes_.end())
+                    componentMeshes_.push_back(m);
+            }
+        }
+        if (whole) {
+            std::vector<VertexRecord*> order;
+            if (checkMove(order)) {
+                moveWhole(std::move(order));
+                return;
+            }
+        }
+        copy(first, last);
     }
 
     /// The id in the new Vertex node of an old vertex, made on first use.
@@ -183,11 +218,10 @@ class Splitter {
         return entry;
     }
 
-    /// Makes the new nodes of one component, given its slots in slot order.
-    void build(std::uint32_t const* first, std::uint32_t const* last) {
+    /// Makes the new nodes of one component from copies of its records.
+    void copy(std::uint32_t const* first, std::uint32_t const* last) {
         std::size_t const size = static_cast<std::size_t>(last - first);
-        if (whole_ && moveWhole()) return;
-
+        if (newId_.empty()) newId_.assign(vertex_->getVertices().size(), -1);
         auto* w = new LibraryVertex();
         state_->addNode(w);  // its meshes may be reached later in this walk: split once
         std::vector<LibraryMesh*> made(meshes_.size(), nullptr);
@@ -260,15 +294,46 @@ class Splitter {
         }
     }
 
-    /// One mesh that is one component and alone holds its records: the copy would be
-    /// the same structure over renumbered vertices, so the records move to the new nodes
-    /// instead of being copied, and the old nodes are left empty. Checked first: faces
-    /// made in id order by createFace only, every record counted where it belongs, and
-    /// nothing else (another node, an old shape that stays) still refers to them. False,
-    /// with nothing changed, when any of this does not hold.
+    // The move.
+
+    /// What the pass over the faces gathers for the move check.
+    struct MoveTally {
+        std::vector<VertexRecord*> firstUse;  // the node's vertices as the faces first use them
+        std::size_t corners = 0;
+        std::size_t halfEdges = 0;  // half-edges that start at the used vertices
+        std::size_t links = 0;      // entries in the face arrays of the used vertices
+    };
+
+    /// Whether the one component, holding every slot, may take the old records instead of
+    /// copies of them; if so, `order` lists the old vertices in the order the faces first
+    /// use them. False, with nothing changed, otherwise.
     ///
-    /// Whether the nodes allow it, checked before the faces are joined.
-    bool movable() const {
+    /// A copy makes, face by face in slot order, a vertex on its first use and each face
+    /// with createFace over the new ids. For a mesh that createFace alone built in id order
+    /// over its own Vertex node, that replays the building of the mesh itself: the same
+    /// faces at the same ids, the same edges in the same order, the same half-edge and face
+    /// arrays at every vertex, over vertices renumbered by first use, with vertices no face
+    /// uses left out. Moving the records and renumbering them so gives that same result,
+    /// entry for entry, without a second copy of the mesh. It holds when
+    /// - the nodes allow it (`nodesAllowMove`): one mesh on the Vertex node and nothing else
+    ///   on it, the mesh built in order and alone with its Vertex node on the records'
+    ///   storage, and each of its parents a shape in the graph, which the split replaces
+    ///   and releases, so that nothing left in the graph sees the old nodes;
+    /// - every face and corner is where createFace puts it (`tallyFaces`): each face at its
+    ///   id, the vertex of each corner one of the node's, the face among the left faces of
+    ///   the corner's half-edge;
+    /// - no record links outside these faces (`linksStayInside`): the half-edges of the
+    ///   used vertices are the mesh's edges, two per edge; each used vertex lists a face
+    ///   once per corner; the edges list each face once per side it bounds.
+    /// Attributes keep the value each face reads; the move settles them as a copy would.
+    bool checkMove(std::vector<VertexRecord*>& order) const {
+        if (!nodesAllowMove()) return false;
+        MoveTally tally;
+        if (!tallyFaces(tally) || !linksStayInside(tally)) return false;
+        order.swap(tally.firstUse);
+        return true;
+    }
+    bool nodesAllowMove() const {
         if (meshes_.size() != 1 || vertex_->getParentNumber() != 1) return false;
         LibraryMesh* mesh = meshes_.front();
         if (!mesh->isInOrder() || !mesh->ownsItsRecords() || mesh->getParentNumber() == 0)
@@ -279,45 +344,48 @@ class Splitter {
         }
         return true;
     }
-    /// While joining, one corner of a face at `slot` in the one mesh: its vertex must be
-    /// one of the node's and the face on the half-edge's left; vertices are listed in the
-    /// order the faces first use them, the ids a copy would give.
-    void track(std::size_t slot, FaceRecord* f, LibraryEdge* h) {
-        VertexRecord* u = h->getFromVertex();
-        auto const id = static_cast<std::size_t>(u->getId());
+    /// One pass over the faces of the one mesh, in slot order: false at the first face or
+    /// corner out of place; otherwise the vertices in first-use order and the counts.
+    bool tallyFaces(MoveTally& tally) const {
+        auto const& faces = meshes_.front()->getFaces();
         auto const& old = vertex_->getVertices();
-        auto const& left = h->getLeftFaces();
-        if (static_cast<std::size_t>(f->getId()) != slot || id >= old.size() || old[id] != u ||
-            std::find(left.begin(), left.end(), f) == left.end()) {
-            movable_ = false;
-            return;
+        std::vector<bool> used(old.size(), false);
+        tally.firstUse.reserve(old.size());
+        for (std::size_t slot = 0; slot < faces.size(); ++slot) {
+            FaceRecord* f = faces[slot];
+            if (!f || static_cast<std::size_t>(f->getId()) != slot) return false;
+            for (LibraryEdge* h : f->getEdges()) {
+                VertexRecord* u = h->getFromVertex();
+                auto const id = static_cast<std::size_t>(u->getId());
+                if (id >= old.size() || old[id] != u) return false;
+                auto const& left = h->getLeftFaces();
+                if (std::find(left.begin(), left.end(), f) == left.end()) return false;
+                ++tally.corners;
+                if (used[id]) continue;
+                used[id] = true;
+                tally.firstUse.push_back(u);
+                tally.halfEdges += u->getEdges().size();
+                tally.links += u->getFaces().size();
+            }
         }
-        ++corners_;
-        if (newId_[id] >= 0) return;
-        newId_[id] = static_cast<int>(firstUse_.size());
-        firstUse_.push_back(u);
-        halfEdges_ += u->getEdges().size();
-        links_ += u->getFaces().size();
-        // The attributes a move must leave; each face keeps its value, so a copy made
-        // instead reads the same values.
-        u->settleAsCopied();
+        return true;
     }
-    bool moveWhole() {
-        if (!movable_) return false;
-        LibraryMesh* mesh = meshes_.front();
-        // Every half-edge and face link of the node's vertices belongs to these faces: each
-        // edge has its two half-edges at vertices the faces use, each vertex lists a face
-        // once per corner, each half-edge lists the faces it bounds.
-        if (halfEdges_ != 2 * mesh->getEdges().size() || links_ != corners_) return false;
+    bool linksStayInside(MoveTally const& tally) const {
+        auto const& edges = meshes_.front()->getEdges();
+        if (tally.halfEdges != 2 * edges.size() || tally.links != tally.corners) return false;
         std::size_t sides = 0;
-        for (LibraryEdge* h : mesh->getEdges()) {
+        for (LibraryEdge* h : edges) {
             auto const* c = h->getContent();
             sides += c->getFirstFaces().size() + c->getSecondFaces().size();
         }
-        if (sides != corners_) return false;
-        std::vector<VertexRecord*> order;
-        order.swap(firstUse_);
-
+        return sides == tally.corners;
+    }
+    /// The records of the one mesh and its Vertex node go to new nodes, the vertices in
+    /// `order`; the old nodes are left empty.
+    void moveWhole(std::vector<VertexRecord*> order) {
+        // The entries a copy would make, for the attributes the move leaves in place.
+        for (VertexRecord* u : order) u->settleAsCopied();
+        LibraryMesh* mesh = meshes_.front();
         auto* w = new LibraryVertex();
         state_->addNode(w);
         w->adopt(*vertex_, std::move(order));
@@ -325,10 +393,9 @@ class Splitter {
         moved->addChild(w);
         moved->getMeshData() = mesh->getMeshData();
         moved->adopt(*mesh);
-        std::vector<LibraryMesh*> made{moved};
-        placeShapes(made);
-        return true;
+        placeShapes(std::vector<LibraryMesh*>{moved});
     }
+
     void detachOldShapes() {
         for (LibraryMesh* mesh : meshes_) {
             for (X3DAbstractNode* parent : mesh->getParentList()) {
@@ -343,14 +410,10 @@ class Splitter {
     LibraryVertex* vertex_;
     State* state_;
     Progress* progress_ = nullptr;
+    int reported_ = 0;  // faces reported to the progress so far
     std::vector<LibraryMesh*> meshes_;
-    std::vector<std::size_t> offsets_;       // first slot of each mesh, then the end
-    std::vector<std::uint32_t> root_;        // per slot: the slot it joined, while joining
-    bool whole_ = false;                     // one component holding every slot
-    bool movable_ = false;                   // whether moveWhole may move the records
-    std::vector<VertexRecord*> firstUse_;    // old vertices in first-use order, if movable
-    std::size_t corners_ = 0;                // corners tracked
-    std::size_t halfEdges_ = 0, links_ = 0;  // half-edges and face links of used vertices
+    std::vector<std::size_t> offsets_;  // first slot of each mesh, then the end
+    std::vector<std::uint32_t> root_;   // per slot: the slot it joined, while partitioning
     std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
     std::vector<std::size_t> componentMeshes_;  // meshes of the component, first reached first
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped
