@@ -1,36 +1,73 @@
 // `orvex view`: an interactive window on a scene (when built with GLFW).
 #include <iostream>
 
-#include "SceneCommands.h"
-#include "SceneTool.h"
+#include "tools/commands/Commands.h"
+#include "tools/support/Exit.h"
+#include "tools/support/Load.h"
+#include "tools/support/SceneView.h"
 
 #ifdef ORVEX_HAVE_GLFW
 #define GLFW_INCLUDE_GLU
 #include <GLFW/glfw3.h>
 
 #include <cmath>
+#include <memory>
 
-#include "Png.h"
 #include "orvex/orvex.h"
+#include "tools/Png.h"
 #endif
 
-namespace OrvexTool {
+namespace OrvexTool::View {
 
-char const* const viewUsage =
+namespace {
+
+char const* const usage =
     "usage: orvex view FILE [--size WxH] [--azimuth DEG] [--elevation DEG]\n"
-    "                  [--background R,G,B] [--click X,Y] [--snapshot OUT.png] [--quiet]\n"
+    "                  [--background R,G,B] [--click X,Y] [--snapshot OUT.png]\n"
+    "                  [--no-inline] [--partial] [--quiet] [--parser fast|xerces]\n"
     "Opens a window on FILE. Drag to orbit, wheel to zoom, right-drag to pan, click to\n"
     "pick (the shape is printed and its box marked), r reloads the file, Esc quits.\n"
     "  --size WxH          window size (default 800x600)\n"
     "  --azimuth, --elevation, --background  as for 'orvex render'\n"
     "  --click X,Y         click at pixel (X, Y) once the window is up (for scripts)\n"
-    "  --snapshot OUT.png  write the first frame to OUT.png and quit (for scripts)\n";
+    "  --snapshot OUT      write the first frame to OUT (.png, .jpg) and quit (for scripts)\n"
+    "  --no-inline         do not expand Inline nodes\n"
+    "  --partial           show what was read even when FILE ends in an XML error\n";
+
+/// The options of the window beside those of the picture.
+struct WindowOptions {
+    std::string file;
+    std::string snapshot;  // save the first frame there and quit
+    bool click = false;    // click at (x, y) before the first frame
+    double x = 0, y = 0;
+};
+
+/// Reads the command line; the exit code of bad usage (printed) or -1 to go on.
+int readOptions(Arguments const& args, ViewOptions& view, WindowOptions& window) {
+    if (!checkFiles(args, false)) return exitUsage;
+    if (!viewOptions(args, view)) return exitUsage;
+    window.file = args.operands()[0];
+    window.snapshot = args.value("--snapshot");
+    if (args.has("--snapshot") && !checkPictureName(args, window.snapshot)) return exitUsage;
+    if (args.has("--click")) {
+        std::string const value = args.value("--click");
+        std::size_t comma = value.find(',');
+        if (comma == std::string::npos || !parseNumber(value.substr(0, comma), window.x) ||
+            !parseNumber(value.substr(comma + 1), window.y) || window.x < 0 || window.y < 0)
+            return args.usageError("--click takes X,Y, a pixel of the window");
+        window.click = true;
+    }
+    return -1;
+}
+
+}  // namespace
 
 #ifndef ORVEX_HAVE_GLFW
 
-int viewCommand(int argc, char** argv) {
-    SceneOptions o;
-    int status = parseSceneOptions("view", argc, argv, viewUsage, o);
+int run(Arguments const& args) {
+    ViewOptions view;
+    WindowOptions window;
+    int status = readOptions(args, view, window);
     if (status >= 0) return status;
     std::cerr << "orvex view: this orvex was built without GLFW, so it has no window; "
                  "use 'orvex render' or rebuild with libglfw3-dev installed\n";
@@ -49,29 +86,34 @@ constexpr double clickSlack = 3;
 /// The window's state: the scene, the camera angles, the mouse and the last pick.
 class Viewer {
   public:
-    explicit Viewer(SceneOptions const& o) : options_(o), angles_(o.angles) {}
-    ~Viewer() {
-        scene_.release();
-        X3DProcessor::removeAllInstances();
-        X3DLoader::removeAllInstances();
-    }
+    Viewer(Arguments const& args, ViewOptions const& view, std::string file)
+        : args_(args),
+          view_(view),
+          file_(std::move(file)),
+          log_(args.quiet()),
+          angles_(view.angles) {}
     Viewer(Viewer const&) = delete;
     Viewer& operator=(Viewer const&) = delete;
 
     bool load() {
         picked_ = PickResult();
-        std::string error;
-        return loadScene(scene_, options_, log_, error);
+        LoadedScene loaded = loadScene(file_, loadOptions(args_, true), log_);
+        if (!loaded.scene()) return false;
+        if (!goOnWith(loaded, args_, log_, "nothing is shown", "shows what was read")) return false;
+        // A new facade each time; the previous one goes first, with the shared components.
+        shown_.reset();
+        shown_ = std::make_unique<ShownScene>();
+        return shown_->show(loaded, log_);
     }
 
     void frame(int width, int height) {
         width_ = width;
         height_ = height;
-        camera_ = sceneCamera(scene_, angles_, width, height);
-        beginFrame(width, height, options_.background);
+        camera_ = sceneCamera(shown_ ? shown_->box() : SceneBox(), angles_, width, height);
+        beginFrame(width, height, view_.background);
         loadProjection(camera_);
         loadView(camera_);
-        scene_.draw();
+        if (shown_) shown_->facade().draw();
         drawPickMarks(picked_);
     }
 
@@ -107,24 +149,24 @@ class Viewer {
     }
 
     void reload() {
-        std::cout << "reloading " << options_.file << "\n";
+        std::cout << "reloading " << file_ << "\n";
         load();
     }
 
     void pick(double x, double y) {
-        if (width_ <= 0 || height_ <= 0) return;
-        picked_ = pickScene(scene_, camera_, x, y, width_, height_);
-        printPick(std::cout, picked_, options_, x, y);
+        if (!shown_ || width_ <= 0 || height_ <= 0) return;
+        picked_ = pickScene(shown_->facade(), camera_, x, y, width_, height_);
+        printPick(std::cout, picked_, file_, false, x, y);
         std::cout.flush();
-        log_.relay(options_.file, options_.quiet);
+        log_.relay(file_);
     }
 
-    void relayLog() { log_.relay(options_.file, options_.quiet); }
-
   private:
-    SceneOptions const& options_;
-    LogRelay log_;
-    SimpleX3DGLScene scene_;
+    Arguments const& args_;
+    ViewOptions const& view_;
+    std::string file_;
+    Log log_;
+    std::unique_ptr<ShownScene> shown_;
     ViewAngles angles_;
     Camera camera_;
     PickResult picked_;
@@ -180,9 +222,10 @@ void onError(int /*code*/, char const* description) {
 
 }  // namespace
 
-int viewCommand(int argc, char** argv) {
-    SceneOptions o;
-    int status = parseSceneOptions("view", argc, argv, viewUsage, o);
+int run(Arguments const& args) {
+    ViewOptions view;
+    WindowOptions window;
+    int status = readOptions(args, view, window);
     if (status >= 0) return status;
     glfwSetErrorCallback(onError);
     if (!glfwInit()) {
@@ -192,60 +235,76 @@ int viewCommand(int argc, char** argv) {
     // A 24-bit X screen has no visual with an alpha channel.
     glfwWindowHint(GLFW_ALPHA_BITS, 0);
     glfwWindowHint(GLFW_DEPTH_BITS, 24);
-    std::string title = "orvex view " + o.file;
-    GLFWwindow* window = glfwCreateWindow(o.width, o.height, title.c_str(), nullptr, nullptr);
-    if (!window) {
+    std::string title = "orvex view " + window.file;
+    GLFWwindow* glfw = glfwCreateWindow(view.width, view.height, title.c_str(), nullptr, nullptr);
+    if (!glfw) {
         std::cerr << "orvex view: cannot open a window with an OpenGL context\n";
         glfwTerminate();
         return exitFailed;
     }
-    glfwMakeContextCurrent(window);
+    glfwMakeContextCurrent(glfw);
     glfwSwapInterval(1);
     int result = exitOk;
     {
-        Viewer viewer(o);
-        glfwSetWindowUserPointer(window, &viewer);
+        Viewer viewer(args, view, window.file);
+        glfwSetWindowUserPointer(glfw, &viewer);
         if (!viewer.load()) {
             result = exitFailed;
         } else {
-            glfwSetMouseButtonCallback(window, onMouseButton);
-            glfwSetCursorPosCallback(window, onCursor);
-            glfwSetScrollCallback(window, onScroll);
-            glfwSetKeyCallback(window, onKey);
-            bool clickPending = o.clickFirst;
-            while (!glfwWindowShouldClose(window)) {
+            glfwSetMouseButtonCallback(glfw, onMouseButton);
+            glfwSetCursorPosCallback(glfw, onCursor);
+            glfwSetScrollCallback(glfw, onScroll);
+            glfwSetKeyCallback(glfw, onKey);
+            bool clickPending = window.click;
+            while (!glfwWindowShouldClose(glfw)) {
                 int width, height;
-                glfwGetFramebufferSize(window, &width, &height);
+                glfwGetFramebufferSize(glfw, &width, &height);
                 viewer.frame(width, height);
                 if (clickPending) {
                     // The pick needs the camera of a drawn frame; the marks show in the next.
                     clickPending = false;
-                    viewer.pick(o.pickX, o.pickY);
+                    viewer.pick(window.x, window.y);
                     continue;
                 }
-                if (!o.snapshot.empty()) {
+                if (!window.snapshot.empty()) {
                     std::string error;
-                    if (!writePng(o.snapshot, readFramebuffer(width, height), error)) {
-                        std::cerr << "orvex: " << o.snapshot << ": cannot be written: " << error
-                                  << "\n";
+                    if (!writePicture(window.snapshot, readFramebuffer(width, height), error)) {
+                        std::cerr << "orvex: " << window.snapshot
+                                  << ": cannot be written: " << error << "\n";
                         result = exitFailed;
                     } else {
-                        std::cout << "wrote " << o.snapshot << " (" << width << "x" << height
+                        std::cout << "wrote " << window.snapshot << " (" << width << "x" << height
                                   << ")\n";
                     }
                     break;
                 }
-                glfwSwapBuffers(window);
+                glfwSwapBuffers(glfw);
                 glfwWaitEvents();
             }
         }
-        glfwSetWindowUserPointer(window, nullptr);
+        glfwSetWindowUserPointer(glfw, nullptr);
     }
-    glfwDestroyWindow(window);
+    glfwDestroyWindow(glfw);
     glfwTerminate();
     return result;
 }
 
 #endif
 
-}  // namespace OrvexTool
+Command command() {
+    return {"view",
+            "view FILE [VIEW]                     open a window on the scene",
+            usage,
+            {sizeOption,
+             azimuthOption,
+             elevationOption,
+             backgroundOption,
+             {"--click", nullptr, true},
+             {"--snapshot", nullptr, true},
+             inlineOption,
+             noInlineOption,
+             partialOption},
+            run};
+}
+
+}  // namespace OrvexTool::View
