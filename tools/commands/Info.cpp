@@ -17,15 +17,16 @@ namespace {
 using namespace Orvex;
 
 char const* const usage =
-    "usage: orvex info FILE... [--validate] [--json] [--inline] [--quiet]\n"
+    "usage: orvex info FILE... [--validate] [--json] [--no-inline] [--quiet]\n"
     "                          [--parser fast|xerces]\n"
     "Loads each FILE ('-': standard input) and prints the number of nodes per type, the\n"
     "number of DEF names and of shared nodes, the geometry, the scene's bounding box, the\n"
     "warnings logged and the load time: one block per file, or one JSON line per file.\n"
     "Exit 1 when any file could not be read whole (or, with --validate, is invalid).\n"
-    "  --validate  also check the face sets' indices (exit 1 when invalid)\n"
-    "  --json      print one JSON object per file instead of text\n"
-    "  --inline    replace Inline nodes by the scenes of their files first\n";
+    "  --validate   also check the face sets' indices (exit 1 when invalid)\n"
+    "  --json       print one JSON object per file instead of text\n"
+    "  --no-inline  count the file alone: by default Inline nodes are replaced by the\n"
+    "               scenes of their files first, so that the box is the one render frames\n";
 
 std::string readerName(Arguments const& args) {
     return args.xerces() ? "xerces" : "fast (pugixml)";
@@ -51,7 +52,7 @@ void jsonObject(std::ostream& o, Map const& map) {
 
 /// Reads one file and prints its block or JSON line; the file's exit code.
 int infoOf(std::string const& file, Arguments const& args, Log& log, bool& separate) {
-    LoadedScene loaded = loadScene(file, loadOptions(args, false), log);
+    LoadedScene loaded = loadScene(file, loadOptions(args, true), log);
     X3D::Scene* scene = loaded.scene();
     if (!scene) return loadFailed(loaded, args);
     bool const validate = args.has("--validate");

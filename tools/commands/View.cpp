@@ -60,6 +60,13 @@ int readOptions(Arguments const& args, ViewOptions& view, WindowOptions& window)
     return -1;
 }
 
+/// Reads the file the program's way; false (with the reason printed) when there is
+/// nothing to show.
+bool readScene(Arguments const& args, std::string const& file, Log& log, LoadedScene& loaded) {
+    loaded = loadScene(file, loadOptions(args, true), log);
+    return loaded.scene() && goOnWith(loaded, args, log, "nothing is shown", "shows what was read");
+}
+
 }  // namespace
 
 #ifndef ORVEX_HAVE_GLFW
@@ -69,6 +76,9 @@ int run(Arguments const& args) {
     WindowOptions window;
     int status = readOptions(args, view, window);
     if (status >= 0) return status;
+    Log log(args.quiet());
+    LoadedScene loaded;
+    if (!readScene(args, window.file, log, loaded)) return exitFailed;
     std::cerr << "orvex view: this orvex was built without GLFW, so it has no window; "
                  "use 'orvex render' or rebuild with libglfw3-dev installed\n";
     return exitFailed;
@@ -86,20 +96,14 @@ constexpr double clickSlack = 3;
 /// The window's state: the scene, the camera angles, the mouse and the last pick.
 class Viewer {
   public:
-    Viewer(Arguments const& args, ViewOptions const& view, std::string file)
-        : args_(args),
-          view_(view),
-          file_(std::move(file)),
-          log_(args.quiet()),
-          angles_(view.angles) {}
+    Viewer(Arguments const& args, ViewOptions const& view, std::string file, Log& log)
+        : args_(args), view_(view), file_(std::move(file)), log_(log), angles_(view.angles) {}
     Viewer(Viewer const&) = delete;
     Viewer& operator=(Viewer const&) = delete;
 
-    bool load() {
+    /// Shows a scene read with `readScene`.
+    bool show(LoadedScene& loaded) {
         picked_ = PickResult();
-        LoadedScene loaded = loadScene(file_, loadOptions(args_, true), log_);
-        if (!loaded.scene()) return false;
-        if (!goOnWith(loaded, args_, log_, "nothing is shown", "shows what was read")) return false;
         // A new facade each time; the previous one goes first, with the shared components.
         shown_.reset();
         shown_ = std::make_unique<ShownScene>();
@@ -150,7 +154,8 @@ class Viewer {
 
     void reload() {
         std::cout << "reloading " << file_ << "\n";
-        load();
+        LoadedScene loaded;
+        if (readScene(args_, file_, log_, loaded)) show(loaded);
     }
 
     void pick(double x, double y) {
@@ -165,7 +170,7 @@ class Viewer {
     Arguments const& args_;
     ViewOptions const& view_;
     std::string file_;
-    Log log_;
+    Log& log_;
     std::unique_ptr<ShownScene> shown_;
     ViewAngles angles_;
     Camera camera_;
@@ -227,6 +232,10 @@ int run(Arguments const& args) {
     WindowOptions window;
     int status = readOptions(args, view, window);
     if (status >= 0) return status;
+    // The file first: its faults are reported without a window system.
+    Log log(args.quiet());
+    LoadedScene loaded;
+    if (!readScene(args, window.file, log, loaded)) return exitFailed;
     glfwSetErrorCallback(onError);
     if (!glfwInit()) {
         std::cerr << "orvex view: no window system (is DISPLAY set?)\n";
@@ -246,9 +255,9 @@ int run(Arguments const& args) {
     glfwSwapInterval(1);
     int result = exitOk;
     {
-        Viewer viewer(args, view, window.file);
+        Viewer viewer(args, view, window.file, log);
         glfwSetWindowUserPointer(glfw, &viewer);
-        if (!viewer.load()) {
+        if (!viewer.show(loaded)) {
             result = exitFailed;
         } else {
             glfwSetMouseButtonCallback(glfw, onMouseButton);

@@ -14,7 +14,7 @@ namespace {
 char const* const version = "orvex " ORVEX_VERSION;
 
 void printProgramUsage(std::ostream& out, std::vector<Command> const& commands) {
-    out << "usage: orvex [--quiet] [--parser fast|xerces] COMMAND [OPTIONS] FILE...\n"
+    out << "usage: orvex COMMAND [OPTIONS] FILE...\n"
            "\n"
            "Commands:\n";
     for (Command const& c : commands) out << "  " << c.summary << "\n";
