@@ -1,5 +1,6 @@
 // `orvex pick`: the shape seen at a pixel of the picture `orvex render` draws.
 #include <iostream>
+#include <memory>
 
 #include "orvex/orvex.h"
 #include "tools/commands/Commands.h"
@@ -38,13 +39,14 @@ int run(Arguments const& args) {
     std::string const& file = args.operands()[0];
     bool const json = args.has("--json");
     Log log(args.quiet());
-    Orvex::HeadlessGL context(view.width, view.height);
-    if (!context.valid()) {
-        log.error(file, "no OpenGL context: " + context.error());
+    LoadedScene loaded;
+    std::unique_ptr<Orvex::HeadlessGL> context = contextDuring(
+        view.width, view.height, [&] { loaded = loadScene(file, loadOptions(args, true), log); });
+    if (!loaded.scene()) return loadFailed(loaded, args);
+    if (!context->valid()) {
+        log.error(file, "no OpenGL context: " + context->error());
         return exitFailed;
     }
-    LoadedScene loaded = loadScene(file, loadOptions(args, true), log);
-    if (!loaded.scene()) return loadFailed(loaded, args);
     if (!goOnWith(loaded, args, log, "nothing is picked", "picks in what was read"))
         return exitFailed;
     ShownScene shown;

@@ -1,5 +1,6 @@
 // `orvex render`: a scene drawn off screen into a PNG or JPEG file.
 #include <iostream>
+#include <memory>
 
 #include "orvex/orvex.h"
 #include "tools/Png.h"
@@ -40,18 +41,18 @@ int run(Arguments const& args) {
     if (!viewOptions(args, view)) return exitUsage;
     std::string const& file = args.operands()[0];
     Log log(args.quiet());
-    // Textures are loaded into the context while the GL scene is built: it comes first.
-    Orvex::HeadlessGL context(view.width, view.height);
-    if (!context.valid()) {
-        log.error(file, "no OpenGL context: " + context.error());
+    Picture picture;
+    LoadedScene loaded;
+    // The context is needed from the GL build on (textures are loaded into it).
+    std::unique_ptr<Orvex::HeadlessGL> context = contextDuring(
+        view.width, view.height, [&] { loaded = loadScene(file, loadOptions(args, true), log); });
+    if (!loaded.scene()) return exitFailed;
+    if (!context->valid()) {
+        log.error(file, "no OpenGL context: " + context->error());
         return exitFailed;
     }
-    Picture picture;
+    if (!goOnWith(loaded, args, log, "nothing is drawn", "draws what was read")) return exitFailed;
     {
-        LoadedScene loaded = loadScene(file, loadOptions(args, true), log);
-        if (!loaded.scene()) return exitFailed;
-        if (!goOnWith(loaded, args, log, "nothing is drawn", "draws what was read"))
-            return exitFailed;
         ShownScene shown;
         if (!shown.show(loaded, log)) return exitFailed;
         Camera camera = sceneCamera(shown.box(), view.angles, view.width, view.height);

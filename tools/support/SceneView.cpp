@@ -1,5 +1,6 @@
 #include "tools/support/SceneView.h"
 
+#include <EGL/egl.h>
 #include <GL/gl.h>
 
 #include <cctype>
@@ -9,6 +10,7 @@
 #include <map>
 #include <sstream>
 #include <streambuf>
+#include <thread>
 #include <unordered_map>
 
 #include "orvex/orvex.h"
@@ -94,6 +96,21 @@ bool writePicture(std::string const& path, Picture const& picture, std::string& 
     // Quality 90: no visible blocks on the flat colours of a rendered scene.
     if (extension == ".jpg" || extension == ".jpeg") return writeJpeg(path, picture, 90, error);
     return writePng(path, picture, error);
+}
+
+std::unique_ptr<HeadlessGL> contextDuring(int width, int height,
+                                          std::function<void()> const& work) {
+    std::unique_ptr<HeadlessGL> context;
+    std::thread maker([&context, width, height] {
+        context = std::make_unique<HeadlessGL>(width, height);
+        // A context is current on one thread at a time: this one lets it go.
+        if (context->valid())
+            eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    });
+    work();
+    maker.join();
+    if (context->valid()) context->makeCurrent();
+    return context;
 }
 
 Camera sceneCamera(SceneBox const& box, ViewAngles const& angles, int width, int height) {

@@ -4,13 +4,16 @@
 #define ORVEX_TOOLS_SUPPORT_SCENEVIEW_H
 
 #include <array>
+#include <functional>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "orvex/scene/SimpleX3DGLScene.h"
 #include "tools/Camera.h"
 #include "tools/Png.h"
+#include "tools/headless/HeadlessGL.h"
 #include "tools/support/Load.h"
 
 namespace OrvexTool {
@@ -38,6 +41,12 @@ bool checkPictureName(Arguments const& args, std::string const& path);
 /// Writes the picture as PNG or, for a name ending in .jpg or .jpeg, as JPEG. False with
 /// the reason in `error`.
 bool writePicture(std::string const& path, Picture const& picture, std::string& error);
+
+/// The headless context of a width × height picture, created on a thread of its own
+/// while `work` (reading the file) runs on this one, then made current here: the
+/// driver's start-up costs no time of its own.
+std::unique_ptr<Orvex::HeadlessGL> contextDuring(int width, int height,
+                                                 std::function<void()> const& work);
 
 /// The camera that frames the box for the angles and a picture of width × height.
 Camera sceneCamera(SceneBox const& box, ViewAngles const& angles, int width, int height);
