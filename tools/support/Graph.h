@@ -29,7 +29,7 @@ void walkGraph(Orvex::X3DAbstractNode* root, Value start, Visit visit) {
     }
 }
 
-/// Every node below `root` once, parents before their children, in file order.
+/// Every node below `root` once, at its first use in file order.
 std::vector<Orvex::X3DAbstractNode*> graphNodes(Orvex::X3DAbstractNode* root);
 
 }  // namespace OrvexTool
