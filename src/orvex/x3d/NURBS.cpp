@@ -130,10 +130,10 @@ NurbsSurface::NurbsSurface(NurbsSurface const& other)
       vKnot_(other.vKnot_),
       uOrder_(other.uOrder_),
       vOrder_(other.vOrder_) {
-    copySlots(slots(), const_cast<NurbsSurface&>(other).slots());
+    slots().linkOccupantsOf(const_cast<NurbsSurface&>(other).slots());
 }
 
-NurbsSurface::~NurbsSurface() { unlinkSlots(slots()); }
+NurbsSurface::~NurbsSurface() { slots().unlink(); }
 
 X3DAbstractNode* NurbsSurface::clone() const { return new NurbsSurface(*this); }
 
@@ -170,18 +170,18 @@ SFString& NurbsSurface::write(SFString& s) const {
 
 bool NurbsSurface::hasChildField(SFString const& name) const { return name == "texCoord"; }
 
-MFAbstractNode NurbsSurface::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode NurbsSurface::getChildList() { return withKept(slots().children()); }
 
 bool NurbsSurface::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::NurbsSurface::addChild");
+    return slots().add(child, keepOpaque("X3D::NurbsSurface::addChild"));
 }
 
 bool NurbsSurface::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::NurbsSurface::setChild");
+    return slots().set(child, keepOpaque("X3D::NurbsSurface::setChild"));
 }
 
 bool NurbsSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // NurbsTextureSurface
@@ -348,12 +348,12 @@ TrimmedSurface::TrimmedSurface(NurbsSurface* surface) {
 // The source is only read.
 TrimmedSurface::TrimmedSurface(TrimmedSurface const& other) : X3DParametricGeometryNode(other) {
     for (X3DNode* contour : other.trimmingContour_) TrimmedSurface::setChild(contour);
-    copySlots(slots(), const_cast<TrimmedSurface&>(other).slots());
+    slots().linkOccupantsOf(const_cast<TrimmedSurface&>(other).slots());
 }
 
 TrimmedSurface::~TrimmedSurface() {
     unlinkList(trimmingContour_);
-    unlinkSlots(slots());
+    slots().unlink();
 }
 
 X3DAbstractNode* TrimmedSurface::clone() const { return new TrimmedSurface(*this); }
@@ -365,7 +365,7 @@ bool TrimmedSurface::store(X3DAbstractNode* child, bool replace, char const* who
         return !held && addToList(trimmingContour_, child, accepts<Contour2D>, who);
     }
     // Surfaces, and the refusal lines for NULL and for any other class.
-    return replace ? setInSlots(slots(), child, who) : addToSlots(slots(), child, who);
+    return replace ? slots().set(child, keepOpaque(who)) : slots().add(child, keepOpaque(who));
 }
 
 bool TrimmedSurface::hasChildField(SFString const& name) const {
@@ -374,7 +374,7 @@ bool TrimmedSurface::hasChildField(SFString const& name) const {
 
 MFAbstractNode TrimmedSurface::getChildList() {
     MFAbstractNode list = listChildren(trimmingContour_);
-    for (X3DAbstractNode* node : slotChildren(slots())) list.push_back(node);
+    for (X3DAbstractNode* node : slots().children()) list.push_back(node);
     appendKeptChildren(list);
     return list;
 }
@@ -388,7 +388,7 @@ bool TrimmedSurface::setChild(X3DAbstractNode* const& child) {
 }
 
 bool TrimmedSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(trimmingContour_, child) || removeFromSlots(slots(), child) ||
+    return removeFromList(trimmingContour_, child) || slots().remove(child) ||
            removeKeptChild(child);
 }
 

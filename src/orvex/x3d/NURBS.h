@@ -153,7 +153,7 @@ class NurbsSurface : public X3DParametricGeometryNode {
     NurbsSurface(NurbsSurface const& other);
 
   private:
-    Slots<1> slots() { return {{{&texCoord_, accepts<X3DTextureCoordinateNode>}}}; }
+    Slots<1> slots() { return {this, {{childSlot<X3DTextureCoordinateNode>(texCoord_)}}}; }
 
     X3DNode* texCoord_ = nullptr;
     MFVec3f controlPoint_;
@@ -322,7 +322,7 @@ class TrimmedSurface : public X3DParametricGeometryNode {
     TrimmedSurface(TrimmedSurface const& other);
 
   private:
-    Slots<1> slots() { return {{{&surface_, accepts<NurbsSurface>}}}; }
+    Slots<1> slots() { return {this, {{childSlot<NurbsSurface>(surface_)}}}; }
     /// addChild (replace false) and setChild (replace true).
     bool store(X3DAbstractNode* child, bool replace, char const* who);
 

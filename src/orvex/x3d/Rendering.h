@@ -329,7 +329,7 @@ class IndexedLineSet : public X3DGeometryNode {
 
   private:
     Slots<2> slots() {
-        return {{{&color_, accepts<X3DColorNode>}, {&coord_, accepts<X3DCoordinateNode>}}};
+        return {this, {{childSlot<X3DColorNode>(color_), childSlot<X3DCoordinateNode>(coord_)}}};
     }
 
     X3DNode* color_ = nullptr;
@@ -366,7 +366,7 @@ class PointSet : public X3DGeometryNode {
 
   private:
     Slots<2> slots() {
-        return {{{&color_, accepts<X3DColorNode>}, {&coord_, accepts<X3DCoordinateNode>}}};
+        return {this, {{childSlot<X3DColorNode>(color_), childSlot<X3DCoordinateNode>(coord_)}}};
     }
 
     X3DNode* color_ = nullptr;

@@ -131,19 +131,16 @@ Appearance::Appearance(X3DMaterialNode* material, X3DTextureNode* texture,
 }
 
 Appearance::Appearance(Appearance const& other) : X3DAppearanceNode(other) {
-    copySlots(slots(), const_cast<Appearance&>(other).slots());
+    slots().linkOccupantsOf(const_cast<Appearance&>(other).slots());
 }
 
-Appearance::~Appearance() { unlinkSlots(slots()); }
+Appearance::~Appearance() { slots().unlink(); }
 
 X3DAbstractNode* Appearance::clone() const { return new Appearance(*this); }
 
 X3DNode::Slots<5> Appearance::slots() {
-    return {{{&material_, accepts<X3DMaterialNode>},
-             {&texture_, accepts<X3DTextureNode>},
-             {&textureTransform_, accepts<X3DTextureTransformNode>},
-             {&lineProperties_, accepts<LineProperties>},
-             {&fillProperties_, accepts<FillProperties>}}};
+    return ShapeSlots<>::appearance(this, material_, texture_, textureTransform_, lineProperties_,
+                                    fillProperties_);
 }
 
 void Appearance::setTexture(X3DTextureNode* texture) { setSlot(texture_, texture); }
@@ -157,18 +154,18 @@ bool Appearance::hasChildField(SFString const& name) const {
            name == "lineProperties" || name == "fillProperties";
 }
 
-MFAbstractNode Appearance::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode Appearance::getChildList() { return withKept(slots().children()); }
 
 bool Appearance::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::Appearance::addChild");
+    return slots().add(child, keepOpaque("X3D::Appearance::addChild"));
 }
 
 bool Appearance::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::Appearance::setChild");
+    return slots().set(child, keepOpaque("X3D::Appearance::setChild"));
 }
 
 bool Appearance::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // X3DShapeNode
@@ -182,27 +179,27 @@ X3DShapeNode::X3DShapeNode(X3DGeometryNode* geometry, X3DAppearanceNode* appeara
 }
 
 X3DShapeNode::X3DShapeNode(X3DShapeNode const& other) : X3DChildNode(other) {
-    copySlots(slots(), const_cast<X3DShapeNode&>(other).slots());
+    slots().linkOccupantsOf(const_cast<X3DShapeNode&>(other).slots());
 }
 
-X3DShapeNode::~X3DShapeNode() { unlinkSlots(slots()); }
+X3DShapeNode::~X3DShapeNode() { slots().unlink(); }
 
 bool X3DShapeNode::hasChildField(SFString const& name) const {
     return name == "geometry" || name == "appearance";
 }
 
-MFAbstractNode X3DShapeNode::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode X3DShapeNode::getChildList() { return withKept(slots().children()); }
 
 bool X3DShapeNode::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::X3DShapeNode::addChild");
+    return slots().add(child, keepOpaque("X3D::X3DShapeNode::addChild"));
 }
 
 bool X3DShapeNode::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::X3DShapeNode::setChild");
+    return slots().set(child, keepOpaque("X3D::X3DShapeNode::setChild"));
 }
 
 bool X3DShapeNode::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // Shape

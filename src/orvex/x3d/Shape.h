@@ -126,6 +126,30 @@ class LineProperties : public X3DAppearanceChildNode {
     float width_;
 };
 
+/// The slot tables of shapes and appearances, for the X3D classes (the defaults) and for
+/// the classes of a graph that mirrors them (GL), so that both state their slots in one
+/// order: a shape's geometry then appearance; an appearance's material, texture,
+/// textureTransform, lineProperties, fillProperties.
+template <class Geometry = X3DGeometryNode, class AppearanceNode = X3DAppearanceNode,
+          class MaterialNode = X3DMaterialNode, class TextureNode = X3DTextureNode,
+          class TextureTransformNode = X3DTextureTransformNode, class Line = LineProperties,
+          class Fill = FillProperties>
+struct ShapeSlots {
+    template <class Node>
+    static ChildSlots<Node, 2> shape(X3DAbstractNode* owner, Node*& geometry, Node*& appearance) {
+        return {owner, {{childSlot<Geometry>(geometry), childSlot<AppearanceNode>(appearance)}}};
+    }
+    template <class Node>
+    static ChildSlots<Node, 5> appearance(X3DAbstractNode* owner, Node*& material, Node*& texture,
+                                          Node*& textureTransform, Node*& lineProperties,
+                                          Node*& fillProperties) {
+        return {owner,
+                {{childSlot<MaterialNode>(material), childSlot<TextureNode>(texture),
+                  childSlot<TextureTransformNode>(textureTransform),
+                  childSlot<Line>(lineProperties), childSlot<Fill>(fillProperties)}}};
+    }
+};
+
 /// Up to five property nodes in slots material, texture, textureTransform,
 /// lineProperties, fillProperties (slot order). Has no attributes.
 class Appearance : public X3DAppearanceNode {
@@ -195,10 +219,7 @@ class X3DShapeNode : public X3DChildNode {
     X3DShapeNode(X3DShapeNode const& other);
 
   private:
-    Slots<2> slots() {
-        return {
-            {{&geometry_, accepts<X3DGeometryNode>}, {&appearance_, accepts<X3DAppearanceNode>}}};
-    }
+    Slots<2> slots() { return ShapeSlots<>::shape(this, geometry_, appearance_); }
 
     X3DNode* geometry_ = nullptr;
     X3DNode* appearance_ = nullptr;

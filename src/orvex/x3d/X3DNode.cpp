@@ -109,9 +109,8 @@ void X3DNode::load(X3DFileElement const*) {}
 SFString& X3DNode::write(SFString& s) const { return s; }
 
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
-    if (!child) return refuseNull(who), false;
-    if (!ok(child)) return keepChild(child) || (refuseType(who, child), false);
-    list.push_back(static_cast<X3DNode*>(child));  // ok() accepts X3D node classes only
+    if (!ok(child)) return keepOpaque(who)(child);  // no test accepts null
+    list.push_back(static_cast<X3DNode*>(child));   // ok() accepts X3D node classes only
     addParentToChild(this, child);
     return true;
 }
