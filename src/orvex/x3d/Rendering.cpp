@@ -155,9 +155,7 @@ bool X3DComposedGeometryNode::removeChild(X3DAbstractNode* const& child) {
 
 // Triangle sets
 
-TriangleSet::TriangleSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("TriangleSet", "Rendering");
-}
+TriangleSet::TriangleSet() { defineTypeName("TriangleSet", "Rendering"); }
 
 TriangleSet::TriangleSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
                          X3DTextureCoordinateNode* texCoord, bool const& ccw,
@@ -181,13 +179,11 @@ void TriangleSet::load(X3DFileElement const* e) {
 SFString& TriangleSet::write(SFString& s) const {
     X3DComposedGeometryNode::write(s);
     writeFalse(s, "convex", convex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     return s;
 }
 
-TriangleFanSet::TriangleFanSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("TriangleFanSet", "Rendering");
-}
+TriangleFanSet::TriangleFanSet() { defineTypeName("TriangleFanSet", "Rendering"); }
 
 TriangleFanSet::TriangleFanSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
                                X3DTextureCoordinateNode* texCoord, bool const& ccw,
@@ -214,14 +210,12 @@ void TriangleFanSet::load(X3DFileElement const* e) {
 SFString& TriangleFanSet::write(SFString& s) const {
     X3DComposedGeometryNode::write(s);
     writeFalse(s, "convex", convex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     writeList(s, "fanCount", fanCount_);
     return s;
 }
 
-TriangleStripSet::TriangleStripSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("TriangleStripSet", "Rendering");
-}
+TriangleStripSet::TriangleStripSet() { defineTypeName("TriangleStripSet", "Rendering"); }
 
 TriangleStripSet::TriangleStripSet(X3DColorNode* color, X3DCoordinateNode* coord,
                                    X3DNormalNode* normal, X3DTextureCoordinateNode* texCoord,
@@ -248,16 +242,14 @@ void TriangleStripSet::load(X3DFileElement const* e) {
 SFString& TriangleStripSet::write(SFString& s) const {
     X3DComposedGeometryNode::write(s);
     writeFalse(s, "convex", convex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     writeList(s, "stripCount", stripCount_);
     return s;
 }
 
 // IndexedLineSet
 
-IndexedLineSet::IndexedLineSet() : colorPerVertex_(true), lineWidth_(1) {
-    defineTypeName("IndexedLineSet", "Rendering");
-}
+IndexedLineSet::IndexedLineSet() { defineTypeName("IndexedLineSet", "Rendering"); }
 
 IndexedLineSet::IndexedLineSet(X3DColorNode* color, X3DCoordinateNode* coord,
                                MFInt32 const& colorIndex, bool const& colorPerVertex,
@@ -300,7 +292,7 @@ SFString& IndexedLineSet::write(SFString& s) const {
     writeList(s, "colorIndex", colorIndex_);
     writeFalse(s, "colorPerVertex", colorPerVertex_);
     writeList(s, "coordIndex", coordIndex_);
-    writeAttribute(s, "lineWidth", lineWidth_, 1.0f);
+    writeAttribute(s, "lineWidth", lineWidth_, Defaults::lineWidth);
     return s;
 }
 

@@ -21,15 +21,7 @@ X3DMaterialNode::~X3DMaterialNode() = default;
 
 // Material
 
-Material::Material()
-    : ambientIntensity_(0.2f),
-      diffuseColor_(0.8f, 0.8f, 0.8f),
-      emissiveColor_(0, 0, 0),
-      shininess_(0.2f),
-      specularColor_(0, 0, 0),
-      transparency_(0) {
-    defineTypeName("Material", "Shape");
-}
+Material::Material() { defineTypeName("Material", "Shape"); }
 
 Material::Material(float const& ambientIntensity, SFColor const& diffuseColor,
                    SFColor const& emissiveColor, float const& shininess,
@@ -55,20 +47,18 @@ void Material::load(X3DFileElement const* e) {
 }
 
 SFString& Material::write(SFString& s) const {
-    writeAttribute(s, "ambientIntensity", ambientIntensity_, 0.2f);
-    writeAttribute(s, "diffuseColor", diffuseColor_, SFColor(0.8f, 0.8f, 0.8f));
-    writeAttribute(s, "emissiveColor", emissiveColor_, SFColor(0, 0, 0));
-    writeAttribute(s, "shininess", shininess_, 0.2f);
-    writeAttribute(s, "specularColor", specularColor_, SFColor(0, 0, 0));
-    writeAttribute(s, "transparency", transparency_, 0.0f);
+    writeAttribute(s, "ambientIntensity", ambientIntensity_, Defaults::ambientIntensity);
+    writeAttribute(s, "diffuseColor", diffuseColor_, Defaults::diffuseColor);
+    writeAttribute(s, "emissiveColor", emissiveColor_, Defaults::emissiveColor);
+    writeAttribute(s, "shininess", shininess_, Defaults::shininess);
+    writeAttribute(s, "specularColor", specularColor_, Defaults::specularColor);
+    writeAttribute(s, "transparency", transparency_, Defaults::transparency);
     return s;
 }
 
 // FillProperties
 
-FillProperties::FillProperties() : hatchStyle_(1), hatchColor_(1, 1, 1) {
-    defineTypeName("FillProperties", "Shape");
-}
+FillProperties::FillProperties() { defineTypeName("FillProperties", "Shape"); }
 
 FillProperties::FillProperties(SFString const& fillStyle, int const& hatchStyle,
                                SFColor const& hatchColor)
@@ -85,17 +75,16 @@ void FillProperties::load(X3DFileElement const* e) {
 }
 
 SFString& FillProperties::write(SFString& s) const {
+    // Not a default: the value left out is "NONE", so the empty default is written.
     writeSpacedAttribute(s, "fillStyle", fillStyle_, SFString("NONE"));
-    writeSpacedAttribute(s, "hatchStyle", hatchStyle_, 1);
-    writeSpacedAttribute(s, "hatchColor", hatchColor_, SFColor(1, 1, 1));
+    writeSpacedAttribute(s, "hatchStyle", hatchStyle_, Defaults::hatchStyle);
+    writeSpacedAttribute(s, "hatchColor", hatchColor_, Defaults::hatchColor);
     return s;
 }
 
 // LineProperties
 
-LineProperties::LineProperties() : lineStyle_(0), width_(0) {
-    defineTypeName("LineProperties", "Shape");
-}
+LineProperties::LineProperties() { defineTypeName("LineProperties", "Shape"); }
 
 LineProperties::LineProperties(int const& lineStyle, float const& width)
     : lineStyle_(lineStyle), width_(width) {
@@ -110,8 +99,8 @@ void LineProperties::load(X3DFileElement const* e) {
 }
 
 SFString& LineProperties::write(SFString& s) const {
-    writeSpacedAttribute(s, "lineStyle", lineStyle_, 0);
-    writeSpacedAttribute(s, "width", width_, 0.0f);
+    writeSpacedAttribute(s, "lineStyle", lineStyle_, Defaults::lineStyle);
+    writeSpacedAttribute(s, "width", width_, Defaults::width);
     return s;
 }
 

@@ -117,7 +117,7 @@ bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, cha
 
 X3DObject::~X3DObject() = default;
 
-X3DBoundedObject::X3DBoundedObject() : bboxCenter_(0, 0, 0), bboxSize_(-1, -1, -1) {}
+X3DBoundedObject::X3DBoundedObject() {}
 
 X3DBoundedObject::X3DBoundedObject(SFVec3f const& bboxCenter, SFVec3f const& bboxSize)
     : bboxCenter_(bboxCenter), bboxSize_(bboxSize) {}
@@ -130,8 +130,8 @@ void X3DBoundedObject::load(X3DFileElement const* e) {
 }
 
 SFString& X3DBoundedObject::write(SFString& s) const {
-    writeAttribute(s, "bboxCenter", bboxCenter_, SFVec3f(0, 0, 0));
-    writeAttribute(s, "bboxSize", bboxSize_, SFVec3f(-1, -1, -1));
+    writeAttribute(s, "bboxCenter", bboxCenter_, Defaults::bboxCenter);
+    writeAttribute(s, "bboxSize", bboxSize_, Defaults::bboxSize);
     return s;
 }
 

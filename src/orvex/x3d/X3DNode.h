@@ -156,9 +156,15 @@ class X3DBoundedObject : public X3DObject {
     /// Appends the bounding-box items that differ from their defaults.
     virtual SFString& write(SFString& s) const;
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec3f bboxCenter{0, 0, 0};
+        static constexpr SFVec3f bboxSize{-1, -1, -1};
+    };
+
   private:
-    SFVec3f bboxCenter_;
-    SFVec3f bboxSize_;
+    SFVec3f bboxCenter_ = Defaults::bboxCenter;
+    SFVec3f bboxSize_ = Defaults::bboxSize;
 };
 
 /// Mix-in of nodes that name files: the "url" list, written in single quotes.
