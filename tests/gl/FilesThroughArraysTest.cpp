@@ -135,8 +135,9 @@ TEST(FilesThroughArrays, HostileFixtures) {
 }
 
 TEST(FilesThroughArrays, Corpus) {
+    ORVEX_REQUIRE_CORPUS();
     std::vector<std::string> const files = x3dFilesBelow(ORVEX_CORPUS_DIR);
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    ASSERT_FALSE(files.empty());
     EXPECT_GT(runFiles(files), 10);
 }
 
