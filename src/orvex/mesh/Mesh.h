@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvex/core/ChildSlots.h"
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/mesh/Core.h"
@@ -253,22 +254,22 @@ class Mesh : public X3DMeshNode {
     VertexNode* vertexNode() const { return static_cast<VertexNode*>(getVertex()); }
 
     bool place(X3DAbstractNode* child, bool replace, char const* who) {
-        if (!child) {
-            cx3d << who << ": cannot add a NULL node!" << std::endl;
+        // Meshes word their refusal lines without the blank before the colon.
+        auto const refuse = [who](X3DAbstractNode* c) {
+            if (!c)
+                cx3d << who << ": cannot add a NULL node!" << std::endl;
+            else
+                cx3d << who << ": a node of type " << c->getTypeName() << " cannot be a child!"
+                     << std::endl;
             return false;
-        }
-        auto* v = dynamic_cast<VertexNode*>(child);
-        if (!v) {
-            cx3d << who << ": a node of type " << child->getTypeName() << " cannot be a child!"
-                 << std::endl;
-            return false;
-        }
-        if (getVertex() && !replace) return false;
+        };
+        // The slot's member belongs to the base: fill a copy of it, then store that.
+        X3DNode* vertex = getVertex();
+        ChildSlots<X3DNode, 1> const slot(this, {{childSlot<VertexNode>(vertex)}});
+        if (!(replace ? slot.set(child, refuse) : slot.add(child, refuse))) return false;
         if (!edges_.empty() || !faces_.empty()) inOrder_ = false;
-        removeParentFromChild(this, getVertex());
-        storeVertex(v);
+        storeVertex(vertex);
         current_ = nullptr;
-        addParentToChild(this, v);
         return true;
     }
 
