@@ -1,5 +1,6 @@
 // One call draws a real scene into a PNG or JPEG file; every failure is one line naming
-// its file, and leaves no picture behind.
+// its file, and leaves no picture behind. Nothing is released at the end of the process:
+// a call leaves no shared instance behind for the leak checker to find.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -7,7 +8,6 @@
 
 #include "offscreen/PictureFiles.h"
 #include "orvex/offscreen/Thumbnail.h"
-#include "orvex/orvex.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -16,14 +16,6 @@ using namespace Orvex::Offscreen;
 using OrvexTest::PictureFile;
 
 std::string const house = std::string(ORVEX_EXAMPLES_DIR) + "/scenes/house.x3d";
-
-class Thumbnail : public ::testing::Test {
-  protected:
-    static void TearDownTestSuite() {
-        Orvex::X3DProcessor::removeAllInstances();
-        Orvex::X3DLoader::removeAllInstances();
-    }
-};
 
 /// The share of pixels away from the background, and of those that are the lawn's green.
 struct Shares {
@@ -43,7 +35,7 @@ Shares sharesOf(PictureFile const& p, std::array<int, 3> const& background) {
     return {drawn / n, green / n};
 }
 
-TEST_F(Thumbnail, TheExampleSceneIsDrawnIntoPngAndJpeg) {
+TEST(Thumbnail, TheExampleSceneIsDrawnIntoPngAndJpeg) {
     std::array<int, 3> const grey{51, 51, 51};  // the default background, 0.2
     for (char const* out : {"house.png", "house.JPG"}) {
         SCOPED_TRACE(out);
@@ -61,7 +53,7 @@ TEST_F(Thumbnail, TheExampleSceneIsDrawnIntoPngAndJpeg) {
     }
 }
 
-TEST_F(Thumbnail, OptionsChooseBackgroundAndDirection) {
+TEST(Thumbnail, OptionsChooseBackgroundAndDirection) {
     ThumbnailOptions options;
     options.background = {0.0f, 0.0f, 1.0f};
     options.angles.elevation = 0;  // level, from the front: the flat lawn is a thin line
@@ -81,7 +73,7 @@ TEST_F(Thumbnail, OptionsChooseBackgroundAndDirection) {
     EXPECT_GT(above.green, 2 * level.green);
 }
 
-TEST_F(Thumbnail, FailuresNameTheirFileAndWriteNothing) {
+TEST(Thumbnail, FailuresNameTheirFileAndWriteNothing) {
     OrvexTest::writeFile("cut.x3d", OrvexTest::readFile(house).substr(0, 600));
     OrvexTest::writeFile("page.x3d", "<html><body>not a scene</body></html>\n");
     OrvexTest::makeTempDir("folder");

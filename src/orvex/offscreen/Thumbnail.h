@@ -17,13 +17,14 @@ struct ThumbnailOptions {
 };
 
 /// Draws an X3D file off screen into a width × height picture and writes it to `outFile`
-/// as PNG or JPEG, by its extension (`pictureFormatOf`). The scene is loaded with the
-/// default components of `SimpleX3DGLScene` (its own lights are not used), framed by
-/// `frameBox` and lit by one white headlight, in a headless context of its own; no
-/// context is current on the calling thread afterwards. False with one line in `error`,
-/// starting with the name of the file it is about, when the output name has no known
-/// format (checked first), the file cannot be loaded or ends in an XML error, no context
-/// can be made (the size is below 1 x 1, say), or the picture cannot be written.
+/// as PNG or JPEG, by its extension (`pictureFormatOf`). The file is read with the fast
+/// reader (`X3D::FastLoader`), framed by `frameBox` and lit by one white headlight (the
+/// scene's own lights are not used), in a headless context of its own; the call uses
+/// components of its own, not the shared instances, and leaves no context current on the
+/// calling thread. False with one line in `error`, starting with the name of the file it
+/// is about, when the output name has no known format (checked first), the file cannot
+/// be loaded or ends in an XML error, no context can be made (the size is below 1 x 1,
+/// say), or the picture cannot be written.
 bool renderThumbnail(std::string const& x3dFile, std::string const& outFile, int width, int height,
                      std::string& error, ThumbnailOptions const& options = ThumbnailOptions());
 
