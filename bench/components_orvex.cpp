@@ -1,60 +1,51 @@
-// The library's side of the connected-component comparison: load the workload, then, as
-// the measured phase, build the MESH graph (the X3D graph is released once built) and
-// split it into connected components.
+// The library's side of the connected-component comparison, as a whole process doing
+// what `orvex components FILE --json` does: load with the fast reader, build the meshes,
+// release the X3D scene, split, report per shape, release.
 //     orvex_bench_components FILE
-#include <chrono>
 #include <cstdio>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 #include "components_phase.h"
 #include "orvex/kernel/MemReleaser.h"
-#include "orvex/mesh/ConnectedComComputer.h"
-#include "orvex/mesh/MeshBuilder.h"
+#include "orvex/mesh/ComponentSplitter.h"
 
 using namespace Orvex;
 
 int main(int argc, char** argv) {
+    bench::Steps steps;
     int status = 0;
     X3D::Scene* scene = bench::loadWorkload(argc, argv, status);
     if (!scene) return status;
-    MemReleaser* releaser = X3DProcessor::getInstanceOf<MemReleaser>();
-
-    std::size_t faces = 0, shapes = 0;
+    steps.step("load");
+    std::size_t faces = 0;
     {
-        bench::Phase phase;
-        X3D::LibraryMeshBuilder builder;
-        auto const t0 = std::chrono::steady_clock::now();
-        MESH::X3DNode* root = builder.build(scene);
-        auto const t1 = std::chrono::steady_clock::now();
-        releaser->release(scene);
-        long const builtKb = bench::statusKb("VmHWM");
-        auto const t2 = std::chrono::steady_clock::now();
-        MESH::ConnectedComComputer computer;
-        computer.compute(root);
-        auto const t3 = std::chrono::steady_clock::now();
-        std::unordered_set<X3DAbstractNode*> seen;
-        std::vector<X3DAbstractNode*> todo{root};
-        while (!todo.empty()) {
-            X3DAbstractNode* n = todo.back();
-            todo.pop_back();
-            if (!seen.insert(n).second) continue;
-            if (auto* m = dynamic_cast<MESH::LibraryMesh*>(n)) {
-                ++shapes;
-                faces += m->getFaces().size();
-                continue;
+        X3D::ComponentSplitter splitter;
+        splitter.build(scene);
+        steps.step("build");
+        X3DProcessor::getInstanceOf<MemReleaser>()->release(scene);
+        steps.step("release");
+        splitter.split();
+        steps.step("split");
+        splitter.release();
+        steps.step("free");
+        // The report, as the command prints it.
+        std::string json = "{\"shapes\": [";
+        for (std::size_t i = 0; i < splitter.getShapes().size(); ++i) {
+            X3D::ShapeComponents const& s = splitter.getShapes()[i];
+            json +=
+                (i ? ", " : "") + std::string("{\"name\": \"") + s.name + "\", \"components\": [";
+            for (std::size_t k = 0; k < s.components.size(); ++k) {
+                json += (k ? ", " : "") + std::string("{\"faces\": ") +
+                        std::to_string(s.components[k].faces) +
+                        ", \"vertices\": " + std::to_string(s.components[k].vertices) + "}";
+                faces += s.components[k].faces;
             }
-            for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+            json += "]}";
         }
-        auto seconds = [](auto a, auto b) {
-            return std::to_string(std::chrono::duration<double>(b - a).count());
-        };
-        // The two steps apart: the build (with the X3D release after it) and the split.
-        phase.report("components " + std::to_string(shapes) + " faces " + std::to_string(faces) +
-                     " build_s " + seconds(t0, t1) + " release_s " + seconds(t1, t2) + " split_s " +
-                     seconds(t2, t3) + " built_peak_kb " + std::to_string(builtKb));
-        releaser->release(root);
+        json += "], \"components\": " + std::to_string(splitter.getComponentCount()) + "}";
+        std::fprintf(stderr, "%s\n", json.c_str());
+        steps.report("components " + std::to_string(splitter.getComponentCount()) + " faces " +
+                     std::to_string(faces));
     }
     X3DProcessor::removeAllInstances();
     return faces > 0 ? 0 : 1;

@@ -1,5 +1,5 @@
 // Shared by the two sides of the connected-component comparison: loading the workload
-// and measuring one phase's time and memory.
+// and noting where the time and memory of the process go.
 #ifndef ORVEX_BENCH_COMPONENTS_PHASE_H
 #define ORVEX_BENCH_COMPONENTS_PHASE_H
 
@@ -27,26 +27,28 @@ inline long statusKb(char const* key) {
     return -1;
 }
 
-/// Time and memory of one phase: the peak is reset at the start (Linux clear_refs), so
-/// the phase's peak and the resident size it started from are both known.
-class Phase {
+/// The steps of a run: each `step` notes the seconds since the previous one and the
+/// process's peak and current resident size (MB) at its end.
+class Steps {
   public:
-    Phase() {
-        std::ofstream("/proc/self/clear_refs") << "5";
-        baseKb_ = statusKb("VmRSS");
-        start_ = std::chrono::steady_clock::now();
+    Steps() : last_(std::chrono::steady_clock::now()) {}
+    void step(char const* name) {
+        auto const now = std::chrono::steady_clock::now();
+        char line[160];
+        std::snprintf(line, sizeof line, " %s_s %.3f %s_peak_mb %.0f %s_rss_mb %.0f", name,
+                      std::chrono::duration<double>(now - last_).count(), name,
+                      statusKb("VmHWM") / 1024.0, name, statusKb("VmRSS") / 1024.0);
+        facts_ += line;
+        last_ = now;
     }
-    /// Prints "phase_s S base_kb B peak_kb P" and the given facts.
+    /// Prints the steps, then `facts`, on one line.
     void report(std::string const& facts) const {
-        double const s =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
-        std::printf("phase_s %.6f base_kb %ld peak_kb %ld %s\n", s, baseKb_, statusKb("VmHWM"),
-                    facts.c_str());
+        std::printf("%s%s\n", facts.c_str(), facts_.c_str());
     }
 
   private:
-    long baseKb_;
-    std::chrono::steady_clock::time_point start_;
+    std::chrono::steady_clock::time_point last_;
+    std::string facts_;
 };
 
 /// The first IndexedFaceSet below `root`, or null.
@@ -63,15 +65,16 @@ inline Orvex::X3D::IndexedFaceSet* firstFaceSet(Orvex::X3DAbstractNode* root) {
     return nullptr;
 }
 
-/// The workload named by the one argument, loaded without validation. Null when there is
-/// none, with the exit code in `status`: 2 after a usage line, 1 when it does not load.
+/// The workload named by the one argument, loaded with the fast reader, without
+/// validation. Null when there is none, with the exit code in `status`: 2 after a usage
+/// line, 1 when it does not load.
 inline Orvex::X3D::Scene* loadWorkload(int argc, char** argv, int& status) {
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FILE\n", argv[0]);
         status = 2;
         return nullptr;
     }
-    Orvex::X3D::Loader loader;
+    Orvex::X3D::FastLoader loader;
     Orvex::X3D::Scene* scene = loader.load(argv[1], false);
     status = scene ? 0 : 1;
     return scene;

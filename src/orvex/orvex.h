@@ -94,11 +94,13 @@
 #include "orvex/scene/SimpleX3DGLScene.h"
 
 // Mesh scene graph
+#include "orvex/mesh/ComponentSplitter.h"
 #include "orvex/mesh/ConnectedComComputer.h"
 #include "orvex/mesh/Core.h"
 #include "orvex/mesh/Mesh.h"
 #include "orvex/mesh/MeshBuilder.h"
 #include "orvex/mesh/MeshData.h"
+#include "orvex/mesh/MeshWriter.h"
 #include "orvex/mesh/SmallArray.h"
 #include "orvex/mesh/TypeList.h"
 // (end mesh scene graph)

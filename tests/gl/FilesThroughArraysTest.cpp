@@ -127,16 +127,16 @@ int runFiles(std::vector<std::string> const& files) {
     return geometries;
 }
 
-TEST(FilesThroughArrays, HostileFixtures) {
-    std::vector<std::string> const files =
-        x3dFilesBelow(std::string(ORVEX_TEST_DATA_DIR) + "/hostile");
+TEST(FilesThroughArrays, Fixtures) {
+    std::vector<std::string> const files = x3dFilesBelow(ORVEX_TEST_DATA_DIR);
     ASSERT_FALSE(files.empty());
     EXPECT_GT(runFiles(files), 0);
 }
 
 TEST(FilesThroughArrays, Corpus) {
+    ORVEX_REQUIRE_CORPUS();
     std::vector<std::string> const files = x3dFilesBelow(ORVEX_CORPUS_DIR);
-    if (files.empty()) GTEST_SKIP() << "no corpus";
+    ASSERT_FALSE(files.empty());
     EXPECT_GT(runFiles(files), 10);
 }
 

@@ -209,14 +209,37 @@ TEST_F(Renderer, ASharedShapeAnswersToEitherName) {
                             "<Shape USE='S'/></Transform>");
     auto* shared = dynamic_cast<GL::Transform*>(root->getChildren().at(0))->getChildren().at(0);
     auto* state = GraphTraversal::getStateVariablesOf<GL::RendererStateVariables>();
+    GL::X3DNode* leftGroup = root->getChildren().at(0);
+    GL::X3DNode* rightGroup = root->getChildren().at(1);
     std::vector<std::string> left = selectLines(root, 16, 32);
     ASSERT_FALSE(left.empty());
     EXPECT_EQ(left.back(), "found 0 in 2");
     EXPECT_EQ(state->getShape(), shared);
+    // The path is that of the visit hit, not of the shape's first parent.
+    EXPECT_EQ(state->getPath(), (std::vector<GL::X3DNode*>{root, leftGroup}));
     std::vector<std::string> right = selectLines(root, 48, 32);
     ASSERT_FALSE(right.empty());
     EXPECT_EQ(right.back(), "found 1 in 2");
     EXPECT_EQ(state->getShape(), shared);
+    EXPECT_EQ(renderer_.getPath(), (std::vector<GL::X3DNode*>{root, rightGroup}));
+
+    EXPECT_EQ(selectLines(root, 32, 60), std::vector<std::string>{"found nothing"});
+    EXPECT_TRUE(state->getPath().empty());
+}
+
+TEST_F(Renderer, ThePathOfAHitNamesEveryGroupAboveTheShape) {
+    GL::Scene* root =
+        build("<Group><Shape>" + quad(-1, -1, -0.5f, 1) + "</Shape><Switch><Transform><Shape>" +
+              quad(0, -1, 1, 1) + "</Shape></Transform></Switch></Group>");
+    GL::X3DNode* group = root->getChildren().at(0);
+    auto* sw = dynamic_cast<GL::X3DGroupingNode*>(
+        dynamic_cast<GL::X3DGroupingNode*>(group)->getChildren().at(1));
+    ASSERT_NE(sw, nullptr);
+    GL::X3DNode* transform = sw->getChildren().at(0);
+    selectLines(root, 48, 32);
+    EXPECT_EQ(renderer_.getPath(), (std::vector<GL::X3DNode*>{root, group, sw, transform}));
+    selectLines(root, 4, 32);
+    EXPECT_EQ(renderer_.getPath(), (std::vector<GL::X3DNode*>{root, group}));
 }
 
 TEST_F(Renderer, HitsThatNameNoShapeAreNeverChosen) {

@@ -333,7 +333,7 @@ TEST(Image, CorpusPicturesLoad) {
     if (count == 0) GTEST_SKIP() << "no corpus pictures";
 }
 
-// Hostile files (tests/data/hostile/image-*, also seeds of the decoder fuzz target) go the
+// Hostile files (tests/data/invalid/image-*, also seeds of the decoder fuzz target) go the
 // fuzz target's road, load then resizeGL: each ends with false or a correct picture.
 TEST(Image, HostileFilesEndCleanly) {
     struct Case {
@@ -355,7 +355,7 @@ TEST(Image, HostileFilesEndCleanly) {
     OrvexTest::writeFile("over-limit.png", OrvexTest::pngHeader(16000, 16000, 6));
     EXPECT_FALSE(Image().load("over-limit.png"));
     for (Case const& c : cases) {
-        std::string const path = ORVEX_TEST_DATA_DIR "/hostile/" + std::string(c.file);
+        std::string const path = ORVEX_TEST_DATA_DIR "/invalid/" + std::string(c.file);
         ASSERT_TRUE(OrvexTest::fileExists(path)) << path;
         Image image;
         ASSERT_EQ(image.load(path.c_str()), c.loads) << c.file;
@@ -366,5 +366,28 @@ TEST(Image, HostileFilesEndCleanly) {
         }
         float m[16];
         EXPECT_EQ(image.resizeGL(m), c.enlarges) << c.file;
+    }
+}
+
+// The valid files (tests/data/valid/, seeds of the decoder fuzz target too) load without
+// a line, each with the channels its format gives.
+TEST(Image, ValidFilesLoadCleanly) {
+    struct Case {
+        char const* file;
+        int glType;
+    } const cases[] = {
+        {"grey.jpg", 0x1909},  {"rgb.jpg", 0x1907},     {"progressive.jpg", 0x1907},
+        {"grey.png", 0x1909},  {"rgb.png", 0x1907},     {"rgba.png", 0x1908},
+        {"rgb16.png", 0x1907}, {"palette.png", 0x1907},
+    };
+    for (Case const& c : cases) {
+        OrvexTest::clearLog();
+        Image image;
+        ASSERT_TRUE(image.load((ORVEX_TEST_DATA_DIR "/valid/" + std::string(c.file)).c_str()))
+            << c.file;
+        EXPECT_EQ(image.getWidth(), 24) << c.file;
+        EXPECT_EQ(image.getHeight(), 16) << c.file;
+        EXPECT_EQ(image.getGLType(), c.glType) << c.file;
+        EXPECT_TRUE(OrvexTest::logLines().empty()) << c.file;
     }
 }

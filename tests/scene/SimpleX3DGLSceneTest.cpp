@@ -249,4 +249,66 @@ TEST_F(SimpleX3DGLSceneTest, ValidatorIsSetOnTheLoader) {
     scene.setFileValidator(original);
 }
 
+TEST_F(SimpleX3DGLSceneTest, AnyReaderLoadsAndTheLoadIsReported) {
+    X3D::FastLoader fast;
+    SimpleX3DGLScene scene;
+    scene.setLoader(&fast);
+    EXPECT_EQ(scene.getSceneLoader(), &fast);
+    EXPECT_EQ(scene.getLoader(), nullptr);  // not the Xerces-C loader
+    EXPECT_TRUE(scene.load(write("red.x3d", redBox).c_str(), false));
+    EXPECT_FALSE(scene.getLastLoad().fatalError);
+    EXPECT_EQ(drawCentre(scene)[0], 255);
+
+    // Cut short: the part before the error is shown, and the report says so.
+    OrvexTest::writeFile("cut.x3d", std::string("<X3D><Scene>") + redBox + "<Shape><Box");
+    EXPECT_TRUE(scene.load("cut.x3d", false));
+    EXPECT_TRUE(scene.getLastLoad().fatalError);
+    EXPECT_GT(scene.getLastLoad().line, 0u);
+
+    EXPECT_FALSE(scene.load("missing.x3d", false));
+    scene.setLoader(nullptr);
+    EXPECT_FALSE(scene.load("red.x3d", false));
+    EXPECT_FALSE(scene.getLastLoad().fatalError);  // no loader, an empty report
+}
+
+TEST_F(SimpleX3DGLSceneTest, AnApplicationsSceneIsShownAndPicked) {
+    // Loaded by the application, losslessly: the kept element is not drawn, and the builder
+    // says so once for its name instead of refusing a missing child.
+    X3D::FastLoader fast;
+    fast.setLossless(true);
+    X3D::Scene* own = fast.load(write("own.x3d", std::string("<Transform DEF='T'>") + redBox +
+                                                     "</Transform><CADPart/><CADPart/>")
+                                    .c_str(),
+                                false);
+    ASSERT_NE(own, nullptr);
+    OrvexTest::clearLog();
+    SimpleX3DGLScene scene;
+    EXPECT_FALSE(scene.setX3DScene(nullptr));
+    ASSERT_TRUE(scene.setX3DScene(own));
+    EXPECT_EQ(scene.getX3DScene(), own);
+    expectVec(scene.getBBoxMax(), 1, 2, 3);
+    EXPECT_EQ(OrvexTest::logLines(),
+              std::vector<std::string>{
+                  "warning: CADPart is not drawn: the GL builder has no class for it!"});
+
+    // Pick the box's centre under the same view drawCentre uses.
+    GLint viewport[4] = {0, 0, side, side};
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPickMatrix(side / 2, side / 2, 2, 2, viewport);
+    glOrtho(-4, 4, -4, 4, -10, 10);
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    testing::internal::CaptureStdout();
+    scene.select(side / 2, side / 2);
+    EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 7), "1 hits:");
+    GL::X3DShapeNode* picked = scene.getSelectedShape();
+    ASSERT_NE(picked, nullptr);
+    EXPECT_EQ(picked->getX3DReference()->getName(), "Red");
+    std::vector<GL::X3DNode*> const path = scene.getSelectedPath();
+    ASSERT_EQ(path.size(), 2u);
+    EXPECT_EQ(path[0], scene.getGLScene());
+    EXPECT_EQ(path[1]->getX3DReference()->getName(), "T");
+}
+
 }  // namespace

@@ -188,7 +188,7 @@ TEST_F(SceneToolTest, TexturedCorpusScenesRender) {
           "xj3d/parsetest/geospatial/combined-demo.x3d"}) {
         SCOPED_TRACE(file);
         std::string path = std::string(ORVEX_CORPUS_DIR) + "/" + file;
-        if (!OrvexTest::fileExists(path)) GTEST_SKIP() << "the corpus is not here: " << path;
+        ORVEX_REQUIRE_CORPUS();
         ToolRun r = run("render '" + path + "' -o corpus.png --size 96x72 --quiet");
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");

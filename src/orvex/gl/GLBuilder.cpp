@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <set>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/gl/Core.h"
@@ -19,6 +20,12 @@ namespace X3D {
 namespace {
 
 GLBuilderStateVariables* state() { return stateOf<GLBuilderStateVariables>(); }
+
+// Element names of kept elements already reported as not drawn in this build.
+std::set<SFString, ltSFString>& notDrawn() {
+    static std::set<SFString, ltSFString> names;
+    return names;
+}
 
 // The GL node of an X3D node of a paired type: found again when the node is shared,
 // made and paired otherwise; then linked under the GL node on top and pushed.
@@ -141,6 +148,7 @@ GL::X3DNode* GLBuilderStateVariables::getTop() const {
 
 GLBuilderCoreVisitor::GLBuilderCoreVisitor() {
     defineEnterFunction(&enterScene);
+    defineEnterFunction(&enterOpaqueNode);
     defineEnterFunction(&enterX3DNode);
     defineWalkOnFunction(&walkOnX3DNode);
     defineLeaveFunction(&leaveX3DNode);
@@ -153,6 +161,13 @@ void GLBuilderCoreVisitor::enterScene(Scene* node) {
     if (chdir(path.c_str()) != 0)
         cx3d << "GLBuilderCoreVisitor::enterScene: unable to set the current working directory to "
              << path << "!" << std::endl;
+}
+
+void GLBuilderCoreVisitor::enterOpaqueNode(OpaqueNode* node) {
+    if (notDrawn().insert(node->getElementName()).second)
+        cx3d << "warning: " << node->getElementName()
+             << " is not drawn: the GL builder has no class for it!" << std::endl;
+    state()->pushUnlinked();
 }
 
 void GLBuilderCoreVisitor::enterX3DNode(X3DNode* node) {
@@ -287,6 +302,7 @@ GLBuilder::~GLBuilder() = default;
 GL::X3DNode* GLBuilder::build(X3DNode* node) {
     GLBuilderStateVariables* s = state();
     s->init();
+    notDrawn().clear();
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
     s->finish();
     return s->getRoot();

@@ -81,11 +81,14 @@ class GLBuilderStateVariables : public StateVariables {
 };
 
 /// Scene: pairs it and enters the scene file's directory. Every other X3D type without a
-/// rule of its own: no GL node, a warning, and nothing built below it.
+/// rule of its own: no GL node, a warning, and nothing built below it. An element kept
+/// without a node class (lossless loading) is not drawn either: one warning per element
+/// name and build says so, and its parent is offered nothing.
 class GLBuilderCoreVisitor : public CoreVisitor {
   public:
     GLBuilderCoreVisitor();
     static void enterScene(Scene* node);
+    static void enterOpaqueNode(OpaqueNode* node);
     static void enterX3DNode(X3DNode* node);
     static bool walkOnX3DNode(X3DNode* node, X3DAbstractNode* child);
     static void leaveX3DNode(X3DNode* node);

@@ -2,6 +2,7 @@
 
 #include <GL/gl.h>
 
+#include <algorithm>
 #include <iostream>
 
 namespace Orvex {
@@ -17,7 +18,30 @@ X3DRenderer::~X3DRenderer() = default;
 
 RendererStateVariables::~RendererStateVariables() = default;
 
+void RendererStateVariables::storeShape(X3DShapeNode* shape) {
+    shapes_.push_back(shape);
+    shapeGroups_.push_back(currentGroup_);
+}
+
+void RendererStateVariables::enterGroup(X3DNode* group) {
+    groups_.push_back({group, currentGroup_});
+    currentGroup_ = static_cast<int>(groups_.size()) - 1;
+}
+
+void RendererStateVariables::leaveGroup() {
+    if (currentGroup_ >= 0) currentGroup_ = groups_[currentGroup_].parent;
+}
+
+void RendererStateVariables::clearPass() {
+    shapes_.clear();
+    shapeGroups_.clear();
+    groups_.clear();
+    currentGroup_ = -1;
+}
+
 void RendererStateVariables::initSelect(double, double) {
+    clearPass();
+    selectedPath_.clear();
     glSelectBuffer(bufferSize, buffer_.data());
     glRenderMode(GL_SELECT);
     glInitNames();
@@ -27,10 +51,11 @@ void RendererStateVariables::initSelect(double, double) {
 void RendererStateVariables::finishSelect() {
     glFlush();
     selected_ = nullptr;
+    selectedPath_.clear();
     GLint const hits = glRenderMode(GL_RENDER);
     if (hits <= 0) {
         std::cout << "found nothing" << std::endl;
-        shapes_.clear();
+        clearPass();
         return;
     }
     // Walk the records as OpenGL wrote them (name count, minimum and maximum depth, the
@@ -60,11 +85,14 @@ void RendererStateVariables::finishSelect() {
     for (std::size_t i = 0; i < end; ++i) std::cout << buffer_[i] << std::endl;
     if (found) {
         selected_ = shapes_[bestName];
+        for (int g = shapeGroups_[bestName]; g >= 0; g = groups_[g].parent)
+            selectedPath_.push_back(groups_[g].node);
+        std::reverse(selectedPath_.begin(), selectedPath_.end());
         std::cout << "found " << bestName << " in " << shapes_.size() << std::endl;
     } else {
         std::cout << "found nothing" << std::endl;
     }
-    shapes_.clear();
+    clearPass();
 }
 
 // Visitors
@@ -74,20 +102,34 @@ RendererCoreVisitor::RendererCoreVisitor() { defineEnterFunction(&enterX3DNode);
 void RendererCoreVisitor::enterX3DNode(X3DNode*) {}
 
 RendererGroupingVisitor::RendererGroupingVisitor() {
+    defineEnterFunction(&enterX3DGroupingNode);
+    defineLeaveFunction(&leaveX3DGroupingNode);
     defineEnterFunction(&enterTransform);
     defineLeaveFunction(&leaveTransform);
 }
 
+void RendererGroupingVisitor::enterX3DGroupingNode(X3DGroupingNode* node) {
+    RendererStateVariables* s = state();
+    if (s->getSelectionMode()) s->enterGroup(node);
+}
+
+void RendererGroupingVisitor::leaveX3DGroupingNode(X3DGroupingNode*) {
+    RendererStateVariables* s = state();
+    if (s->getSelectionMode()) s->leaveGroup();
+}
+
 void RendererGroupingVisitor::enterTransform(Transform* node) {
+    enterX3DGroupingNode(node);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     MFFloat const& m = node->getTransformMatrix();
     if (m.size() >= 16) glMultMatrixf(m.data());
 }
 
-void RendererGroupingVisitor::leaveTransform(Transform*) {
+void RendererGroupingVisitor::leaveTransform(Transform* node) {
     glMatrixMode(GL_MODELVIEW);
     glPopMatrix();
+    leaveX3DGroupingNode(node);
 }
 
 RendererRenderingVisitor::RendererRenderingVisitor() { defineEnterFunction(&enterX3DGeometryNode); }
@@ -162,6 +204,8 @@ void Renderer::select(X3DNode* root, double x, double y) const {
 }
 
 X3DShapeNode* Renderer::getShape() const { return state()->getShape(); }
+
+std::vector<X3DNode*> Renderer::getPath() const { return state()->getPath(); }
 
 }  // namespace GL
 }  // namespace Orvex

@@ -36,6 +36,10 @@ class X3DRenderer : public X3DOnePassProcessor {
 /// Working data of rendering and selection: the shapes met in the current selection pass
 /// (a shape's index is its selection name), the selection mode, the shape chosen by the
 /// last selection, and the selection buffer handed to OpenGL.
+///
+/// A selection pass also records, for each shape visit, the grouping nodes it was reached
+/// through, so that `getPath()` names the very visit that was hit (a shape used in several
+/// places has several paths).
 class RendererStateVariables : public StateVariables {
   public:
     /// Words of the selection buffer: room for 8192 hit records of one name.
@@ -48,11 +52,19 @@ class RendererStateVariables : public StateVariables {
 
     bool getSelectionMode() const { return selectionMode_; }
     void setSelectionMode(bool mode) { selectionMode_ = mode; }
-    void storeShape(X3DShapeNode* shape) { shapes_.push_back(shape); }
+    void storeShape(X3DShapeNode* shape);
     /// Index of the shape stored last (-1 when none).
     int getCurrentId() const { return static_cast<int>(shapes_.size()) - 1; }
     /// The shape the last selection chose, or null.
     X3DShapeNode* getShape() const { return selected_; }
+    /// The grouping nodes above the shape the last selection chose, from the root down
+    /// (outermost first), for the visit that was hit; empty when nothing was hit.
+    std::vector<X3DNode*> const& getPath() const { return selectedPath_; }
+
+    /// In selection mode, a grouping node is entered or left: the path of the shapes met
+    /// below it goes through it.
+    void enterGroup(X3DNode* group);
+    void leaveGroup();
 
     /// Hands the buffer to OpenGL, enters selection mode and starts the name stack.
     void initSelect(double x, double y);
@@ -61,10 +73,24 @@ class RendererStateVariables : public StateVariables {
     void finishSelect();
 
   private:
+    /// Forgets the shapes and group visits of the pass.
+    void clearPass();
+
+    /// One visit of a grouping node during a selection pass, linked to the visit of the
+    /// node above it: the shapes' paths share their common beginnings.
+    struct GroupVisit {
+        X3DNode* node;
+        int parent;  // index in groups_, -1 at the top
+    };
+
     std::vector<X3DShapeNode*> shapes_;
     bool selectionMode_ = false;
     X3DShapeNode* selected_ = nullptr;
     std::array<std::uint32_t, bufferSize> buffer_{};
+    std::vector<GroupVisit> groups_;
+    int currentGroup_ = -1;
+    std::vector<int> shapeGroups_;  // per stored shape, the visit of the group it lies in
+    std::vector<X3DNode*> selectedPath_;
 };
 
 class RendererCoreVisitor : public CoreVisitor {
@@ -73,10 +99,13 @@ class RendererCoreVisitor : public CoreVisitor {
     static void enterX3DNode(X3DNode* node);
 };
 
-/// A transform multiplies its matrix onto the modelview stack for its subtree.
+/// A transform multiplies its matrix onto the modelview stack for its subtree. In selection
+/// mode every grouping node records the path to the shapes below it.
 class RendererGroupingVisitor : public GroupingVisitor {
   public:
     RendererGroupingVisitor();
+    static void enterX3DGroupingNode(X3DGroupingNode* node);
+    static void leaveX3DGroupingNode(X3DGroupingNode* node);
     static void enterTransform(Transform* node);
     static void leaveTransform(Transform* node);
 };
@@ -119,6 +148,8 @@ class Renderer : public X3DRenderer {
     void select(X3DNode* root, double x, double y) const override;
     /// The shape the last selection chose (that of the shared state), or null.
     X3DShapeNode* getShape() const;
+    /// The grouping nodes above that shape, outermost first (see RendererStateVariables).
+    std::vector<X3DNode*> getPath() const;
 
   private:
     StateOwner<RendererStateVariables> state_;

@@ -251,7 +251,10 @@ class Splitter {
                 X3DAbstractNode* copy = shape->clone();
                 copy->setChild(made[m]);
                 for (X3DAbstractNode* holder : shape->getParentList()) holder->addChild(copy);
-                if (copy->getParentNumber() == 0) state_->addToDeleteNode(copy);
+                if (copy->getParentNumber() == 0)
+                    state_->addToDeleteNode(copy);
+                else
+                    state_->addPiece(shape, static_cast<Shape*>(copy));
             }
             if (made[m]->getParentNumber() == 0) state_->addToDeleteNode(made[m]);
         }
@@ -377,6 +380,27 @@ void ConnectedComComputerStateVariables::addToDeleteNode(X3DAbstractNode* node) 
     if (node && toDeleteSet_.insert(node).second) toDelete_.push_back(node);
 }
 
+void ConnectedComComputerStateVariables::setOrigins(std::vector<Shape*> const& shapes) {
+    origins_.clear();
+    for (std::size_t i = 0; i < shapes.size(); ++i) origins_.emplace(shapes[i], i);
+    originCount_ = shapes.size();
+}
+
+void ConnectedComComputerStateVariables::beginRecord() {
+    pieces_.assign(originCount_, std::vector<Shape*>());
+}
+
+void ConnectedComComputerStateVariables::endRecord() {
+    origins_.clear();
+    originCount_ = 0;
+}
+
+void ConnectedComComputerStateVariables::addPiece(Shape* original, Shape* piece) {
+    if (origins_.empty()) return;
+    auto it = origins_.find(original);
+    if (it != origins_.end()) pieces_[it->second].push_back(piece);
+}
+
 ConnectedComComputerCoreVisitor::ConnectedComComputerCoreVisitor(Progress* progress) {
     defineEnterFunction(&enterVertex);
     defineWalkOnFunction(&walkOnShape);
@@ -407,9 +431,19 @@ void ConnectedComComputer::compute(X3DNode* node) {
     State* s = state();
     // The state may have been withdrawn by another computer since construction.
     s->setProgress(progress_.get());
+    s->beginRecord();
     s->init();
     if (GraphTraversal* t = getGraphTraversalOf("Vertex"); t && node) t->traverse(node);
     s->finish();
+    s->endRecord();
+}
+
+void ConnectedComComputer::setOrigins(std::vector<Shape*> const& shapes) {
+    state()->setOrigins(shapes);
+}
+
+std::vector<std::vector<Shape*>> const& ConnectedComComputer::getPieces() const {
+    return state()->getPieces();
 }
 
 void ConnectedComComputer::setSelectedNodes(MFNode const& nodes) {

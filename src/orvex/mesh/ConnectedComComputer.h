@@ -1,7 +1,9 @@
 #ifndef ORVEX_MESH_CONNECTEDCOMCOMPUTER_H
 #define ORVEX_MESH_CONNECTEDCOMCOMPUTER_H
 
+#include <cstddef>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -17,6 +19,10 @@ namespace MESH {
 /// Working data of the connected-component computer: the Vertex nodes handled in this
 /// run (those split and those made by the split), the meshes to work on (all when
 /// empty), the progress to report to, and the nodes to release at the end of the run.
+///
+/// Beside these, the record of origins: the shapes a caller named before a run and, for
+/// each, the new shapes that show its components. The named shapes are released by the
+/// run, so the record keeps their positions in the caller's list, never their pointers.
 class ConnectedComComputerStateVariables : public StateVariables {
   public:
     ConnectedComComputerStateVariables() = default;
@@ -38,6 +44,18 @@ class ConnectedComComputerStateVariables : public StateVariables {
     Progress* getProgress() const { return progress_; }
     void setProgress(Progress* progress) { progress_ = progress; }
 
+    /// The shapes whose new shapes the next run records (none: nothing is recorded).
+    void setOrigins(std::vector<Shape*> const& shapes);
+    /// Starts a run's record: one empty list per origin.
+    void beginRecord();
+    /// Ends a run's record: the origins are forgotten (the run released them), the lists
+    /// stay until the next run.
+    void endRecord();
+    /// Files `piece`, a new shape placed in the graph, under `original` when it is an origin.
+    void addPiece(Shape* original, Shape* piece);
+    /// Per origin, in the order given: the new shapes of the last run, in the order made.
+    std::vector<std::vector<Shape*>> const& getPieces() const { return pieces_; }
+
   private:
     std::vector<X3DAbstractNode*> processed_;
     std::unordered_set<X3DAbstractNode*> processedSet_;
@@ -45,6 +63,9 @@ class ConnectedComComputerStateVariables : public StateVariables {
     Progress* progress_ = nullptr;
     std::vector<X3DAbstractNode*> toDelete_;
     std::unordered_set<X3DAbstractNode*> toDeleteSet_;
+    std::unordered_map<Shape*, std::size_t> origins_;  // shape: its position in the list
+    std::size_t originCount_ = 0;
+    std::vector<std::vector<Shape*>> pieces_;
 };
 
 /// Splits every Vertex node of the library's mesh instance that the walk reaches, and
@@ -86,6 +107,16 @@ class ConnectedComComputer : public X3DMultiPassProcessor {
     void setSelectedNodes(MFNode const& nodes);
     /// Reports the faces reached: the total once per Vertex node, every 256 faces after.
     Progress* getProgress() const { return progress_.get(); }
+
+    /// Names shapes, before a run, whose replacements that run is to record: after it,
+    /// getPieces()[i] lists the new shapes that show the components of `shapes[i]`, in
+    /// the order they were made (component by component). The list applies to the next
+    /// run only, since the run releases the shapes it replaces.
+    void setOrigins(std::vector<Shape*> const& shapes);
+    /// The record of the last run: one list per shape named before it, empty for a
+    /// shape that was not replaced (a mesh without faces, one not selected, a shape
+    /// without parents); no lists when none were named.
+    std::vector<std::vector<Shape*>> const& getPieces() const;
 
   private:
     std::shared_ptr<Progress> progress_;

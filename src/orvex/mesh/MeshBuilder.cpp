@@ -53,6 +53,7 @@ void MeshBuilderStateVariables::init() {
     stack_.clear();
     stack_.push_back(nullptr);
     pairs_.clear();
+    shapes_.clear();
     childrenVisit_ = true;
     cloner_->init();
 }
@@ -172,10 +173,14 @@ MeshBuilderShapeVisitor::MeshBuilderShapeVisitor() {
 }
 
 void MeshBuilderShapeVisitor::enterShape(Shape* node) {
-    if (hasFaceSet(node))
-        pushPaired<MESH::Shape>(node, [] { return new MESH::Shape(); });
-    else
+    if (!hasFaceSet(node)) {
         copyChild(node);
+        return;
+    }
+    MeshBuilderStateVariables* s = state();
+    bool const made = dynamic_cast<MESH::Shape*>(s->getNode(node)) == nullptr;
+    pushPaired<MESH::Shape>(node, [] { return new MESH::Shape(); });
+    if (made) s->recordShape(node, static_cast<MESH::Shape*>(s->getTop()));
 }
 
 void MeshBuilderShapeVisitor::leaveShape(Shape* node) {

@@ -28,6 +28,12 @@ namespace X3D {
 /// counterpart; the bottom entry is always null), the MESH node made for each X3D node
 /// (also the Vertex node of each Coordinate and the mesh of each face set), whether the
 /// walk may enter children, and the cloner that copies the X3D nodes kept as they are.
+///
+/// Beside the pairing, which a build empties at its end, the state keeps the shapes it
+/// made: each X3D shape of an indexed face set with its MESH shape, in the order they
+/// were made (the walk's order, so file order). That record stays after the build until
+/// the next init, so that a caller can tell which MESH shape shows which X3D shape; its X3D
+/// pointers are only good while the X3D graph lives.
 class MeshBuilderStateVariables : public StateVariables {
   public:
     MeshBuilderStateVariables();
@@ -61,6 +67,16 @@ class MeshBuilderStateVariables : public StateVariables {
     /// Records a copy that could not be linked, to be released at the end of the build.
     void drop(X3DAbstractNode* copy);
 
+    /// One X3D shape and the MESH shape made for it.
+    struct ShapeRecord {
+        Shape* x3d;
+        MESH::Shape* mesh;
+    };
+    /// The shapes made in the last build, in the order they were made; kept after the
+    /// build's end, emptied by the next init.
+    std::vector<ShapeRecord> const& getShapeRecords() const { return shapes_; }
+    void recordShape(Shape* x3d, MESH::Shape* mesh) { shapes_.push_back({x3d, mesh}); }
+
   private:
     MESH::X3DNode* root_ = nullptr;
     std::vector<MESH::X3DNode*> stack_;  // top at the back
@@ -68,6 +84,7 @@ class MeshBuilderStateVariables : public StateVariables {
     bool childrenVisit_ = true;
     std::shared_ptr<Cloner> cloner_;
     std::vector<X3DAbstractNode*> dropped_;
+    std::vector<ShapeRecord> shapes_;
 };
 
 /// Scenes become MESH scenes; nothing is walked below a node without MESH counterpart.
@@ -346,6 +363,12 @@ class MeshBuilder : public X3DOnePassProcessor {
         if (getGraphTraversal() && node) getGraphTraversal()->traverse(node);
         s->finish();
         return s->getRoot();
+    }
+
+    /// The shapes of indexed face sets the last build made, each X3D shape with its MESH
+    /// shape, in file order (a shape used in several places once).
+    std::vector<MeshBuilderStateVariables::ShapeRecord> const& getShapeRecords() const {
+        return stateOf<MeshBuilderStateVariables>()->getShapeRecords();
     }
 
   private:

@@ -48,11 +48,40 @@ SimpleX3DGLScene& SimpleX3DGLScene::operator=(SimpleX3DGLScene&& other) noexcept
 
 SimpleX3DGLScene::~SimpleX3DGLScene() { release(); }
 
-void SimpleX3DGLScene::load(char const* fileName, bool validate) {
+bool SimpleX3DGLScene::load(char const* fileName, bool validate) {
     loadFile(fileName, validate);
     computeBBox();
     buildGLScene();
+    return x3dScene_ && glScene_;
 }
+
+bool SimpleX3DGLScene::setX3DScene(X3D::Scene* scene) {
+    release();
+    // Scenes that could not be released are not replaced (they would be lost).
+    if (x3dScene_ || glScene_ || !scene) return false;
+    x3dScene_ = scene;
+    computeBBox();
+    buildGLScene();
+    return glScene_ != nullptr;
+}
+
+LoadReport SimpleX3DGLScene::getLastLoad() const {
+    return loader_ ? loader_->getLastLoad() : LoadReport();
+}
+
+GL::X3DShapeNode* SimpleX3DGLScene::getSelectedShape() const {
+    auto const* renderer = dynamic_cast<GL::Renderer const*>(glRenderer_);
+    return renderer ? renderer->getShape() : nullptr;
+}
+
+std::vector<GL::X3DNode*> SimpleX3DGLScene::getSelectedPath() const {
+    auto const* renderer = dynamic_cast<GL::Renderer const*>(glRenderer_);
+    return renderer ? renderer->getPath() : std::vector<GL::X3DNode*>();
+}
+
+X3D::Loader* SimpleX3DGLScene::getLoader() const { return dynamic_cast<X3D::Loader*>(loader_); }
+
+void SimpleX3DGLScene::setLoader(X3D::Loader* loader) { loader_ = loader; }
 
 void SimpleX3DGLScene::draw() {
     if (glRenderer_) glRenderer_->render(glScene_);

@@ -1,11 +1,14 @@
 #ifndef ORVEX_SCENE_SIMPLEX3DGLSCENE_H
 #define ORVEX_SCENE_SIMPLEX3DGLSCENE_H
 
+#include <cstddef>
+#include <vector>
+
 #include "orvex/core/SFTypes.h"
+#include "orvex/x3d/io/Loader.h"
 
 namespace Orvex {
 
-class X3DLoader;
 class X3DMemReleaser;
 
 namespace X3D {
@@ -18,7 +21,9 @@ class X3DGLBuilder;
 
 namespace GL {
 class Scene;
+class X3DNode;
 class X3DRenderer;
+class X3DShapeNode;
 }  // namespace GL
 
 /// One object that shows an X3D file: it loads the file, computes the scene's bounding
@@ -46,8 +51,14 @@ class SimpleX3DGLScene {
     virtual ~SimpleX3DGLScene();
 
     /// Releases the previous scenes, loads the file, computes its box and builds its GL
-    /// scene. A file that cannot be loaded leaves no scenes and the previous box.
-    virtual void load(char const* fileName, bool validate);
+    /// scene. A file that cannot be loaded leaves no scenes and the previous box. True
+    /// when both scenes were made; `getLastLoad()` tells whether the file was read whole.
+    virtual bool load(char const* fileName, bool validate);
+    /// Releases the previous scenes and shows a scene the application made or loaded
+    /// itself (after its own processing, say): the facade owns it from now on, computes
+    /// its box and builds its GL scene. True when the GL scene was built; a null scene
+    /// leaves the facade empty.
+    bool setX3DScene(X3D::Scene* scene);
     /// Renders the GL scene (nothing when there is none).
     virtual void draw();
     /// Runs a selection pass over the GL scene inside the pick region the caller has set
@@ -56,19 +67,33 @@ class SimpleX3DGLScene {
     /// Releases the X3D scene, then the GL scene; both become none.
     void release();
 
+    /// What the loader met in the last `load` (an empty report without a loader).
+    LoadReport getLastLoad() const;
+    /// After `select`: the shape the renderer chose, or null, and the GL nodes above it
+    /// from the root down (outermost first) for the visit that was hit. Null and empty
+    /// when the renderer is not the library's `GL::Renderer`.
+    GL::X3DShapeNode* getSelectedShape() const;
+    std::vector<GL::X3DNode*> getSelectedPath() const;
+
     SFVec3f getBBoxMin() const { return bboxMin_; }
     SFVec3f getBBoxMax() const { return bboxMax_; }
     X3D::Scene* getX3DScene() const { return x3dScene_; }
     GL::Scene* getGLScene() const { return glScene_; }
 
-    X3D::Loader* getLoader() const { return loader_; }
+    /// The loader when it is the Xerces-C one (`X3D::Loader`), else null.
+    X3D::Loader* getLoader() const;
+    /// The loader, whatever its reader.
+    X3DLoader* getSceneLoader() const { return loader_; }
     X3D::X3DBBoxUpdater* getBBoxUpdater() const { return bboxUpdater_; }
     X3D::X3DGLBuilder* getGLBuilder() const { return glBuilder_; }
     GL::X3DRenderer* getGLRenderer() const { return glRenderer_; }
     X3DMemReleaser* getMemReleaser() const { return memReleaser_; }
 
     /// Each setter replaces the pointer only; the previous component is left alone.
-    void setLoader(X3D::Loader* loader) { loader_ = loader; }
+    void setLoader(X3D::Loader* loader);
+    /// Any reader, the fast one (`X3D::FastLoader`) for instance.
+    void setLoader(X3DLoader* loader) { loader_ = loader; }
+    void setLoader(std::nullptr_t) { loader_ = nullptr; }
     void setBBoxUpdater(X3D::X3DBBoxUpdater* updater) { bboxUpdater_ = updater; }
     void setGLBuilder(X3D::X3DGLBuilder* builder) { glBuilder_ = builder; }
     void setGLRenderer(GL::X3DRenderer* renderer) { glRenderer_ = renderer; }
@@ -90,7 +115,7 @@ class SimpleX3DGLScene {
     GL::Scene* glScene_ = nullptr;
     SFVec3f bboxMin_{0, 0, 0};
     SFVec3f bboxMax_{0, 0, 0};
-    X3D::Loader* loader_;
+    X3DLoader* loader_;
     X3D::X3DBBoxUpdater* bboxUpdater_;
     X3D::X3DGLBuilder* glBuilder_;
     GL::X3DRenderer* glRenderer_;

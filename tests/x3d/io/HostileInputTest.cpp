@@ -2,7 +2,9 @@
 // validation, inline expansion, every X3D processor, saving, a round trip, release) and
 // must end without a crash or sanitizer report, in bounded time, with a clear line in
 // the log, and with the sound part of the file loaded. One file per case in
-// tests/data/hostile/; the huge cases are generated here.
+// tests/data/invalid/ (the reader stops at a fatal error or gives no scene) or
+// tests/data/lenient/ (a scene loads: the faulty part refused or read leniently); the huge
+// cases are generated here.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -42,7 +44,7 @@ using namespace Orvex;
 
 namespace {
 
-std::string const fixtures = ORVEX_TEST_DATA_DIR "/hostile/";
+std::string const fixtures = ORVEX_TEST_DATA_DIR "/";
 
 // A listening socket on 127.0.0.1 that must never see a connection: the external DTD
 // and schema of a fixture are pointed at it.
@@ -176,7 +178,7 @@ class PipeWatchdog {
 
 struct Case {
     char const* name;
-    char const* file;  // in tests/data/hostile/, else written to the working directory
+    char const* file;  // below tests/data/, else written to the working directory
     Make make;
     std::string (*generate)();
     char const* message;  // a logged line contains it (empty: no line is expected)
@@ -196,53 +198,53 @@ void PrintTo(Case const& c, std::ostream* os) { *os << c.name; }
 
 // clang-format off
 std::vector<Case> const cases = {
-    {"EntityExpansionBomb", "entity-bomb.x3d", Make::Fixture, nullptr,
+    {"EntityExpansionBomb", "invalid/entity-bomb.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", true, {"before"}, "out.x3d", 60},
-    {"ExternalDtdAndSchemaOnHttp", "external-dtd-http.x3d", Make::Listened, nullptr,
+    {"ExternalDtdAndSchemaOnHttp", "lenient/external-dtd-http.x3d", Make::Listened, nullptr,
      " is not a local file and is not loaded!", true, {"kept"}, "out.x3d", 60, nullptr,
      "validation needs the Xerces reader"},
     // The parser's cost per element grows with the depth: far past the skipped depth the
     // rest of the file is given up.
     {"HundredThousandDeepNesting", "deep.x3d", Make::Generated, deepNesting,
      "levels: the rest of the file is not read!", true, {"kept"}, "out.x3d", 120},
-    {"UseOfAnOpenAncestor", "use-open-ancestor.x3d", Make::Fixture, nullptr,
+    {"UseOfAnOpenAncestor", "lenient/use-open-ancestor.x3d", Make::Fixture, nullptr,
      "warning: USE=\"outer\" inside the node it names is ignored!", true,
      {"outer", "inner", "kept"}, "out.x3d", 60},
-    {"UseOfAnUnknownName", "use-unknown.x3d", Make::Fixture, nullptr,
+    {"UseOfAnUnknownName", "lenient/use-unknown.x3d", Make::Fixture, nullptr,
      "cannot add a NULL node!", true, {"kept", "box"}, "out.x3d", 60},
-    {"SelfInliningFile", "self-inline.x3d", Make::Fixture, nullptr,
+    {"SelfInliningFile", "lenient/self-inline.x3d", Make::Fixture, nullptr,
      "self-inline.x3d includes itself and is not expanded!", true, {"kept"}, "out.x3d", 60},
-    {"MutuallyInliningFiles", "mutual-inline-a.x3d", Make::Fixture, nullptr,
+    {"MutuallyInliningFiles", "lenient/mutual-inline-a.x3d", Make::Fixture, nullptr,
      "mutual-inline-a.x3d includes itself and is not expanded!", true, {"kept-a"}, "out.x3d",
      60},
-    {"HugeNegativeAndOutOfRangeIndices", "bad-indices.x3d", Make::Fixture, nullptr,
+    {"HugeNegativeAndOutOfRangeIndices", "lenient/bad-indices.x3d", Make::Fixture, nullptr,
      "doesn't exist!", true, {}, "out.x3d", 60},
     {"TwoHundredMegabyteAttributeOfDigits", "huge.x3d", Make::Generated, hugeAttribute,
      "'->coordinate 7 doesn't exist!", true, {"kept", "after"}, "out.x3d", 300},
-    {"Int32ListWithDotsAndExponents", "mfint32-dots-exponents.x3d", Make::Fixture, nullptr,
-     "doesn't exist!", true, {}, "out.x3d", 60, indicesRead},
-    {"FloatsBeyondSinglePrecision", "float-overflow.x3d", Make::Fixture, nullptr,
+    {"Int32ListWithDotsAndExponents", "lenient/mfint32-dots-exponents.x3d", Make::Fixture,
+     nullptr, "doesn't exist!", true, {}, "out.x3d", 60, indicesRead},
+    {"FloatsBeyondSinglePrecision", "lenient/float-overflow.x3d", Make::Fixture, nullptr,
      "", true, {"light", "kept"}, "out.x3d", 60, noNaN},
     // Xerces decodes ahead of the elements, so nothing of the file is read; the fast reader
     // stops at the bad byte.
-    {"InvalidUtf8InAnAttribute", "invalid-utf8.x3d", Make::Fixture, nullptr,
+    {"InvalidUtf8InAnAttribute", "invalid/invalid-utf8.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", false, {}, "out.x3d", 60, nullptr, nullptr, 1, {"kept"}},
-    {"NulByteInAnAttribute", "nul-byte.x3d", Make::Fixture, nullptr,
+    {"NulByteInAnAttribute", "invalid/nul-byte.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", true, {"kept"}, "out.x3d", 60},
-    {"UnwritableOutputPath", "use-unknown.x3d", Make::Fixture, nullptr,
+    {"UnwritableOutputPath", "lenient/use-unknown.x3d", Make::Fixture, nullptr,
      "X3D::SceneSaver::saveAs : unable to open the file missing-directory/out.x3d for writing!",
      true, {"kept"}, "missing-directory/out.x3d", 60},
     {"FileThatIsADirectory", "directory.x3d", Make::Directory, nullptr,
      "XercesLoader::load: directory.x3d is not a regular file!", false, {}, "out.x3d", 60},
     {"FileThatIsAPipe", "pipe.x3d", Make::Pipe, nullptr,
      "XercesLoader::load: pipe.x3d is not a regular file!", false, {}, "out.x3d", 30},
-    {"DtdThatIsAPipe", "dtd-pipe.x3d", Make::PipeDtd, nullptr,
+    {"DtdThatIsAPipe", "lenient/dtd-pipe.x3d", Make::PipeDtd, nullptr,
      "warning: dtd-pipe.dtd is not a local file and is not loaded!", true, {"kept"}, "out.x3d",
      30, nullptr, "validation needs the Xerces reader"},
-    {"EmptyFile", "empty.x3d", Make::Fixture, nullptr,
+    {"EmptyFile", "invalid/empty.x3d", Make::Fixture, nullptr,
      "XercesLoader::fatalError: ", false, {}, "out.x3d", 60},
     // A file without a Scene is no failure of the loader: it gives NULL and no line.
-    {"OnlyAnX3DElement", "only-x3d.x3d", Make::Fixture, nullptr,
+    {"OnlyAnX3DElement", "invalid/only-x3d.x3d", Make::Fixture, nullptr,
      "", false, {}, "out.x3d", 60},
 };
 // clang-format on
@@ -273,7 +275,9 @@ TEST_P(HostileInput, EndsCleanlyWithAClearLine) {
     bool const loads = fast && c.fastLoads != -1 ? c.fastLoads == 1 : c.loads;
     std::vector<char const*> const& kept = fast && c.fastLoads != -1 ? c.fastKept : c.kept;
     Listener listener;
-    std::string file = c.make == Make::Fixture ? fixtures + c.file : c.file;
+    // Copies and generated files go to the working directory under the file's own name.
+    std::string const local = std::string(c.file).substr(std::string(c.file).rfind('/') + 1);
+    std::string file = c.make == Make::Fixture ? fixtures + c.file : local;
     if (c.make == Make::Listened)
         OrvexTest::writeFile(file,
                              withPort(OrvexTest::readFile(fixtures + c.file), listener.port()));

@@ -266,6 +266,7 @@ bool convert(std::string const& in, std::string const& out, bool fast) {
 class LosslessCorpus : public testing::TestWithParam<bool> {};
 
 TEST_P(LosslessCorpus, EveryWellFormedFileConvertsWithNothingLost) {
+    ORVEX_REQUIRE_CORPUS();
     bool const fast = GetParam();
     std::vector<std::string> files;
     for (auto const& entry : std::filesystem::recursive_directory_iterator(ORVEX_CORPUS_DIR))
