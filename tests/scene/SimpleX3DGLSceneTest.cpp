@@ -49,10 +49,10 @@ class SimpleX3DGLSceneTest : public ::testing::Test {
         return gl_->pixel(side / 2, side / 2);
     }
 
-    static HeadlessGL* gl_;
+    static Offscreen::HeadlessContext* gl_;
 };
 
-HeadlessGL* SimpleX3DGLSceneTest::gl_ = nullptr;
+Offscreen::HeadlessContext* SimpleX3DGLSceneTest::gl_ = nullptr;
 
 char const* const redBox =
     "<Shape DEF='Red'><Appearance><Material diffuseColor='0 0 0' emissiveColor='1 0 0'/>"
