@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "orvex/core/detail/WorkingDirectory.h"
+
 namespace Orvex {
 
 // Constructed before, and destroyed after, every other process-wide object of
@@ -165,27 +167,23 @@ void X3DOfstream::report(char const* text, char const* detail) {
 }
 
 void X3DOfstream::findPath(char const* path) {
-    char* saved = new char[bufferSize_];
-    if (getcwd(saved, bufferSize_) == nullptr) {
-        report("X3DOfstream: unable to get current working directory!");
-        delete[] saved;
-        return;
-    }
+    detail::WorkingDirectory saved("X3DOfstream",
+                                   [this](std::string const& line) { report(line.c_str()); });
+    if (!saved.saved()) return;
+    // The log's own form of this line puts the path after the "!".
     if (path == nullptr || chdir(path) != 0) {
         report("X3DOfstream: unable to set the current working directory to !", path ? path : "");
-        delete[] saved;
         return;
     }
-    // Read into a scratch copy so that a failure leaves the directory unchanged.
-    std::string previous(directory_);
-    if (getcwd(directory_, bufferSize_) == nullptr) {
-        previous.copy(directory_, previous.size());
-        directory_[previous.size()] = '\0';
+    // A failure leaves the directory buffer as it was.
+    std::string found;
+    if (detail::WorkingDirectory::current(found) && found.size() < bufferSize_) {
+        found.copy(directory_, found.size());
+        directory_[found.size()] = '\0';
+    } else {
         report("X3DOfstream: unable to get current working directory!");
     }
-    if (chdir(saved) != 0)
-        report("X3DOfstream: unable to set the current working directory to !", saved);
-    delete[] saved;
+    saved.restore();
 }
 
 }  // namespace Orvex

@@ -1,12 +1,10 @@
 #include "orvex/gl/GLBuilder.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cstring>
 #include <set>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/Geometry3D.h"
 #include "orvex/gl/Grouping.h"
@@ -73,75 +71,22 @@ GL::Scene* X3DGLBuilder::build(Scene* scene) {
 
 // State
 
-GLBuilderStateVariables::GLBuilderStateVariables() : savedDirectory_(new char[directorySize]()) {}
-
-GLBuilderStateVariables::GLBuilderStateVariables(GLBuilderStateVariables const& other)
-    : StateVariables(other),
-      root_(other.root_),
-      stack_(other.stack_),
-      pairs_(other.pairs_),
-      savedDirectory_(new char[directorySize]),
-      directorySaved_(other.directorySaved_) {
-    std::memcpy(savedDirectory_.get(), other.savedDirectory_.get(), directorySize);
-}
-
-GLBuilderStateVariables& GLBuilderStateVariables::operator=(GLBuilderStateVariables const& other) {
-    if (this != &other) {
-        root_ = other.root_;
-        stack_ = other.stack_;
-        pairs_ = other.pairs_;
-        std::memcpy(savedDirectory_.get(), other.savedDirectory_.get(), directorySize);
-        directorySaved_ = other.directorySaved_;
-    }
-    return *this;
-}
+GLBuilderStateVariables::GLBuilderStateVariables() = default;
 
 GLBuilderStateVariables::~GLBuilderStateVariables() = default;
 
 void GLBuilderStateVariables::init() {
-    root_ = nullptr;
-    stack_.push_back(nullptr);
-    directorySaved_ = getcwd(savedDirectory_.get(), directorySize) != nullptr;
-    if (!directorySaved_) {
-        savedDirectory_[0] = '\0';
-        cx3d << "GLBuilderStateVariables::init: unable to get current working directory!"
-             << std::endl;
-    }
+    startBuild();
+    savedDirectory_ =
+        std::make_shared<Orvex::detail::WorkingDirectory>("GLBuilderStateVariables::init");
+    if (!savedDirectory_->saved()) savedDirectory_.reset();
 }
 
 void GLBuilderStateVariables::finish() {
     // Without a saved directory there is nowhere sound to go back to.
-    if (directorySaved_ && chdir(savedDirectory_.get()) != 0)
-        cx3d << "GLBuilderStateVariables::finish: unable to set the current working directory to !"
-             << savedDirectory_.get() << std::endl;
-    directorySaved_ = false;
-    stack_.clear();
-    pairs_.clear();
-}
-
-GL::X3DNode* GLBuilderStateVariables::getNode(X3DNode* node) const {
-    auto const it = pairs_.find(node);
-    return it == pairs_.end() ? nullptr : it->second;
-}
-
-void GLBuilderStateVariables::addCoupleNode(X3DNode* x3d, GL::X3DNode* gl) {
-    pairs_[x3d] = gl;
-    if (!root_) root_ = gl;
-}
-
-void GLBuilderStateVariables::pushNode(GL::X3DNode* node) {
-    if (GL::X3DNode* top = getTop()) top->addChild(node);
-    stack_.push_back(node);
-}
-
-void GLBuilderStateVariables::pushUnlinked() { stack_.push_back(nullptr); }
-
-void GLBuilderStateVariables::popNode() {
-    if (!stack_.empty()) stack_.pop_back();
-}
-
-GL::X3DNode* GLBuilderStateVariables::getTop() const {
-    return stack_.empty() ? nullptr : stack_.back();
+    if (savedDirectory_) savedDirectory_->restore("GLBuilderStateVariables::finish");
+    savedDirectory_.reset();
+    endBuild();
 }
 
 // Core
@@ -157,10 +102,8 @@ GLBuilderCoreVisitor::GLBuilderCoreVisitor() {
 void GLBuilderCoreVisitor::enterScene(Scene* node) {
     paired<GL::Scene>(node);
     // Relative texture names resolve against the file that names them.
-    SFString const path = node->getFileName().getPath();
-    if (chdir(path.c_str()) != 0)
-        cx3d << "GLBuilderCoreVisitor::enterScene: unable to set the current working directory to "
-             << path << "!" << std::endl;
+    Orvex::detail::WorkingDirectory::moveTo("GLBuilderCoreVisitor::enterScene",
+                                            node->getFileName().getPath());
 }
 
 void GLBuilderCoreVisitor::enterOpaqueNode(OpaqueNode* node) {

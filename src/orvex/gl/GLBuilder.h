@@ -1,12 +1,10 @@
 #ifndef ORVEX_GL_GLBUILDER_H
 #define ORVEX_GL_GLBUILDER_H
 
-#include <map>
 #include <memory>
-#include <vector>
 
+#include "orvex/kernel/BuilderStateVariables.h"
 #include "orvex/kernel/ProcessorSupport.h"
-#include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
@@ -17,6 +15,10 @@
 #include "orvex/x3d/Texturing.h"
 
 namespace Orvex {
+
+namespace detail {
+class WorkingDirectory;
+}  // namespace detail
 
 namespace GL {
 class X3DNode;
@@ -40,18 +42,13 @@ class X3DGLBuilder : public X3DOnePassProcessor {
     GL::Scene* build(Scene* scene);
 };
 
-/// Working data of a build: the first GL node paired (the root), the stack of GL nodes
-/// of the X3D nodes being walked (null for an X3D node without GL counterpart, and at the
-/// bottom), the X3D-to-GL pairing of this build and the working directory found when the
-/// build began, to which `finish` returns.
-class GLBuilderStateVariables : public StateVariables {
+/// Working data of a build (see BuilderStateVariables) and the working directory found
+/// when the build began, to which `finish` returns. A copy shares the saved directory.
+class GLBuilderStateVariables : public BuilderStateVariables<X3DNode, GL::X3DNode> {
   public:
-    /// Size of the saved-directory buffer.
-    static constexpr std::size_t directorySize = 65535;
-
     GLBuilderStateVariables();
-    GLBuilderStateVariables(GLBuilderStateVariables const& other);
-    GLBuilderStateVariables& operator=(GLBuilderStateVariables const& other);
+    GLBuilderStateVariables(GLBuilderStateVariables const&) = default;
+    GLBuilderStateVariables& operator=(GLBuilderStateVariables const&) = default;
     ~GLBuilderStateVariables() override;
 
     /// Root none, a none entry at the stack's bottom, the working directory saved.
@@ -60,24 +57,8 @@ class GLBuilderStateVariables : public StateVariables {
     /// are cleared, the root kept.
     virtual void finish();
 
-    GL::X3DNode* getNode(X3DNode* node) const;
-    /// Pairs the nodes (replacing an earlier pair of `x3d`); the first pair gives the root.
-    void addCoupleNode(X3DNode* x3d, GL::X3DNode* gl);
-    /// Offers `node` to the GL node on top (if any) as a child, then pushes it (also null).
-    void pushNode(GL::X3DNode* node);
-    /// Pushes a none entry without offering anything to the node on top: the X3D node
-    /// being entered gives no GL node there.
-    void pushUnlinked();
-    void popNode();
-    GL::X3DNode* getTop() const;
-    GL::X3DNode* getRoot() const { return root_; }
-
   private:
-    GL::X3DNode* root_ = nullptr;
-    std::vector<GL::X3DNode*> stack_;  // back = top
-    std::map<X3DNode*, GL::X3DNode*> pairs_;
-    std::unique_ptr<char[]> savedDirectory_;
-    bool directorySaved_ = false;
+    std::shared_ptr<Orvex::detail::WorkingDirectory> savedDirectory_;  // null when none was saved
 };
 
 /// Scene: pairs it and enters the scene file's directory. Every other X3D type without a

@@ -218,22 +218,40 @@ bool buildRuns(SetInput const& in, MFVec3f const& points, MFVec3f const& normals
     return !shared;
 }
 
-/// The common frame of the triangle sets' update: the coordinate points and the normals
-/// (given, or made by `compute`); null when there is nothing to build.
+/// What every set's update starts from: its X3D node, of the class the set is made from,
+/// and that node's Coordinate.
+template <class X3DSet>
+struct SetSource {
+    X3DSet const* x3d = nullptr;
+    X3D::Coordinate const* coord = nullptr;
+};
+
+/// The start of `self`'s update. When its X3D node is of the class `X3DSet` the arrays are
+/// emptied (otherwise they keep what they hold); `coord` is null when there is nothing to
+/// build.
+template <class X3DSet, class... Arrays>
+SetSource<X3DSet> startUpdate(X3DNode const& self, Arrays&... arrays) {
+    SetSource<X3DSet> source;
+    source.x3d = dynamic_cast<X3DSet const*>(self.getX3DReference());
+    if (!source.x3d) return source;
+    (arrays.clear(), ...);
+    source.coord = dynamic_cast<X3D::Coordinate const*>(source.x3d->getCoord());
+    return source;
+}
+
+/// The flags of a triangle set and its normals (given, or made by `compute` from the
+/// points).
 template <class X3DSet, class Compute>
-X3D::Coordinate const* readSet(X3DSet const* x3d, X3DComposedGeometryNode& self, MFVec3f& normals,
-                               Compute compute) {
-    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
-    if (!coord) return nullptr;
-    self.setSolid(x3d->getSolid());
-    self.setCcw(x3d->getCcw());
-    if (auto const* given = dynamic_cast<X3D::Normal const*>(x3d->getNormal()))
+void readSet(X3DSet const& x3d, MFVec3f const& points, X3DComposedGeometryNode& self,
+             MFVec3f& normals, Compute compute) {
+    self.setSolid(x3d.getSolid());
+    self.setCcw(x3d.getCcw());
+    if (auto const* given = dynamic_cast<X3D::Normal const*>(x3d.getNormal()))
         normals = given->getVector();
     else
-        compute(coord->getPoint(), normals);
-    self.setColor(x3d->getColor() != nullptr);
-    self.setTexCoord(x3d->getTexCoord() != nullptr);
-    return coord;
+        compute(points, normals);
+    self.setColor(x3d.getColor() != nullptr);
+    self.setTexCoord(x3d.getTexCoord() != nullptr);
 }
 
 }  // namespace
@@ -268,19 +286,15 @@ TriangleSet::TriangleSet() { defineTypeName("TriangleSet", "Rendering"); }
 X3DAbstractNode* TriangleSet::clone() const { return new TriangleSet(*this); }
 
 void TriangleSet::update() {
-    auto const* x3d = dynamic_cast<X3D::TriangleSet const*>(getX3DReference());
-    if (!x3d) return;
-    n3fV3f_.clear();
-    c4fN3fV3f_.clear();
-    t2fN3fV3f_.clear();
-    t2fC4fN3fV3f_.clear();
+    auto const source =
+        startUpdate<X3D::TriangleSet>(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_);
+    if (!source.coord) return;
+    X3D::TriangleSet const* x3d = source.x3d;
+    MFVec3f const& points = source.coord->getPoint();
     MFVec3f normals;
-    X3D::Coordinate const* coord =
-        readSet(x3d, *this, normals, [this, x3d](MFVec3f const& p, MFVec3f& n) {
-            computeTriangleNormals(p, getCcw(), x3d->getNormalPerVertex(), n);
-        });
-    if (!coord) return;
-    MFVec3f const& points = coord->getPoint();
+    readSet(*x3d, points, *this, normals, [this, x3d](MFVec3f const& p, MFVec3f& n) {
+        computeTriangleNormals(p, getCcw(), x3d->getNormalPerVertex(), n);
+    });
     withVariant(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_,
                 [&](auto& out, GLenum /*format*/) {
                     using V = typename std::decay_t<decltype(out)>::value_type;
@@ -325,21 +339,16 @@ struct RunSetTraits<TriangleStripSet> {
 template <class Node>
 void TriangleRunSetOf<Node>::update() {
     using Traits = RunSetTraits<Node>;
-    auto const* x3d = dynamic_cast<typename Traits::X3DSet const*>(getX3DReference());
-    if (!x3d) return;
-    n3fV3f_.clear();
-    c4fN3fV3f_.clear();
-    t2fN3fV3f_.clear();
-    t2fC4fN3fV3f_.clear();
-    MFVec3f normals;
-    X3D::Coordinate const* coord =
-        readSet(x3d, *this, normals, [this, x3d](MFVec3f const& p, MFVec3f& n) {
-            computeRunNormals(p, runsOf(Traits::countsOf(*x3d), p.size()), Traits::strip, getCcw(),
-                              x3d->getNormalPerVertex(), n);
-        });
-    if (!coord) return;
-    MFVec3f const& points = coord->getPoint();
+    auto const source =
+        startUpdate<typename Traits::X3DSet>(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_);
+    if (!source.coord) return;
+    auto const* x3d = source.x3d;
+    MFVec3f const& points = source.coord->getPoint();
     std::vector<Run> const runs = runsOf(Traits::countsOf(*x3d), points.size());
+    MFVec3f normals;
+    readSet(*x3d, points, *this, normals, [this, x3d, &runs](MFVec3f const& p, MFVec3f& n) {
+        computeRunNormals(p, runs, Traits::strip, getCcw(), x3d->getNormalPerVertex(), n);
+    });
     withVariant(*this, n3fV3f_, c4fN3fV3f_, t2fN3fV3f_, t2fC4fN3fV3f_,
                 [&](auto& out, GLenum /*format*/) {
                     using V = typename std::decay_t<decltype(out)>::value_type::value_type;
@@ -373,15 +382,11 @@ IndexedLineSet::IndexedLineSet() { defineTypeName("IndexedLineSet", "Rendering")
 X3DAbstractNode* IndexedLineSet::clone() const { return new IndexedLineSet(*this); }
 
 void IndexedLineSet::update() {
-    auto const* x3d = dynamic_cast<X3D::IndexedLineSet const*>(getX3DReference());
-    if (!x3d) return;
-    positions_.clear();
-    colored_.clear();
-    polylines_.clear();
-    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
-    if (!coord) return;
+    auto const source = startUpdate<X3D::IndexedLineSet>(*this, positions_, colored_, polylines_);
+    if (!source.coord) return;
+    X3D::IndexedLineSet const* x3d = source.x3d;
     lineWidth_ = x3d->getLineWidth();
-    MFVec3f const& points = coord->getPoint();
+    MFVec3f const& points = source.coord->getPoint();
     MFInt32 const& coordIndex = x3d->getCoordIndex();
     MFInt32 const& colorIndex = x3d->getColorIndex();
     auto inRange = [&points](int c) {
@@ -468,13 +473,10 @@ PointSet::PointSet() { defineTypeName("PointSet", "Rendering"); }
 X3DAbstractNode* PointSet::clone() const { return new PointSet(*this); }
 
 void PointSet::update() {
-    auto const* x3d = dynamic_cast<X3D::PointSet const*>(getX3DReference());
-    if (!x3d) return;
-    positions_.clear();
-    colored_.clear();
-    auto const* coord = dynamic_cast<X3D::Coordinate const*>(x3d->getCoord());
-    if (!coord) return;
-    MFVec3f const& points = coord->getPoint();
+    auto const source = startUpdate<X3D::PointSet>(*this, positions_, colored_);
+    if (!source.coord) return;
+    X3D::PointSet const* x3d = source.x3d;
+    MFVec3f const& points = source.coord->getPoint();
     if (!x3d->getColor()) {
         // Without colours the coloured array stays empty, so the flag must say so.
         color_ = false;

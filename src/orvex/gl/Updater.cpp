@@ -1,10 +1,6 @@
 #include "orvex/gl/Updater.h"
 
-#include <unistd.h>
-
-#include <memory>
-
-#include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 
 namespace Orvex {
 namespace GL {
@@ -20,10 +16,10 @@ UpdaterCoreVisitor::UpdaterCoreVisitor() {
 
 void UpdaterCoreVisitor::enterScene(Scene* node) {
     node->update();
-    SFString const path = node->getFileName().getPath();
-    if (chdir(path.c_str()) != 0)
-        cx3d << "GLBuilderCoreVisitor::enterScene: unable to set the current working directory to "
-             << path << "!" << std::endl;
+    // The builder's line: for the application it is the same failure. No guard: the
+    // directory stays the scene's for the nodes below.
+    Orvex::detail::WorkingDirectory::moveTo("GLBuilderCoreVisitor::enterScene",
+                                            node->getFileName().getPath());
 }
 
 void UpdaterCoreVisitor::enterX3DNode(X3DNode* node) { node->update(); }
@@ -35,15 +31,9 @@ Updater::~Updater() = default;
 void Updater::update(X3DNode* root) {
     if (!root || !getGraphTraversal()) return;
     // The application's relative paths must mean after the update what they meant before.
-    constexpr std::size_t size = 65535;
-    std::unique_ptr<char[]> saved(new char[size]);
-    bool const haveDirectory = getcwd(saved.get(), size) != nullptr;
-    if (!haveDirectory)
-        cx3d << "GL::Updater::update: unable to get current working directory!" << std::endl;
+    Orvex::detail::WorkingDirectory saved("GL::Updater::update");
     getGraphTraversal()->traverse(root);
-    if (haveDirectory && chdir(saved.get()) != 0)
-        cx3d << "GL::Updater::update: unable to set the current working directory to "
-             << saved.get() << "!" << std::endl;
+    saved.restore();
 }
 
 }  // namespace GL

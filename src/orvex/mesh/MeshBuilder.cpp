@@ -49,18 +49,14 @@ MeshBuilderStateVariables::MeshBuilderStateVariables() : cloner_(std::make_share
 MeshBuilderStateVariables::~MeshBuilderStateVariables() = default;
 
 void MeshBuilderStateVariables::init() {
-    root_ = nullptr;
-    stack_.clear();
-    stack_.push_back(nullptr);
-    pairs_.clear();
+    startBuild();
     shapes_.clear();
     childrenVisit_ = true;
     cloner_->init();
 }
 
 void MeshBuilderStateVariables::finish() {
-    stack_.clear();
-    pairs_.clear();
+    endBuild();
     cloner_->finish();
     std::vector<X3DAbstractNode*> dropped;
     dropped.swap(dropped_);
@@ -68,24 +64,12 @@ void MeshBuilderStateVariables::finish() {
         if (copy->getParentNumber() == 0) X3DProcessor::getInstanceOf<MemReleaser>()->release(copy);
 }
 
-MESH::X3DNode* MeshBuilderStateVariables::getNode(X3DNode* node) const {
-    auto it = pairs_.find(node);
-    return it == pairs_.end() ? nullptr : it->second;
-}
-
-void MeshBuilderStateVariables::addCoupleNode(X3DNode* node, MESH::X3DNode* meshNode) {
-    pairs_[node] = meshNode;
-    if (!root_) root_ = meshNode;
-}
-
 void MeshBuilderStateVariables::pushNode(MESH::X3DNode* node) {
     // A null entry only stands for a node without counterpart: there is nothing to link.
-    if (node && getTop()) getTop()->addChild(node);
-    stack_.push_back(node);
-}
-
-void MeshBuilderStateVariables::popNode() {
-    if (!stack_.empty()) stack_.pop_back();
+    if (node)
+        BuilderStateVariables::pushNode(node);
+    else
+        pushUnlinked();
 }
 
 X3DAbstractNode* MeshBuilderStateVariables::clone(X3DNode* node) {

@@ -4,12 +4,11 @@
 #include <cmath>
 #include <cstddef>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
+#include "orvex/kernel/BuilderStateVariables.h"
 #include "orvex/kernel/Cloner.h"
 #include "orvex/kernel/ProcessorSupport.h"
-#include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/mesh/Core.h"
 #include "orvex/mesh/Mesh.h"
@@ -23,18 +22,16 @@
 namespace Orvex {
 namespace X3D {
 
-/// Working data of the mesh builder: the MESH node of the first X3D node paired (the
-/// result), the stack of MESH nodes along the walk (null for X3D nodes without a MESH
-/// counterpart; the bottom entry is always null), the MESH node made for each X3D node
-/// (also the Vertex node of each Coordinate and the mesh of each face set), whether the
-/// walk may enter children, and the cloner that copies the X3D nodes kept as they are.
+/// Working data of the mesh builder (see BuilderStateVariables; the pairing also holds
+/// the Vertex node of each Coordinate and the mesh of each face set), whether the walk
+/// may enter children, and the cloner that copies the X3D nodes kept as they are.
 ///
 /// Beside the pairing, which a build empties at its end, the state keeps the shapes it
 /// made: each X3D shape of an indexed face set with its MESH shape, in the order they
 /// were made (the walk's order, so file order). That record stays after the build until
 /// the next init, so that a caller can tell which MESH shape shows which X3D shape; its X3D
 /// pointers are only good while the X3D graph lives.
-class MeshBuilderStateVariables : public StateVariables {
+class MeshBuilderStateVariables : public BuilderStateVariables<X3DNode, MESH::X3DNode> {
   public:
     MeshBuilderStateVariables();
     /// The copy shares the cloner.
@@ -48,15 +45,8 @@ class MeshBuilderStateVariables : public StateVariables {
     /// init. Copies that found no place in the MESH graph are released.
     virtual void finish();
 
-    /// The MESH node made for `node` in this build, or null.
-    MESH::X3DNode* getNode(X3DNode* node) const;
-    /// Pairs the nodes (replacing an earlier pairing); the first MESH node paired is the root.
-    void addCoupleNode(X3DNode* node, MESH::X3DNode* meshNode);
     /// Links a non-null `node` below the MESH node on top (if any), then pushes it.
     void pushNode(MESH::X3DNode* node);
-    void popNode();
-    MESH::X3DNode* getTop() const { return stack_.empty() ? nullptr : stack_.back(); }
-    MESH::X3DNode* getRoot() const { return root_; }
 
     void enableChildrenVisit() { childrenVisit_ = true; }
     void disableChildrenVisit() { childrenVisit_ = false; }
@@ -78,9 +68,6 @@ class MeshBuilderStateVariables : public StateVariables {
     void recordShape(Shape* x3d, MESH::Shape* mesh) { shapes_.push_back({x3d, mesh}); }
 
   private:
-    MESH::X3DNode* root_ = nullptr;
-    std::vector<MESH::X3DNode*> stack_;  // top at the back
-    std::unordered_map<X3DNode*, MESH::X3DNode*> pairs_;
     bool childrenVisit_ = true;
     std::shared_ptr<Cloner> cloner_;
     std::vector<X3DAbstractNode*> dropped_;

@@ -256,6 +256,11 @@ TEST(FastLoader, ValidationNeedsTheXercesReader) {
     EXPECT_EQ(loader.load("no-such-file.x3d", false), nullptr);
     EXPECT_TRUE(loader.getLastLoad().fatalError);
     EXPECT_TRUE(logHas("PugiLoader::load: unable to read no-such-file.x3d"));
+    // A missing directory: the file is never looked for.
+    OrvexTest::clearLog();
+    EXPECT_EQ(loader.load("no/such/dir/car.x3d", false), nullptr);
+    EXPECT_EQ(logLines(), std::vector<std::string>{"PugiLoader::load: unable to set the current "
+                                                   "working directory to no/such/dir/!"});
 }
 
 // Progress goes by kilobytes of the file, from the total set before reading to the end.

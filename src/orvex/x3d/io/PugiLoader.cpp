@@ -15,6 +15,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/PugiFileElement.h"
@@ -451,17 +452,9 @@ Scene* PugiLoader::load(char const* fileName, bool fileValidation) const {
         cx3d << "PugiLoader::load: " << name << " is not a regular file!" << std::endl;
         return nullptr;
     }
-    std::unique_ptr<char[]> saved(new char[65535]);
-    if (getcwd(saved.get(), 65535) == nullptr) {
-        cx3d << "PugiLoader::load: unable to get current working directory!" << std::endl;
-        return nullptr;
-    }
-    SFString directory = name.getPath();
-    if (chdir(directory.c_str()) != 0) {
-        cx3d << "PugiLoader::load: unable to set the current working directory to " << directory
-             << "!" << std::endl;
-        return nullptr;
-    }
+    // Relative names inside the file resolve against the file's own directory.
+    Orvex::detail::WorkingDirectory saved("PugiLoader::load");
+    if (!saved.saved() || !saved.enter(name.getPath())) return nullptr;
     try {
         Reading(name, *builder_, report_, progress_).run(name.getFile().c_str());
     } catch (...) {
@@ -474,9 +467,7 @@ Scene* PugiLoader::load(char const* fileName, bool fileValidation) const {
     }
     builder_->endDocument();
     report_.skipped = builder_->getSkipped();
-    if (chdir(saved.get()) != 0) {
-        cx3d << "PugiLoader::load: unable to set the current working directory to !" << saved.get()
-             << std::endl;
+    if (!saved.restore()) {
         builder_->releaseUnreturned(nullptr);
         return nullptr;
     }

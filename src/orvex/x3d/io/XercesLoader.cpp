@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 #include <utility>
@@ -22,6 +21,7 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/XercesFileElement.h"
@@ -245,17 +245,9 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     } catch (...) {
     }
     handler_->getBuilder().setLossless(lossless_);
-    std::unique_ptr<char[]> saved(new char[65535]);
-    if (getcwd(saved.get(), 65535) == nullptr) {
-        cx3d << "XercesLoader::load: unable to get current working directory!" << std::endl;
-        return nullptr;
-    }
-    SFString directory = name.getPath();
-    if (chdir(directory.c_str()) != 0) {
-        cx3d << "XercesLoader::load: unable to set the current working directory to " << directory
-             << "!" << std::endl;
-        return nullptr;
-    }
+    // Relative names inside the file resolve against the file's own directory.
+    Orvex::detail::WorkingDirectory saved("XercesLoader::load");
+    if (!saved.saved() || !saved.enter(name.getPath())) return nullptr;
     // A parse that fails before the document starts must not report the previous root.
     handler_->startDocument();
     handler_->getReport() = LoadReport();
@@ -281,9 +273,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
         report_.fatalError = true;
         report_.message = "unexpected Exception";
     }
-    if (chdir(saved.get()) != 0) {
-        cx3d << "XercesLoader::load: unable to set the current working directory to !"
-             << saved.get() << std::endl;
+    if (!saved.restore()) {
         handler_->getBuilder().releaseUnreturned(nullptr);
         return nullptr;
     }

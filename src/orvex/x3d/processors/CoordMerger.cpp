@@ -89,23 +89,16 @@ void CoordMergerRenderingVisitor::enterCoordinate(Coordinate* node) {
     if (s->getNode(node)) return;
     s->addNode(node);
 
-    std::vector<IndexedFaceSet*> faceSets;
-    std::vector<IndexedLineSet*> lineSets;
-    for (X3DAbstractNode* parent : node->getParentList()) {
-        if (auto* faces = dynamic_cast<IndexedFaceSet*>(parent))
-            faceSets.push_back(faces);
-        else if (auto* lines = dynamic_cast<IndexedLineSet*>(parent))
-            lineSets.push_back(lines);
-        else
-            return;  // takes the points by position: removing one would shift the rest
-    }
+    CoordinateUsers const users = usersOf(node);
+    // A user that takes the points by position would see the rest shift.
+    if (users.others) return;
 
     std::vector<int> table;
     MFVec3f merged = mergedPoints(node->getPoint(), table);
     bool const changed = merged.size() != table.size();
     node->setPoint(merged);
 
-    for (IndexedFaceSet* faces : faceSets) {
+    for (IndexedFaceSet* faces : users.faceSets) {
         MFInt32 const& old = faces->getCoordIndex();
         if (changed) {
             // Data indexed through coordIndex keep the old numbering in an index of their own.
@@ -119,7 +112,7 @@ void CoordMergerRenderingVisitor::enterCoordinate(Coordinate* node) {
         }
         faces->setCoordIndex(renumbered(old, table));
     }
-    for (IndexedLineSet* lines : lineSets) {
+    for (IndexedLineSet* lines : users.lineSets) {
         MFInt32 const& old = lines->getCoordIndex();
         if (changed && lines->getColor() && lines->getColorPerVertex() &&
             lines->getColorIndex().empty())

@@ -1,12 +1,11 @@
 #ifndef ORVEX_X3D_PROCESSORS_COORDMERGER_H
 #define ORVEX_X3D_PROCESSORS_COORDMERGER_H
 
-#include <unordered_set>
-
 #include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/kernel/StateVariables.h"
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/processors/CoordinateUsers.h"
 
 namespace Orvex {
 namespace X3D {
@@ -20,13 +19,13 @@ class CoordMergerStateVariables : public StateVariables {
     ~CoordMergerStateVariables() override;
 
     /// Whether the node was merged in this run.
-    bool getNode(Coordinate* node) const { return nodes_.count(node) != 0; }
-    void addNode(Coordinate* node) { nodes_.insert(node); }
+    bool getNode(Coordinate* node) const { return nodes_.contains(node); }
+    void addNode(Coordinate* node) { nodes_.add(node); }
     /// Forgets the merged nodes.
     virtual void finish() { nodes_.clear(); }
 
   private:
-    std::unordered_set<Coordinate*> nodes_;
+    HandledCoordinates nodes_;
 };
 
 /// Merges every Coordinate the walk reaches, once per run.

@@ -51,9 +51,8 @@ void SharedCoordComputerRenderingVisitor::enterCoordinate(Coordinate* node) {
     if (s->getNode(node)) return;
     s->addNode(node);
 
-    std::vector<IndexedFaceSet*> sets;
-    for (X3DAbstractNode* parent : node->getParentList())
-        if (auto* faces = dynamic_cast<IndexedFaceSet*>(parent)) sets.push_back(faces);
+    // Only face sets count: other users keep the node whatever the sets do.
+    std::vector<IndexedFaceSet*> const sets = usersOf(node).faceSets;
     if (sets.size() <= 1) return;
 
     SharedCoordComputerStateVariables::FrameMap& map = s->find(sets);

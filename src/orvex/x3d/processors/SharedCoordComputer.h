@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "orvex/kernel/X3DProcessor.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Rendering.h"
+#include "orvex/x3d/processors/CoordinateUsers.h"
 
 namespace Orvex {
 namespace X3D {
@@ -35,8 +35,8 @@ class SharedCoordComputerStateVariables : public StateVariables {
         default;
     ~SharedCoordComputerStateVariables() override;
 
-    bool getNode(Coordinate* node) const { return nodes_.count(node) != 0; }
-    void addNode(Coordinate* node) { nodes_.insert(node); }
+    bool getNode(Coordinate* node) const { return nodes_.contains(node); }
+    void addNode(Coordinate* node) { nodes_.add(node); }
     /// Rebuilds the frame map for these sets; a set from which no path leads to a
     /// Transform or a Scene gets no entry.
     FrameMap& find(std::vector<IndexedFaceSet*> const& sets);
@@ -46,7 +46,7 @@ class SharedCoordComputerStateVariables : public StateVariables {
   private:
     void pfind(IndexedFaceSet* set, X3DAbstractNode* node);
 
-    std::unordered_set<Coordinate*> nodes_;
+    HandledCoordinates nodes_;
     FrameMap frameMap_;
     std::unordered_map<IndexedFaceSet*, std::size_t> entryOf_;
 };
