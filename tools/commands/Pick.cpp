@@ -4,7 +4,6 @@
 
 #include "orvex/orvex.h"
 #include "tools/commands/Commands.h"
-#include "tools/headless/HeadlessGL.h"
 #include "tools/support/Exit.h"
 #include "tools/support/Json.h"
 #include "tools/support/Load.h"
@@ -40,7 +39,7 @@ int run(Arguments const& args) {
     bool const json = args.has("--json");
     Log log(args.quiet());
     LoadedScene loaded;
-    std::unique_ptr<Orvex::HeadlessGL> context = contextDuring(
+    std::unique_ptr<HeadlessContext> context = contextDuring(
         view.width, view.height, [&] { loaded = loadScene(file, loadOptions(args, true), log); });
     if (!loaded.scene()) return loadFailed(loaded, args);
     if (!context->valid()) {

@@ -3,9 +3,7 @@
 #include <memory>
 
 #include "orvex/orvex.h"
-#include "tools/Png.h"
 #include "tools/commands/Commands.h"
-#include "tools/headless/HeadlessGL.h"
 #include "tools/support/Exit.h"
 #include "tools/support/Load.h"
 #include "tools/support/SceneView.h"
@@ -44,7 +42,7 @@ int run(Arguments const& args) {
     Picture picture;
     LoadedScene loaded;
     // The context is needed from the GL build on (textures are loaded into it).
-    std::unique_ptr<Orvex::HeadlessGL> context = contextDuring(
+    std::unique_ptr<HeadlessContext> context = contextDuring(
         view.width, view.height, [&] { loaded = loadScene(file, loadOptions(args, true), log); });
     if (!loaded.scene()) return exitFailed;
     if (!context->valid()) {

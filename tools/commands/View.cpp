@@ -14,7 +14,6 @@
 #include <memory>
 
 #include "orvex/orvex.h"
-#include "tools/Png.h"
 #endif
 
 namespace OrvexTool::View {

@@ -3,7 +3,6 @@
 #include <EGL/egl.h>
 #include <GL/gl.h>
 
-#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
@@ -14,7 +13,6 @@
 #include <unordered_map>
 
 #include "orvex/orvex.h"
-#include "tools/Jpeg.h"
 #include "tools/support/Arguments.h"
 #include "tools/support/Graph.h"
 #include "tools/support/Json.h"
@@ -89,20 +87,11 @@ bool checkPictureName(Arguments const& args, std::string const& path) {
                            "the picture is written as PNG or JPEG");
 }
 
-bool writePicture(std::string const& path, Picture const& picture, std::string& error) {
-    std::size_t dot = path.rfind('.');
-    std::string extension = dot == std::string::npos ? std::string() : path.substr(dot);
-    for (char& ch : extension) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    // Quality 90: no visible blocks on the flat colours of a rendered scene.
-    if (extension == ".jpg" || extension == ".jpeg") return writeJpeg(path, picture, 90, error);
-    return writePng(path, picture, error);
-}
-
-std::unique_ptr<HeadlessGL> contextDuring(int width, int height,
-                                          std::function<void()> const& work) {
-    std::unique_ptr<HeadlessGL> context;
+std::unique_ptr<HeadlessContext> contextDuring(int width, int height,
+                                               std::function<void()> const& work) {
+    std::unique_ptr<HeadlessContext> context;
     std::thread maker([&context, width, height] {
-        context = std::make_unique<HeadlessGL>(width, height);
+        context = std::make_unique<HeadlessContext>(width, height);
         // A context is current on one thread at a time: this one lets it go.
         if (context->valid())
             eglMakeCurrent(eglGetCurrentDisplay(), EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
@@ -114,6 +103,7 @@ std::unique_ptr<HeadlessGL> contextDuring(int width, int height,
 }
 
 Camera sceneCamera(SceneBox const& box, ViewAngles const& angles, int width, int height) {
+    using Orvex::Offscreen::frameBox;
     if (!box.valid) return frameBox({0, 0, 0}, {-1, -1, -1}, angles, width, height);
     return frameBox({box.min.x, box.min.y, box.min.z}, {box.max.x, box.max.y, box.max.z}, angles,
                     width, height);

@@ -10,15 +10,27 @@
 #include <string>
 #include <vector>
 
+#include "orvex/offscreen/Camera.h"
+#include "orvex/offscreen/HeadlessContext.h"
+#include "orvex/offscreen/Picture.h"
 #include "orvex/scene/SimpleX3DGLScene.h"
-#include "tools/Camera.h"
-#include "tools/Png.h"
-#include "tools/headless/HeadlessGL.h"
 #include "tools/support/Load.h"
 
 namespace OrvexTool {
 
 class Arguments;
+
+// The pieces of the offscreen library the commands draw with.
+using Orvex::Offscreen::beginFrame;
+using Orvex::Offscreen::Camera;
+using Orvex::Offscreen::HeadlessContext;
+using Orvex::Offscreen::loadPickProjection;
+using Orvex::Offscreen::loadProjection;
+using Orvex::Offscreen::loadView;
+using Orvex::Offscreen::Picture;
+using Orvex::Offscreen::readFramebuffer;
+using Orvex::Offscreen::ViewAngles;
+using Orvex::Offscreen::writePicture;
 
 /// The picture: its size, the camera's direction and the background.
 struct ViewOptions {
@@ -38,15 +50,11 @@ bool parseNumber(std::string const& text, double& value);
 /// Checks that a picture's name ends in .png, .jpg or .jpeg (any case); prints the usage
 /// error and returns false otherwise.
 bool checkPictureName(Arguments const& args, std::string const& path);
-/// Writes the picture as PNG or, for a name ending in .jpg or .jpeg, as JPEG. False with
-/// the reason in `error`.
-bool writePicture(std::string const& path, Picture const& picture, std::string& error);
-
 /// The headless context of a width × height picture, created on a thread of its own
 /// while `work` (reading the file) runs on this one, then made current here: the
 /// driver's start-up costs no time of its own.
-std::unique_ptr<Orvex::HeadlessGL> contextDuring(int width, int height,
-                                                 std::function<void()> const& work);
+std::unique_ptr<HeadlessContext> contextDuring(int width, int height,
+                                               std::function<void()> const& work);
 
 /// The camera that frames the box for the angles and a picture of width × height.
 Camera sceneCamera(SceneBox const& box, ViewAngles const& angles, int width, int height);
