@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "headless/HeadlessGL.h"
 #include "orvex/gl/Geometry3D.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/kernel/X3DProcessor.h"
+#include "orvex/offscreen/HeadlessContext.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Shape.h"
@@ -127,7 +127,7 @@ void setUpFrame() {
 
 void BM_Draw(benchmark::State& state) {
     if (!built || built->indexArray().empty()) return state.SkipWithError("nothing built");
-    HeadlessGL context(512, 512);
+    Offscreen::HeadlessContext context(512, 512);
     if (!context.valid()) return state.SkipWithError(context.error().c_str());
     GL::N3F_V3F_Array const& vertices = built->N3F_V3F_vertexArray();
     MFInt32 const& indices = built->indexArray();

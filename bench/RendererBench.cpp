@@ -17,13 +17,13 @@
 #include <set>
 #include <vector>
 
-#include "headless/HeadlessGL.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/GLBuilder.h"
 #include "orvex/gl/Geometry3D.h"
 #include "orvex/gl/Renderer.h"
 #include "orvex/gl/Shape.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/offscreen/HeadlessContext.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Rendering.h"
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: orvex_bench_renderer MESH_FILE SHARED_FILE\n");
         return 2;
     }
-    HeadlessGL context(512, 512);
+    Offscreen::HeadlessContext context(512, 512);
     if (!context.valid()) return std::fprintf(stderr, "%s\n", context.error().c_str()), 1;
     int status = mesh(argv[1]);
     status |= shared(argv[2]);

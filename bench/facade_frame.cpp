@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "Camera.h"
-#include "headless/HeadlessGL.h"
+#include "orvex/offscreen/Camera.h"
+#include "orvex/offscreen/HeadlessContext.h"
 #include "orvex/orvex.h"
 
 namespace {
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
         if (a == "--size") side = std::atoi(argv[i + 1]);
         if (a == "--frames") frames = std::atoi(argv[i + 1]);
     }
-    HeadlessGL gl(side, side);
+    Offscreen::HeadlessContext gl(side, side);
     if (!gl.valid()) {
         std::fprintf(stderr, "no context: %s\n", gl.error().c_str());
         return 1;
@@ -69,14 +69,14 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "%s: no face set of normals and positions\n", argv[1]);
             status = 1;
         } else {
-            OrvexTool::Camera camera = OrvexTool::frameBox(
+            Offscreen::Camera camera = Offscreen::frameBox(
                 {scene.getBBoxMin().x, scene.getBBoxMin().y, scene.getBBoxMin().z},
                 {scene.getBBoxMax().x, scene.getBBoxMax().y, scene.getBBoxMax().z},
-                OrvexTool::ViewAngles(), side, side);
+                Offscreen::ViewAngles(), side, side);
             auto frame = [&](bool facade) {
-                OrvexTool::beginFrame(side, side, {0.2f, 0.2f, 0.2f});
-                OrvexTool::loadProjection(camera);
-                OrvexTool::loadView(camera);
+                Offscreen::beginFrame(side, side, {0.2f, 0.2f, 0.2f});
+                Offscreen::loadProjection(camera);
+                Offscreen::loadView(camera);
                 auto t = Clock::now();
                 if (facade) {
                     scene.draw();

@@ -16,20 +16,56 @@ endif()
 if(headers MATCHES "xercesc/")
     message(FATAL_ERROR "orvex/orvex.h reads Xerces-C headers")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build
-    -DCMAKE_PREFIX_PATH=${WORK}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
-    RESULT_VARIABLE rc)
-if(rc)
-    message(FATAL_ERROR "configuring the consumer failed")
+if(headers MATCHES "orvex/offscreen/")
+    message(FATAL_ERROR "orvex/orvex.h reads the offscreen headers")
 endif()
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/build RESULT_VARIABLE rc)
-if(rc)
-    message(FATAL_ERROR "building the consumer failed")
+# The core library creates no context: it does not link EGL (Orvex::offscreen does).
+find_program(READELF readelf)
+if(READELF)
+    file(GLOB core_library ${WORK}/prefix/lib*/liborvex.so)
+    if(NOT core_library)
+        message(FATAL_ERROR "no liborvex.so in the installed prefix")
+    endif()
+    execute_process(COMMAND ${READELF} -d ${core_library} OUTPUT_VARIABLE dynamic)
+    if(dynamic MATCHES "libEGL")
+        message(FATAL_ERROR "the core library links EGL")
+    endif()
 endif()
+
+# The offscreen headers need none of EGL, OpenGL, libpng or libjpeg.
+execute_process(COMMAND ${CXX} -std=c++17 -M -I${WORK}/prefix/include ${THUMBNAIL}/main.cpp
+    OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
+if(rc OR headers MATCHES "EGL/|GL/|png.h|jpeglib.h")
+    message(FATAL_ERROR "the offscreen headers read driver or image headers (exit ${rc})")
+endif()
+
+# Configures and builds a project against the installed package.
+function(build_against_install name source)
+    execute_process(COMMAND ${CMAKE_COMMAND} -S ${source} -B ${WORK}/${name}
+        -DCMAKE_PREFIX_PATH=${WORK}/prefix "-DCMAKE_EXE_LINKER_FLAGS=${LINK_FLAGS}"
+        RESULT_VARIABLE rc)
+    if(rc)
+        message(FATAL_ERROR "configuring ${name} failed")
+    endif()
+    execute_process(COMMAND ${CMAKE_COMMAND} --build ${WORK}/${name} RESULT_VARIABLE rc)
+    if(rc)
+        message(FATAL_ERROR "building ${name} failed")
+    endif()
+endfunction()
+
+build_against_install(build ${SOURCE})
 execute_process(COMMAND ${WORK}/build/consumer OUTPUT_VARIABLE out RESULT_VARIABLE rc
     WORKING_DIRECTORY ${WORK})
 if(rc OR NOT out STREQUAL "1 2 3\n")
     message(FATAL_ERROR "the consumer printed '${out}' (exit ${rc})")
+endif()
+
+# The thumbnail example links Orvex::offscreen of the installed package and draws.
+build_against_install(thumbnail ${THUMBNAIL})
+execute_process(COMMAND ${WORK}/thumbnail/thumbnail ${SCENE} ${WORK}/house.jpg
+    ERROR_VARIABLE err RESULT_VARIABLE rc WORKING_DIRECTORY ${WORK})
+if(rc OR NOT EXISTS ${WORK}/house.jpg)
+    message(FATAL_ERROR "the installed thumbnail example failed (exit ${rc}): ${err}")
 endif()
 
 # The installed tool starts on its own: it finds the installed library without

@@ -11,7 +11,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "headless/HeadlessGL.h"
+#include "orvex/offscreen/HeadlessContext.h"
 #include "orvex/orvex.h"
 
 int main(int argc, char** argv) {
@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     }
     int const side = 256;
     // An application's window toolkit gives the context; here a context without a display.
-    Orvex::HeadlessGL gl(side, side);
+    Orvex::Offscreen::HeadlessContext gl(side, side);
     if (!gl.valid()) {
         std::fprintf(stderr, "no OpenGL context: %s\n", gl.error().c_str());
         return 1;

@@ -97,12 +97,16 @@
 #include "orvex/mesh/ComponentSplitter.h"
 #include "orvex/mesh/ConnectedComComputer.h"
 #include "orvex/mesh/Core.h"
+#include "orvex/mesh/FaceIndexMap.h"
 #include "orvex/mesh/Mesh.h"
 #include "orvex/mesh/MeshBuilder.h"
 #include "orvex/mesh/MeshData.h"
+#include "orvex/mesh/MeshRecords.h"
 #include "orvex/mesh/MeshWriter.h"
+#include "orvex/mesh/RecordPool.h"
 #include "orvex/mesh/SmallArray.h"
 #include "orvex/mesh/TypeList.h"
+#include "orvex/mesh/VertexAttribute.h"
 // (end mesh scene graph)
 
 #endif

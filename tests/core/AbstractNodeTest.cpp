@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/TestNodes.h"
+#include "orvex/core/ChildSlots.h"
 #include "orvex/core/SFType.h"
 #include "support/TestSupport.h"
 
@@ -34,6 +35,35 @@ class CopyableLeaf : public TestLeaf {
   public:
     CopyableLeaf() = default;
     CopyableLeaf(CopyableLeaf const&) = default;
+};
+
+/// Two slots, a leaf then a group; what neither takes goes to the hook, which takes the
+/// children it is told to and records all it is offered.
+class Slotted : public TestNode {
+    auto hook() {
+        return [this](X3DAbstractNode* child) {
+            offered.push_back(child);
+            return takeOffered;
+        };
+    }
+
+  public:
+    ~Slotted() override { slots().unlink(); }
+    MFAbstractNode getChildList() override { return slots().children(); }
+    bool addChild(X3DAbstractNode* const& child) override { return slots().add(child, hook()); }
+    bool setChild(X3DAbstractNode* const& child) override { return slots().set(child, hook()); }
+    bool removeChild(X3DAbstractNode* const& child) override { return slots().remove(child); }
+
+    std::vector<X3DAbstractNode*> offered;
+    bool takeOffered = false;
+
+  private:
+    ChildSlots<TestNode, 2> slots() {
+        return {this, {{childSlot<TestLeaf>(leaf_), childSlot<TestGroup>(group_)}}};
+    }
+
+    TestNode* leaf_ = nullptr;
+    TestNode* group_ = nullptr;
 };
 
 }  // namespace
@@ -137,4 +167,56 @@ TEST(AbstractNode, ACopyKeepsNameAndTypeButNoParents) {
     for (SFType* t = source.getType(); t; t = t->getParent(), ++level)
         EXPECT_EQ(t->getReferenceCount(), before[level]) << t->getName();
     EXPECT_EQ(source.getParentList(), MFAbstractNode{&parent});
+}
+
+TEST(ChildSlots, FillReplaceRemoveAndHandTheRestToTheHook) {
+    clearLog();
+    TestLeaf first, second;
+    TestGroup group;
+    TestFixed other;
+    {
+        Slotted node;
+        EXPECT_TRUE(node.addChild(&group));
+        EXPECT_TRUE(node.addChild(&first));
+        EXPECT_EQ(node.getChildList(), (MFAbstractNode{&first, &group}));  // slot order
+        // A filled slot refuses quietly; set replaces, moving the parent record.
+        EXPECT_FALSE(node.addChild(&second));
+        EXPECT_TRUE(second.getParentList().empty());
+        EXPECT_TRUE(node.setChild(&second));
+        EXPECT_TRUE(first.getParentList().empty());
+        EXPECT_EQ(second.getParentList(), (MFAbstractNode{&node}));
+        // Null and an unaccepted class go to the hook, whose answer is the result.
+        EXPECT_FALSE(node.addChild(nullptr));
+        EXPECT_FALSE(node.setChild(&other));
+        node.takeOffered = true;
+        EXPECT_TRUE(node.addChild(&other));
+        EXPECT_EQ(node.offered, (std::vector<X3DAbstractNode*>{nullptr, &other, &other}));
+        EXPECT_TRUE(logLines().empty());
+
+        EXPECT_FALSE(node.removeChild(&first));
+        EXPECT_TRUE(node.removeChild(&second));
+        EXPECT_TRUE(second.getParentList().empty());
+        EXPECT_EQ(node.getChildList(), (MFAbstractNode{&group}));
+    }
+    EXPECT_TRUE(group.getParentList().empty());  // the destructor unlinked it
+}
+
+TEST(ChildSlots, AChildDestroyedFirstLeavesItsSlot) {
+    Slotted node;
+    {
+        TestLeaf leaf;
+        ASSERT_TRUE(node.addChild(&leaf));
+    }
+    EXPECT_TRUE(node.getChildList().empty());
+}
+
+TEST(ChildSlots, RefusalWritesTheLineForNullAndForAClass) {
+    clearLog();
+    TestFixed fixed;
+    EXPECT_FALSE(Refusal{"Test::Node::addChild"}(nullptr));
+    EXPECT_FALSE(Refusal{"Test::Node::addChild"}(&fixed));
+    EXPECT_EQ(logLines(),
+              (std::vector<std::string>{
+                  "Test::Node::addChild : cannot add a NULL node!",
+                  "Test::Node::addChild : a node of type TestFixed cannot be a child!"}));
 }

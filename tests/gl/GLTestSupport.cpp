@@ -4,8 +4,8 @@
 
 namespace OrvexTest {
 
-Orvex::HeadlessGL* glContext() {
-    static Orvex::HeadlessGL context(64, 64);
+Orvex::Offscreen::HeadlessContext* glContext() {
+    static Orvex::Offscreen::HeadlessContext context(64, 64);
     if (!context.valid()) return nullptr;
     context.makeCurrent();
     return &context;
@@ -27,7 +27,7 @@ void beginFrame() {
 }
 
 Pixel pixelAt(int x, int y) {
-    Orvex::HeadlessGL* c = glContext();
+    Orvex::Offscreen::HeadlessContext* c = glContext();
     return c ? c->pixel(x, y) : Pixel{0, 0, 0, 0};
 }
 

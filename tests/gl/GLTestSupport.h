@@ -6,14 +6,14 @@
 #include <cstdlib>
 #include <string>
 
-#include "headless/HeadlessGL.h"
 #include "orvex/core/X3DAbstractNode.h"
+#include "orvex/offscreen/HeadlessContext.h"
 
 namespace OrvexTest {
 
 /// The process's one headless context (64 x 64 pixels), current on the calling thread;
 /// null when none could be made.
-Orvex::HeadlessGL* glContext();
+Orvex::Offscreen::HeadlessContext* glContext();
 
 /// Clears to black and sets up an unlit view of the square -1..1 (x, y), depth -10..10.
 void beginFrame();

@@ -16,7 +16,7 @@
 namespace OrvexTest {
 
 bool glReady() {
-    Orvex::HeadlessGL* context = glContext();
+    Orvex::Offscreen::HeadlessContext* context = glContext();
     if (!context) {
         ADD_FAILURE() << "no headless OpenGL context";
         return false;

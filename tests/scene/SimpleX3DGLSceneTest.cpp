@@ -49,10 +49,21 @@ class SimpleX3DGLSceneTest : public ::testing::Test {
         return gl_->pixel(side / 2, side / 2);
     }
 
-    static HeadlessGL* gl_;
+    // A one-pixel pick region at the centre over the projection drawCentre uses.
+    static void pickCentre() {
+        GLint viewport[4] = {0, 0, side, side};
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        gluPickMatrix(side / 2.0, side / 2.0, 1, 1, viewport);
+        glOrtho(-4, 4, -4, 4, -10, 10);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+    }
+
+    static Offscreen::HeadlessContext* gl_;
 };
 
-HeadlessGL* SimpleX3DGLSceneTest::gl_ = nullptr;
+Offscreen::HeadlessContext* SimpleX3DGLSceneTest::gl_ = nullptr;
 
 char const* const redBox =
     "<Shape DEF='Red'><Appearance><Material diffuseColor='0 0 0' emissiveColor='1 0 0'/>"
@@ -175,12 +186,7 @@ TEST_F(SimpleX3DGLSceneTest, ApplicationRendererIsTheOneCalled) {
     EXPECT_EQ(red[0], 255);
 
     // Pick the centre through a one-pixel pick region over the same projection.
-    GLint viewport[4] = {0, 0, side, side};
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPickMatrix(side / 2.0, side / 2.0, 1, 1, viewport);
-    glOrtho(-4, 4, -4, 4, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
+    pickCentre();
     testing::internal::CaptureStdout();
     scene.select(3, 4);
     std::string report = testing::internal::GetCapturedStdout();
@@ -291,14 +297,7 @@ TEST_F(SimpleX3DGLSceneTest, AnApplicationsSceneIsShownAndPicked) {
               std::vector<std::string>{
                   "warning: CADPart is not drawn: the GL builder has no class for it!"});
 
-    // Pick the box's centre under the same view drawCentre uses.
-    GLint viewport[4] = {0, 0, side, side};
-    glMatrixMode(GL_PROJECTION);
-    glLoadIdentity();
-    gluPickMatrix(side / 2, side / 2, 2, 2, viewport);
-    glOrtho(-4, 4, -4, 4, -10, 10);
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
+    pickCentre();
     testing::internal::CaptureStdout();
     scene.select(side / 2, side / 2);
     EXPECT_EQ(testing::internal::GetCapturedStdout().substr(0, 7), "1 hits:");

@@ -6,6 +6,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "orvex/x3d/Core.h"
 #include "support/TestSupport.h"
@@ -379,16 +380,6 @@ TEST(OrvexTool, InfoCountsGeometryAndSkippedElements) {
     EXPECT_TRUE(has(run("info empty.x3d").out, "bounding box: none (no geometry)\n"));
 }
 
-TEST(OrvexTool, IdenticalLinesArePrintedOnceWithTheirNumber) {
-    OrvexTest::writeFile("views.x3d",
-                         "<X3D><Scene><Viewpoint/><Viewpoint/><Viewpoint/><Group/></Scene></X3D>");
-    ToolRun r = run("validate views.x3d");
-    EXPECT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err,
-              "views.x3d: warning: Viewpoint node not implemented! (\xc3\x97"
-              "3)\n");
-}
-
 TEST(OrvexTool, ValidateNamesTheFaceSetOfEachFault) {
     OrvexTest::writeFile("faults.x3d", R"(<X3D><Scene>
 <Shape><IndexedFaceSet coordIndex="0 1 2"><Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape>
@@ -441,4 +432,345 @@ TEST(OrvexTool, FlattenWarnsOnceAboutPrimitives) {
     OrvexTest::writeFile("plain.x3d", R"(<X3D><Scene><Shape><Box/></Shape>
 <Transform><Shape><Sphere/></Shape></Transform></Scene></X3D>)");
     EXPECT_EQ(run("convert plain.x3d flat.x3d --flatten").err, "");
+}
+
+// The behaviour every command shares, one table over the commands.
+namespace {
+
+struct CommandCase {
+    char const* name;
+    char const* args;  // FILE stands for the input
+    bool json;         // takes --json
+    bool partial;      // takes --partial
+    bool window;       // needs a window system to run through
+};
+
+CommandCase const commandCases[] = {
+    {"info", "info FILE", true, false, false},
+    {"validate", "validate FILE", true, false, false},
+    {"convert", "convert FILE out.x3d", false, true, false},
+    {"render", "render FILE -o out.png --size 32x24", false, true, false},
+    {"pick", "pick FILE 16 12 --size 32x24", true, true, false},
+    {"view", "view FILE --size 32x24 --snapshot view.png", false, true, true},
+    {"components", "components FILE", true, true, false},
+};
+
+std::string command(CommandCase const& c, std::string const& file) {
+    std::string args = c.args;
+    return args.replace(args.find("FILE"), 4, file);
+}
+
+std::size_t occurrences(std::string const& text, std::string const& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++n;
+    return n;
+}
+
+// A box seen from the default camera fills the middle of the picture.
+char const* const boxScene = "<X3D><Scene><Shape DEF='B'><Box/></Shape></Scene></X3D>";
+
+void removeOutputs() {
+    for (char const* f : {"out.x3d", "out.png", "view.png"}) std::remove(f);
+}
+
+bool outputsWritten() {
+    return OrvexTest::fileExists("out.x3d") || OrvexTest::fileExists("out.png") ||
+           OrvexTest::fileExists("view.png");
+}
+
+}  // namespace
+
+TEST(ToolCommands, HelpOfEveryCommand) {
+    for (CommandCase const& c : commandCases) {
+        SCOPED_TRACE(c.name);
+        std::string const usage = std::string("usage: orvex ") + c.name + " ";
+        for (std::string args :
+             {std::string(c.name) + " --help", std::string(c.name) + " -h",
+              std::string("help ") + c.name, std::string("--quiet ") + c.name + " --help"}) {
+            ToolRun r = run(args);
+            EXPECT_EQ(r.status, 0) << args;
+            EXPECT_EQ(r.out.compare(0, usage.size(), usage), 0) << args << "\n" << r.out;
+        }
+        // The program's help lists the command.
+        EXPECT_TRUE(has(run("help").out, std::string("\n  ") + c.name + " ")) << c.name;
+    }
+    for (char const* args : {"-V", "--version", "version", "--quiet --version"}) {
+        ToolRun r = run(args);
+        EXPECT_EQ(r.status, 0) << args;
+        EXPECT_EQ(r.out, "orvex " ORVEX_VERSION "\n") << args;
+    }
+}
+
+TEST(ToolCommands, GlobalOptionsBeforeOrAfterTheCommand) {
+    OrvexTest::writeFile("box.x3d", boxScene);
+    for (CommandCase const& c : commandCases) {
+        SCOPED_TRACE(c.name);
+        std::string const args = command(c, "box.x3d");
+        if (!c.window) {
+            for (std::string line :
+                 {"--quiet --parser xerces " + args, args + " --parser xerces -q",
+                  "--parser=fast " + args + " --quiet"}) {
+                removeOutputs();
+                ToolRun r = run(line);
+                EXPECT_EQ(r.status, 0) << line << "\n" << r.err;
+                EXPECT_EQ(r.err, "") << line;
+            }
+        }
+        for (std::string line :
+             {"--parser sax " + args, args + " --parser sax", args + " --parser"}) {
+            ToolRun r = run(line);
+            EXPECT_EQ(r.status, 2) << line;
+            EXPECT_TRUE(has(r.err, "--parser")) << line << "\n" << r.err;
+        }
+    }
+}
+
+TEST(ToolCommands, UnknownOptionIsBadUsageAndNothingIsWritten) {
+    OrvexTest::writeFile("box.x3d", boxScene);
+    removeOutputs();
+    for (CommandCase const& c : commandCases) {
+        SCOPED_TRACE(c.name);
+        ToolRun r = run(command(c, "box.x3d") + " --frobnicate");
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(has(r.err, std::string("orvex ") + c.name +
+                                   ": unknown option '--frobnicate'\n" + "usage: orvex " + c.name))
+            << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_FALSE(outputsWritten());
+}
+
+TEST(ToolCommands, MissingFileFailsWithOneLineAndTheJsonErrorObject) {
+    for (CommandCase const& c : commandCases) {
+        SCOPED_TRACE(c.name);
+        for (auto const& [file, reason] :
+             {std::pair<char const*, char const*>{"missing.x3d", "no such file"},
+              {".", "is a directory, not an X3D file"}}) {
+            ToolRun r = run(command(c, file));
+            EXPECT_EQ(r.status, 1) << file;
+            EXPECT_EQ(r.err, std::string("orvex: ") + file + ": " + reason + "\n");
+            if (!c.json) continue;
+            ToolRun json = run(command(c, file) + " --json");
+            EXPECT_EQ(json.status, 1);
+            EXPECT_EQ(json.out,
+                      std::string("{\"file\": \"") + file + "\", \"error\": \"" + reason + "\"}\n");
+        }
+    }
+}
+
+TEST(ToolCommands, FileCutShortFailsInEveryCommand) {
+    // The fast reader names the start of the unclosed value, Xerces-C the end of the file.
+    OrvexTest::writeFile("cut.x3d",
+                         "<X3D><Scene><Shape><Box/></Shape>\n<Transform translation=\"1 2");
+    removeOutputs();
+    for (CommandCase const& c : commandCases) {
+        SCOPED_TRACE(c.name);
+        for (char const* parser : {"", " --parser xerces"}) {
+            ToolRun r = run(command(c, "cut.x3d") + parser);
+            EXPECT_EQ(r.status, 1) << parser;
+            EXPECT_TRUE(has(r.err, "cut.x3d:2: error: ")) << parser << "\n" << r.err;
+            EXPECT_TRUE(has(r.out + r.err, "incomplete: XML error at line 2")) << parser << "\n"
+                                                                               << r.out << r.err;
+            if (c.json) {
+                ToolRun json = run(command(c, "cut.x3d") + " --json" + parser);
+                EXPECT_EQ(json.status, 1);
+                Json parsed(json.out);
+                ASSERT_TRUE(parsed.parse()) << json.out;
+                EXPECT_EQ(parsed.scalars["file"], "cut.x3d");
+                if (std::string(c.name) == "info")
+                    EXPECT_EQ(parsed.scalars["incomplete.line"], "2");
+                else if (std::string(c.name) == "validate")
+                    EXPECT_EQ(parsed.scalars["valid"], "false");
+                else
+                    EXPECT_EQ(parsed.scalars["error"], "incomplete: XML error at line 2");
+            }
+        }
+    }
+    EXPECT_FALSE(outputsWritten());
+    // What was read before the error, on request.
+    for (CommandCase const& c : commandCases) {
+        if (!c.partial || c.window || std::string(c.name) == "pick") continue;
+        ToolRun r = run(command(c, "cut.x3d") + " --partial");
+        EXPECT_EQ(r.status, 0) << c.name << "\n" << r.err;
+        EXPECT_TRUE(has(r.err, "cut.x3d: warning: incomplete: XML error at line 2")) << r.err;
+    }
+}
+
+TEST(ToolCommands, RepeatedLinesArePrintedOnceWithTheirNumber) {
+    OrvexTest::writeFile("repeats.x3d",
+                         "<X3D><Scene><Group><Material/><Material/><Material/></Group>"
+                         "<Shape><Box/></Shape></Scene></X3D>");
+    for (CommandCase const& c : commandCases) {
+        if (c.window) continue;
+        SCOPED_TRACE(c.name);
+        ToolRun r = run(command(c, "repeats.x3d"));
+        std::string const line =
+            "repeats.x3d: X3D::X3DGroupingNode::setChild : a node of type Material cannot be a "
+            "child! (\xc3\x97"
+            "3)\n";
+        EXPECT_EQ(occurrences(r.err, "cannot be a child"), 1u) << r.err;
+        EXPECT_TRUE(has(r.err, line)) << r.err;
+    }
+}
+
+TEST(ToolCommands, QuietSilencesEveryWarning) {
+    // Too deep a nesting is a warning of the load, the viewpoint one of the GL builder; the
+    // head is kept, not reported.
+    std::string deep;
+    for (int i = 0; i < 10005; ++i) deep += "<Group>";
+    for (int i = 0; i < 10005; ++i) deep += "</Group>";
+    OrvexTest::writeFile("warns.x3d",
+                         "<X3D profile='Immersive'><head><meta name='a' content='b'/></head>"
+                         "<Scene><Viewpoint/><Shape><Box/></Shape>" +
+                             deep + "</Scene></X3D>");
+    for (CommandCase const& c : commandCases) {
+        if (c.window) continue;
+        SCOPED_TRACE(c.name);
+        ToolRun loud = run(command(c, "warns.x3d"));
+        EXPECT_EQ(loud.status, 0) << loud.err;
+        EXPECT_TRUE(has(loud.err, "warns.x3d: warning: elements nested deeper than")) << loud.err;
+        EXPECT_FALSE(has(loud.err, "head")) << loud.err;
+        for (std::string line :
+             {command(c, "warns.x3d") + " --quiet", "-q " + command(c, "warns.x3d")}) {
+            ToolRun quiet = run(line);
+            EXPECT_EQ(quiet.status, 0) << line;
+            EXPECT_EQ(quiet.err, "") << line;
+        }
+    }
+    EXPECT_TRUE(has(run("render warns.x3d -o out.png --size 32x24").err,
+                    "warns.x3d: warning: Viewpoint is not drawn"));
+    // info counts the warnings it would print.
+    EXPECT_TRUE(has(run("info warns.x3d --quiet").out, "warnings: 1\n"));
+}
+
+TEST(ToolCommands, OutputNamesAreCheckedBeforeAnythingIsRead) {
+    struct Case {
+        char const* args;  // on a file that does not exist: exit 2 shows it was not read
+        char const* says;
+    } const cases[] = {
+        {"render missing.x3d -o out.bmp",
+         "cannot write 'out.bmp': the picture is written as PNG "
+         "or JPEG, to a name ending in .png, .jpg or .jpeg"},
+        {"render missing.x3d -o out", "cannot write 'out'"},
+        {"render missing.x3d -o out.png/x", "cannot write 'out.png/x'"},
+        {"view missing.x3d --snapshot shot.tiff", "cannot write 'shot.tiff'"},
+        {"convert missing.x3d out.obj",
+         "cannot write 'out.obj': the output format is X3D XML, to a name ending in .x3d"},
+        {"components missing.x3d -o out.obj",
+         "cannot write 'out.obj': the split scene is written as X3D XML, to a name ending in "
+         ".x3d"},
+    };
+    for (Case const& c : cases) {
+        ToolRun r = run(c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_TRUE(has(r.err, c.says)) << c.args << "\n" << r.err;
+        EXPECT_FALSE(has(r.err, "no such file")) << c.args;
+    }
+    for (char const* f : {"out.bmp", "out", "shot.tiff", "out.obj"})
+        EXPECT_FALSE(OrvexTest::fileExists(f)) << f;
+
+    // Each name gets the format it names.
+    OrvexTest::writeFile("box.x3d", boxScene);
+    for (auto const& [name, magic] : {std::pair<char const*, std::string>{"pic.png", "\x89PNG"},
+                                      {"pic.jpg", "\xff\xd8\xff"},
+                                      {"PIC.JPEG", "\xff\xd8\xff"}}) {
+        ToolRun r = run(std::string("render box.x3d --size 32x24 -o ") + name);
+        EXPECT_EQ(r.status, 0) << name << r.err;
+        EXPECT_EQ(r.out, std::string("wrote ") + name + " (32x24)\n");
+        EXPECT_EQ(OrvexTest::readFile(name).compare(0, magic.size(), magic), 0) << name;
+    }
+}
+
+TEST(ToolCommands, SeveralFilesInOneCall) {
+    OrvexTest::writeFile("box.x3d", boxScene);
+    OrvexTest::writeFile("two.x3d",
+                         "<X3D><Scene><Shape><Sphere/></Shape><Shape><Box/></Shape>"
+                         "</Scene></X3D>");
+    ToolRun text = run("info box.x3d two.x3d");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(occurrences(text.out, "file: "), 2u);
+    EXPECT_TRUE(has(text.out, "s\n\nfile: two.x3d\n")) << text.out;  // blocks apart
+
+    // One JSON line per file; a file that fails gives its error object and exit 1.
+    for (char const* name : {"info", "validate", "components"}) {
+        SCOPED_TRACE(name);
+        ToolRun json = run(std::string(name) + " --json box.x3d missing.x3d two.x3d");
+        EXPECT_EQ(json.status, 1);
+        std::istringstream lines(json.out);
+        std::vector<std::string> files;
+        for (std::string line; std::getline(lines, line);) {
+            Json parsed(line);
+            ASSERT_TRUE(parsed.parse()) << line;
+            files.push_back(parsed.scalars["file"]);
+            if (files.back() == "missing.x3d") {
+                EXPECT_EQ(parsed.scalars["error"], "no such file");
+            }
+        }
+        EXPECT_EQ(files, (std::vector<std::string>{"box.x3d", "missing.x3d", "two.x3d"}));
+        EXPECT_EQ(run(std::string(name) + " box.x3d two.x3d").status, 0);
+    }
+    EXPECT_EQ(run("validate box.x3d two.x3d").out, "box.x3d: valid\ntwo.x3d: valid\n");
+
+    // Commands of one file say so.
+    for (char const* args :
+         {"render box.x3d two.x3d -o out.png", "pick box.x3d two.x3d 1 1",
+          "components box.x3d two.x3d -o out.x3d", "convert box.x3d two.x3d out.x3d"})
+        EXPECT_EQ(run(args).status, 2) << args;
+}
+
+TEST(ToolCommands, StandardInputIsTheFileDash) {
+    OrvexTest::writeFile("box.x3d", boxScene);
+    ToolRun info = run("info - < box.x3d");
+    EXPECT_EQ(info.status, 0) << info.err;
+    EXPECT_TRUE(has(info.out, "file: -\n")) << info.out;
+    EXPECT_TRUE(has(info.out, "  Box: 1\n")) << info.out;
+    EXPECT_EQ(run("render - -o out.png --size 32x24 < box.x3d").status, 0);
+    EXPECT_TRUE(OrvexTest::fileExists("out.png"));
+    EXPECT_EQ(run("convert - out.x3d < box.x3d").status, 0);
+    EXPECT_TRUE(has(OrvexTest::readFile("out.x3d"), "Box"));
+    EXPECT_EQ(run("pick - 16 12 --size 32x24 < box.x3d").out,
+              "picked Shape \"B\"\npath: Scene #1\n");
+    // Parser diagnostics name the input as given.
+    ToolRun cut =
+        OrvexTest::runCommand("printf '<X3D><Scene><Group>' | '" ORVEX_TOOL "' validate -");
+    EXPECT_EQ(cut.status, 1);
+    EXPECT_TRUE(has(cut.err, "-:1: error: ")) << cut.err;
+    // Standard input is read once.
+    ToolRun twice = run("info - - < box.x3d");
+    EXPECT_EQ(twice.status, 1);
+    EXPECT_TRUE(has(twice.err, "orvex: -: standard input is read once per run")) << twice.err;
+}
+
+TEST(ToolCommands, InlinesAreExpandedForTheBoxAndThePicture) {
+    OrvexTest::writeFile("part.x3d",
+                         "<X3D><Scene><Transform translation='10 0 0'><Shape DEF='Far'>"
+                         "<Box/></Shape></Transform></Scene></X3D>");
+    OrvexTest::writeFile("main.x3d",
+                         "<X3D><Scene><Shape DEF='Near'><Box/></Shape>"
+                         "<Inline url='\"part.x3d\"'/></Scene></X3D>");
+    EXPECT_TRUE(has(run("info main.x3d").out, "bounding box: min -1 -1 -1, max 11 1 1\n"));
+    EXPECT_TRUE(
+        has(run("info main.x3d --no-inline").out, "bounding box: min -1 -1 -1, max 1 1 1\n"));
+    // render frames that box: seen from the front, the far box fills the right of the picture.
+    ToolRun far = run("pick main.x3d 90 50 --size 100x100 --azimuth 0 --elevation 0");
+    EXPECT_EQ(far.status, 0) << far.err;
+    EXPECT_TRUE(has(far.out, "picked Shape \"Far\"\n")) << far.out;
+    ToolRun alone = run("pick main.x3d 90 50 --size 100x100 --azimuth 0 --elevation 0 --no-inline");
+    EXPECT_FALSE(has(alone.out, "Far")) << alone.out;
+}
+
+TEST(ToolCommands, ValidateAsJson) {
+    OrvexTest::writeFile("bad.x3d", R"(<X3D><Scene><Shape><IndexedFaceSet coordIndex="0 1 5">
+<Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape></Scene></X3D>)");
+    OrvexTest::writeFile("box.x3d", boxScene);
+    ToolRun r = run("validate --json bad.x3d box.x3d");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out,
+              "{\"file\": \"bad.x3d\", \"valid\": false, \"incomplete\": null, \"faceSets\": 1, "
+              "\"warnings\": 0, \"errors\": 1}\n"
+              "{\"file\": \"box.x3d\", \"valid\": true, \"incomplete\": null, \"faceSets\": 0, "
+              "\"warnings\": 0, \"errors\": 0}\n");
+    // The faults still go to stderr, after their face set.
+    EXPECT_TRUE(has(r.err, "bad.x3d: IndexedFaceSet #1: '->coordinate 5 doesn't exist!")) << r.err;
 }

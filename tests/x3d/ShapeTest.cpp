@@ -10,6 +10,8 @@
 #include "orvex/core/SFType.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Lighting.h"
+#include "orvex/x3d/NURBS.h"
 #include "orvex/x3d/Rendering.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/Texturing.h"
@@ -364,3 +366,43 @@ TEST(ShapeNodes, ComponentVisitorsNameTheirComponents) {
 }
 
 }  // namespace
+
+// Every class that states field defaults starts at them, so that a new node writes no
+// attribute (fillStyle aside: its empty default is not the value left out).
+TEST(ShapeNodes, ANewNodeWritesOnlyWhatDiffersFromItsDefaults) {
+    struct Case {
+        Factory make;
+        char const* text;
+    };
+    Case const cases[] = {
+        {make<Box>, ""},
+        {make<Cone>, ""},
+        {make<Cylinder>, ""},
+        {make<Sphere>, ""},
+        {make<IndexedFaceSet>, ""},
+        {make<Switch>, ""},
+        {make<Transform>, ""},
+        {make<Shape>, ""},
+        {make<DirectionalLight>, ""},
+        {make<PointLight>, ""},
+        {make<SpotLight>, ""},
+        {make<NurbsCurve>, ""},
+        {make<NurbsCurve2D>, ""},
+        {make<NurbsSurface>, ""},
+        {make<NurbsTextureSurface>, ""},
+        {make<NurbsPositionInterpolator>, ""},
+        {make<NurbsGroup>, ""},
+        {make<TriangleSet>, ""},
+        {make<TriangleFanSet>, ""},
+        {make<TriangleStripSet>, ""},
+        {make<IndexedLineSet>, ""},
+        {make<Material>, ""},
+        {make<FillProperties>, " fillStyle = \"\""},
+        {make<LineProperties>, ""},
+        {make<TextureTransform>, ""},
+    };
+    for (Case const& c : cases) {
+        std::unique_ptr<X3DNode> node(c.make());
+        EXPECT_EQ(written(*node), c.text) << node->getTypeName();
+    }
+}

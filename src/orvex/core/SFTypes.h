@@ -15,7 +15,7 @@ class SFVec2f {
     float x = 0.0f, y = 0.0f;
 
     SFVec2f() = default;
-    SFVec2f(float x_, float y_) : x(x_), y(y_) {}
+    constexpr SFVec2f(float x_, float y_) : x(x_), y(y_) {}
     explicit SFVec2f(SFString const& text);
 
     float* f_data() { return &x; }
@@ -36,7 +36,7 @@ class SFVec3f {
     float x = 0.0f, y = 0.0f, z = 0.0f;
 
     SFVec3f() = default;
-    SFVec3f(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    constexpr SFVec3f(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
     explicit SFVec3f(SFPoint3f const& p);
     explicit SFVec3f(SFString const& text);
 
@@ -100,7 +100,7 @@ class SFColor {
     float red, green, blue;
 
     SFColor() = default;
-    SFColor(float r, float g, float b) : red(r), green(g), blue(b) {}
+    constexpr SFColor(float r, float g, float b) : red(r), green(g), blue(b) {}
     explicit SFColor(SFString const& text);
 
     /// Same colour, opaque.
@@ -127,7 +127,8 @@ class SFRotation {
     float x, y, z, angle;
 
     SFRotation() = default;
-    SFRotation(float x_, float y_, float z_, float angle_) : x(x_), y(y_), z(z_), angle(angle_) {}
+    constexpr SFRotation(float x_, float y_, float z_, float angle_)
+        : x(x_), y(y_), z(z_), angle(angle_) {}
     explicit SFRotation(SFString const& text);
 };
 

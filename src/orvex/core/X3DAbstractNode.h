@@ -122,6 +122,12 @@ class X3DAbstractNode {
     }
 
   private:
+    // The slot operations of every scene graph link children and refuse them like the
+    // classes' own operations.
+    template <class Node, std::size_t N>
+    friend class ChildSlots;
+    friend struct Refusal;
+
     void addParent(X3DAbstractNode* const& parent);
     bool removeParent(X3DAbstractNode* const& parent);
     void addOneReference();

@@ -7,17 +7,25 @@
 namespace Orvex {
 namespace GL {
 
+namespace {
+
+// The slot order of the X3D shape classes, in the GL classes that mirror them.
+using GLShapeSlots =
+    X3D::ShapeSlots<X3DGeometryNode, X3DAppearanceNode, X3DMaterialNode, X3DTextureNode,
+                    X3DTextureTransformNode, LineProperties, FillProperties>;
+
+}  // namespace
+
 // X3DShapeNode
 
 X3DShapeNode::X3DShapeNode() { defineTypeName("X3DShapeNode", "Shape"); }
 
 X3DShapeNode::X3DShapeNode(X3DShapeNode const& other) : X3DChildNode(other) {
     // Children are shared: they gain the copy as a further parent.
-    setSlot(geometry_, other.geometry_);
-    setSlot(appearance_, other.appearance_);
+    slots().linkOccupantsOf(const_cast<X3DShapeNode&>(other).slots());
 }
 
-X3DShapeNode::~X3DShapeNode() { unlinkSlots(slots()); }
+X3DShapeNode::~X3DShapeNode() { slots().unlink(); }
 
 X3DShapeNode& X3DShapeNode::operator=(X3DShapeNode const& other) {
     if (this == &other) return *this;
@@ -26,7 +34,7 @@ X3DShapeNode& X3DShapeNode::operator=(X3DShapeNode const& other) {
 }
 
 X3DNode::Slots<2> X3DShapeNode::slots() {
-    return {{{&geometry_, accepts<X3DGeometryNode>}, {&appearance_, accepts<X3DAppearanceNode>}}};
+    return GLShapeSlots::shape(this, geometry_, appearance_);
 }
 
 MFAbstractNode X3DShapeNode::getChildList() {
@@ -37,16 +45,14 @@ MFAbstractNode X3DShapeNode::getChildList() {
 }
 
 bool X3DShapeNode::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "GL::X3DShapeNode::addChild");
+    return slots().add(child, Refusal{"GL::X3DShapeNode::addChild"});
 }
 
 bool X3DShapeNode::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "GL::X3DShapeNode::setChild");
+    return slots().set(child, Refusal{"GL::X3DShapeNode::setChild"});
 }
 
-bool X3DShapeNode::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
-}
+bool X3DShapeNode::removeChild(X3DAbstractNode* const& child) { return slots().remove(child); }
 
 void X3DShapeNode::setGeometry(X3DGeometryNode* geometry) { setSlot(geometry_, geometry); }
 
@@ -65,14 +71,10 @@ X3DAppearanceNode::~X3DAppearanceNode() = default;
 Appearance::Appearance() { defineTypeName("Appearance", "Shape"); }
 
 Appearance::Appearance(Appearance const& other) : X3DAppearanceNode(other) {
-    setSlot(material_, other.material_);
-    setSlot(texture_, other.texture_);
-    setSlot(textureTransform_, other.textureTransform_);
-    setSlot(lineProperties_, other.lineProperties_);
-    setSlot(fillProperties_, other.fillProperties_);
+    slots().linkOccupantsOf(const_cast<Appearance&>(other).slots());
 }
 
-Appearance::~Appearance() { unlinkSlots(slots()); }
+Appearance::~Appearance() { slots().unlink(); }
 
 Appearance& Appearance::operator=(Appearance const& other) {
     if (this == &other) return *this;
@@ -83,26 +85,21 @@ Appearance& Appearance::operator=(Appearance const& other) {
 X3DAbstractNode* Appearance::clone() const { return new Appearance(*this); }
 
 X3DNode::Slots<5> Appearance::slots() {
-    return {{{&material_, accepts<X3DMaterialNode>},
-             {&texture_, accepts<X3DTextureNode>},
-             {&textureTransform_, accepts<X3DTextureTransformNode>},
-             {&lineProperties_, accepts<LineProperties>},
-             {&fillProperties_, accepts<FillProperties>}}};
+    return GLShapeSlots::appearance(this, material_, texture_, textureTransform_, lineProperties_,
+                                    fillProperties_);
 }
 
-MFAbstractNode Appearance::getChildList() { return slotChildren(slots()); }
+MFAbstractNode Appearance::getChildList() { return slots().children(); }
 
 bool Appearance::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "GL::Appearance::addChild");
+    return slots().add(child, Refusal{"GL::Appearance::addChild"});
 }
 
 bool Appearance::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "GL::Appearance::setChild");
+    return slots().set(child, Refusal{"GL::Appearance::setChild"});
 }
 
-bool Appearance::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child);
-}
+bool Appearance::removeChild(X3DAbstractNode* const& child) { return slots().remove(child); }
 
 void Appearance::setMaterial(X3DMaterialNode* material) { setSlot(material_, material); }
 void Appearance::setTexture(X3DTextureNode* texture) { setSlot(texture_, texture); }

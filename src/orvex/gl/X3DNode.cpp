@@ -22,9 +22,8 @@ X3DNode& X3DNode::operator=(X3DNode const& other) {
 void X3DNode::update() {}
 
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
-    if (!child) return refuseNull(who), false;
-    if (!ok(child)) return refuseType(who, child), false;
-    auto* node = static_cast<X3DNode*>(child);  // ok() accepts GL node classes only
+    if (!ok(child)) return Refusal{who}(child);  // no test accepts null
+    auto* node = static_cast<X3DNode*>(child);   // ok() accepts GL node classes only
     if (std::find(list.begin(), list.end(), node) != list.end()) return false;
     list.push_back(node);
     addParentToChild(this, child);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "orvex/core/ChildSlots.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/X3DNode.h"
 
@@ -141,19 +142,27 @@ void Shape::setMesh(X3DMeshNode* mesh) { setSlot(mesh_, mesh); }
 
 void Shape::setAppearance(X3D::X3DAppearanceNode* appearance) { setSlot(appearance_, appearance); }
 
+namespace {
+
+// The shape's two slots store pointers of two graphs: one table each, the mesh's first.
+ChildSlots<X3DNode, 1> meshSlot(Shape* shape, X3DNode*& mesh) {
+    return {shape, {{childSlot<X3DMeshNode>(mesh)}}};
+}
+ChildSlots<X3D::X3DNode, 1> appearanceSlot(Shape* shape, X3D::X3DNode*& appearance) {
+    return {shape, {{childSlot<X3D::X3DAppearanceNode>(appearance)}}};
+}
+
+}  // namespace
+
 bool Shape::place(X3DAbstractNode* child, bool replace, char const* who) {
-    if (auto* mesh = dynamic_cast<X3DMeshNode*>(child)) {
-        if (mesh_ && !replace) return false;
-        setMesh(mesh);
-        return true;
-    }
-    if (auto* appearance = dynamic_cast<X3D::X3DAppearanceNode*>(child)) {
-        if (appearance_ && !replace) return false;
-        setAppearance(appearance);
-        return true;
-    }
-    child ? refuseType(who, child) : refuseNull(who);
-    return false;
+    // What the mesh slot does not take goes to the appearance slot, and what neither
+    // takes gets the refusal line.
+    auto const toAppearance = [this, replace, who](X3DAbstractNode* c) {
+        ChildSlots<X3D::X3DNode, 1> const slot = appearanceSlot(this, appearance_);
+        return replace ? slot.set(c, Refusal{who}) : slot.add(c, Refusal{who});
+    };
+    ChildSlots<X3DNode, 1> const slot = meshSlot(this, mesh_);
+    return replace ? slot.set(child, toAppearance) : slot.add(child, toAppearance);
 }
 
 bool Shape::addChild(X3DAbstractNode* const& child) {
@@ -165,15 +174,7 @@ bool Shape::setChild(X3DAbstractNode* const& child) {
 }
 
 bool Shape::removeChild(X3DAbstractNode* const& child) {
-    if (child && child == mesh_) {
-        setSlot(mesh_, nullptr);
-        return true;
-    }
-    if (child && child == appearance_) {
-        setSlot(appearance_, nullptr);
-        return true;
-    }
-    return false;
+    return meshSlot(this, mesh_).remove(child) || appearanceSlot(this, appearance_).remove(child);
 }
 
 X3DMeshNode::X3DMeshNode() { defineTypeName("X3DMeshNode"); }

@@ -9,20 +9,18 @@ using namespace detail;
 
 // Box
 
-Box::Box() : size_(2, 2, 2) { defineTypeName("Box", "Geometry3D"); }
+Box::Box() { defineTypeName("Box", "Geometry3D"); }
 Box::Box(SFVec3f const& size) : size_(size) { defineTypeName("Box", "Geometry3D"); }
 X3DAbstractNode* Box::clone() const { return new Box(*this); }
 void Box::load(X3DFileElement const* e) { readAttribute(e, "size", size_); }
 SFString& Box::write(SFString& s) const {
-    writeAttribute(s, "size", size_, SFVec3f(2, 2, 2));
+    writeAttribute(s, "size", size_, Defaults::size);
     return s;
 }
 
 // Cone
 
-Cone::Cone() : bottomRadius_(1), height_(2), side_(true), bottom_(true) {
-    defineTypeName("Cone", "Geometry3D");
-}
+Cone::Cone() { defineTypeName("Cone", "Geometry3D"); }
 
 Cone::Cone(float const& bottomRadius, float const& height, bool const& side, bool const& bottom)
     : bottomRadius_(bottomRadius), height_(height), side_(side), bottom_(bottom) {
@@ -39,8 +37,8 @@ void Cone::load(X3DFileElement const* e) {
 }
 
 SFString& Cone::write(SFString& s) const {
-    writeAttribute(s, "bottomRadius", bottomRadius_, 1.0f);
-    writeAttribute(s, "height", height_, 2.0f);
+    writeAttribute(s, "bottomRadius", bottomRadius_, Defaults::bottomRadius);
+    writeAttribute(s, "height", height_, Defaults::height);
     writeFalse(s, "side", side_);
     writeFalse(s, "bottom", bottom_);
     return s;
@@ -48,9 +46,7 @@ SFString& Cone::write(SFString& s) const {
 
 // Cylinder
 
-Cylinder::Cylinder() : bottom_(true), radius_(1), height_(2), side_(true), top_(true) {
-    defineTypeName("Cylinder", "Geometry3D");
-}
+Cylinder::Cylinder() { defineTypeName("Cylinder", "Geometry3D"); }
 
 Cylinder::Cylinder(bool const& bottom, float const& radius, float const& height, bool const& side,
                    bool const& top)
@@ -70,8 +66,8 @@ void Cylinder::load(X3DFileElement const* e) {
 
 SFString& Cylinder::write(SFString& s) const {
     writeFalse(s, "bottom", bottom_);
-    writeAttribute(s, "radius", radius_, 1.0f);
-    writeAttribute(s, "height", height_, 2.0f);
+    writeAttribute(s, "radius", radius_, Defaults::radius);
+    writeAttribute(s, "height", height_, Defaults::height);
     writeFalse(s, "side", side_);
     writeFalse(s, "top", top_);
     return s;
@@ -79,20 +75,18 @@ SFString& Cylinder::write(SFString& s) const {
 
 // Sphere
 
-Sphere::Sphere() : radius_(1) { defineTypeName("Sphere", "Geometry3D"); }
+Sphere::Sphere() { defineTypeName("Sphere", "Geometry3D"); }
 Sphere::Sphere(float const& radius) : radius_(radius) { defineTypeName("Sphere", "Geometry3D"); }
 X3DAbstractNode* Sphere::clone() const { return new Sphere(*this); }
 void Sphere::load(X3DFileElement const* e) { readAttribute(e, "radius", radius_); }
 SFString& Sphere::write(SFString& s) const {
-    writeAttribute(s, "radius", radius_, 1.0f);
+    writeAttribute(s, "radius", radius_, Defaults::radius);
     return s;
 }
 
 // IndexedFaceSet
 
-IndexedFaceSet::IndexedFaceSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("IndexedFaceSet", "Geometry3D");
-}
+IndexedFaceSet::IndexedFaceSet() { defineTypeName("IndexedFaceSet", "Geometry3D"); }
 
 IndexedFaceSet::IndexedFaceSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
                                X3DTextureCoordinateNode* texCoord, bool const& ccw,
@@ -154,7 +148,7 @@ SFString& IndexedFaceSet::write(SFString& s) const {
     writeList(s, "colorIndex", colorIndex_);
     writeFalse(s, "convex", convex_);
     writeList(s, "coordIndex", coordIndex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     writeList(s, "normalIndex", normalIndex_);
     writeList(s, "texCoordIndex", texCoordIndex_);
     return s;

@@ -19,11 +19,16 @@ class Box : public X3DGeometry3DNode {
     SFVec3f const& getSize() const { return size_; }
     void setSize(SFVec3f const& v) { size_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec3f size{2, 2, 2};
+    };
+
   protected:
     Box(Box const&) = default;
 
   private:
-    SFVec3f size_;
+    SFVec3f size_ = Defaults::size;
 };
 
 /// A cone along the y axis, centred at the origin, with optional side and bottom.
@@ -44,14 +49,20 @@ class Cone : public X3DGeometry3DNode {
     void setSide(bool const& v) { side_ = v; }
     void setBottom(bool const& v) { bottom_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float bottomRadius = 1.0f;
+        static constexpr float height = 2.0f;
+    };
+
   protected:
     Cone(Cone const&) = default;
 
   private:
-    float bottomRadius_;
-    float height_;
-    bool side_;
-    bool bottom_;
+    float bottomRadius_ = Defaults::bottomRadius;
+    float height_ = Defaults::height;
+    bool side_ = true;
+    bool bottom_ = true;
 };
 
 /// A cylinder along the y axis, centred at the origin, with optional bottom, side and top.
@@ -75,15 +86,21 @@ class Cylinder : public X3DGeometry3DNode {
     void setSide(bool const& v) { side_ = v; }
     void setTop(bool const& v) { top_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float radius = 1.0f;
+        static constexpr float height = 2.0f;
+    };
+
   protected:
     Cylinder(Cylinder const&) = default;
 
   private:
-    bool bottom_;
-    float radius_;
-    float height_;
-    bool side_;
-    bool top_;
+    bool bottom_ = true;
+    float radius_ = Defaults::radius;
+    float height_ = Defaults::height;
+    bool side_ = true;
+    bool top_ = true;
 };
 
 /// A sphere centred at the origin.
@@ -98,11 +115,16 @@ class Sphere : public X3DGeometry3DNode {
     float const& getRadius() const { return radius_; }
     void setRadius(float const& v) { radius_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float radius = 1.0f;
+    };
+
   protected:
     Sphere(Sphere const&) = default;
 
   private:
-    float radius_;
+    float radius_ = Defaults::radius;
 };
 
 /// Polygonal faces over the composed-geometry slots. The index setters (and so `load`)
@@ -133,14 +155,19 @@ class IndexedFaceSet : public X3DComposedGeometryNode {
     void setNormalIndex(MFInt32 const& v);
     void setTexCoordIndex(MFInt32 const& v);
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float creaseAngle = 0.0f;
+    };
+
   protected:
     IndexedFaceSet(IndexedFaceSet const&) = default;
 
   private:
     MFInt32 colorIndex_;
-    bool convex_;
+    bool convex_ = true;
     MFInt32 coordIndex_;
-    float creaseAngle_;
+    float creaseAngle_ = Defaults::creaseAngle;
     MFInt32 normalIndex_;
     MFInt32 texCoordIndex_;
 };

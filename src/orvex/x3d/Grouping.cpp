@@ -93,7 +93,7 @@ bool StaticGroup::removeChild(X3DAbstractNode* const& child) {
 
 // Switch
 
-Switch::Switch() : whichChoice_(-1) { defineTypeName("Switch", "Grouping"); }
+Switch::Switch() { defineTypeName("Switch", "Grouping"); }
 
 Switch::Switch(int const& whichChoice, SFVec3f const& bboxCenter, SFVec3f const& bboxSize)
     : X3DBoundedObject(bboxCenter, bboxSize), whichChoice_(whichChoice) {
@@ -108,20 +108,13 @@ void Switch::load(X3DFileElement const* e) {
 }
 
 SFString& Switch::write(SFString& s) const {
-    writeAttribute(s, "whichChoice", whichChoice_, -1);
+    writeAttribute(s, "whichChoice", whichChoice_, Defaults::whichChoice);
     return s;
 }
 
 // Transform
 
-Transform::Transform()
-    : center_(0, 0, 0),
-      rotation_(0, 0, 1, 0),
-      scale_(1, 1, 1),
-      scaleOrientation_(0, 0, 1, 0),
-      translation_(0, 0, 0) {
-    defineTypeName("Transform", "Grouping");
-}
+Transform::Transform() { defineTypeName("Transform", "Grouping"); }
 
 Transform::Transform(SFVec3f const& center, SFRotation const& rotation, SFVec3f const& scale,
                      SFRotation const& scaleOrientation, SFVec3f const& translation,
@@ -147,11 +140,11 @@ void Transform::load(X3DFileElement const* e) {
 }
 
 SFString& Transform::write(SFString& s) const {
-    writeAttribute(s, "center", center_, SFVec3f(0, 0, 0));
-    writeAttribute(s, "rotation", rotation_, SFRotation(0, 0, 1, 0));
-    writeAttribute(s, "scale", scale_, SFVec3f(1, 1, 1));
-    writeAttribute(s, "scaleOrientation", scaleOrientation_, SFRotation(0, 0, 1, 0));
-    writeAttribute(s, "translation", translation_, SFVec3f(0, 0, 0));
+    writeAttribute(s, "center", center_, Defaults::center);
+    writeAttribute(s, "rotation", rotation_, Defaults::rotation);
+    writeAttribute(s, "scale", scale_, Defaults::scale);
+    writeAttribute(s, "scaleOrientation", scaleOrientation_, Defaults::scaleOrientation);
+    writeAttribute(s, "translation", translation_, Defaults::translation);
     return s;
 }
 

@@ -97,11 +97,16 @@ class Switch : public X3DGroupingNode, public X3DBoundedObject {
     int const& getWhichChoice() const { return whichChoice_; }
     void setWhichChoice(int const& v) { whichChoice_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int whichChoice = -1;
+    };
+
   protected:
     Switch(Switch const&) = default;
 
   private:
-    int whichChoice_;
+    int whichChoice_ = Defaults::whichChoice;
 };
 
 /// Holds the five transform fields; the matrix is composed by the processors.
@@ -126,15 +131,24 @@ class Transform : public X3DGroupingNode, public X3DBoundedObject {
     void setScaleOrientation(SFRotation const& v) { scaleOrientation_ = v; }
     void setTranslation(SFVec3f const& v) { translation_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec3f center{0, 0, 0};
+        static constexpr SFRotation rotation{0, 0, 1, 0};
+        static constexpr SFVec3f scale{1, 1, 1};
+        static constexpr SFRotation scaleOrientation{0, 0, 1, 0};
+        static constexpr SFVec3f translation{0, 0, 0};
+    };
+
   protected:
     Transform(Transform const&) = default;
 
   private:
-    SFVec3f center_;
-    SFRotation rotation_;
-    SFVec3f scale_;
-    SFRotation scaleOrientation_;
-    SFVec3f translation_;
+    SFVec3f center_ = Defaults::center;
+    SFRotation rotation_ = Defaults::rotation;
+    SFVec3f scale_ = Defaults::scale;
+    SFRotation scaleOrientation_ = Defaults::scaleOrientation;
+    SFVec3f translation_ = Defaults::translation;
 };
 
 /// Names the "Grouping" component of the X3D scene graph; processors derive from it.

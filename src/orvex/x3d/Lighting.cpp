@@ -7,21 +7,9 @@ namespace X3D {
 
 using namespace detail;
 
-namespace {
-
-// Compared exactly on write, so they are stated once.
-float const defaultRadius = 100.0f;
-float const defaultBeamWidth = 1.570796f;
-float const defaultCutOffAngle = 0.785398f;
-
-}  // namespace
-
 // X3DLightNode
 
-X3DLightNode::X3DLightNode()
-    : ambientIntensity_(0.0f), color_(1, 1, 1), intensity_(1.0f), on_(true) {
-    defineTypeName("X3DLightNode", "Lighting");
-}
+X3DLightNode::X3DLightNode() { defineTypeName("X3DLightNode", "Lighting"); }
 
 X3DLightNode::X3DLightNode(float const& ambientIntensity, SFColor const& color,
                            float const& intensity, bool const& on)
@@ -39,18 +27,16 @@ void X3DLightNode::load(X3DFileElement const* e) {
 }
 
 SFString& X3DLightNode::write(SFString& s) const {
-    writeAttribute(s, "ambientIntensity", ambientIntensity_, 0.0f);
-    writeAttribute(s, "color", color_, SFColor(1, 1, 1));
-    writeAttribute(s, "intensity", intensity_, 1.0f);
+    writeAttribute(s, "ambientIntensity", ambientIntensity_, Defaults::ambientIntensity);
+    writeAttribute(s, "color", color_, Defaults::color);
+    writeAttribute(s, "intensity", intensity_, Defaults::intensity);
     writeFalse(s, "on", on_);
     return s;
 }
 
 // DirectionalLight
 
-DirectionalLight::DirectionalLight() : direction_(SFVec3f(0, 0, -1)) {
-    defineTypeName("DirectionalLight", "Lighting");
-}
+DirectionalLight::DirectionalLight() { defineTypeName("DirectionalLight", "Lighting"); }
 
 DirectionalLight::DirectionalLight(float const& ambientIntensity, SFColor const& color,
                                    SFVec3f const& direction, float const& intensity, bool const& on)
@@ -67,16 +53,13 @@ void DirectionalLight::load(X3DFileElement const* e) {
 
 SFString& DirectionalLight::write(SFString& s) const {
     X3DLightNode::write(s);
-    writeAttribute(s, "direction", direction_, SFVec3f(0, 0, -1));
+    writeAttribute(s, "direction", direction_, Defaults::direction);
     return s;
 }
 
 // PointLight
 
-PointLight::PointLight()
-    : attenuation_(SFVec3f(1, 0, 0)), location_(SFVec3f(0, 0, 0)), radius_(defaultRadius) {
-    defineTypeName("PointLight", "Lighting");
-}
+PointLight::PointLight() { defineTypeName("PointLight", "Lighting"); }
 
 PointLight::PointLight(float const& ambientIntensity, SFVec3f const& attenuation,
                        SFColor const& color, float const& intensity, SFVec3f const& location,
@@ -99,23 +82,15 @@ void PointLight::load(X3DFileElement const* e) {
 
 SFString& PointLight::write(SFString& s) const {
     X3DLightNode::write(s);
-    writeAttribute(s, "attenuation", attenuation_, SFVec3f(1, 0, 0));
-    writeAttribute(s, "location", location_, SFVec3f(0, 0, 0));
-    writeAttribute(s, "radius", radius_, defaultRadius);
+    writeAttribute(s, "attenuation", attenuation_, Defaults::attenuation);
+    writeAttribute(s, "location", location_, Defaults::location);
+    writeAttribute(s, "radius", radius_, Defaults::radius);
     return s;
 }
 
 // SpotLight
 
-SpotLight::SpotLight()
-    : attenuation_(SFVec3f(1, 0, 0)),
-      beamWidth_(defaultBeamWidth),
-      cutOffAngle_(defaultCutOffAngle),
-      direction_(SFVec3f(0, 0, -1)),
-      location_(SFVec3f(0, 0, 0)),
-      radius_(defaultRadius) {
-    defineTypeName("SpotLight", "Lighting");
-}
+SpotLight::SpotLight() { defineTypeName("SpotLight", "Lighting"); }
 
 SpotLight::SpotLight(float const& ambientIntensity, SFVec3f const& attenuation,
                      float const& beamWidth, SFColor const& color, float const& cutOffAngle,
@@ -145,12 +120,12 @@ void SpotLight::load(X3DFileElement const* e) {
 
 SFString& SpotLight::write(SFString& s) const {
     X3DLightNode::write(s);
-    writeAttribute(s, "attenuation", attenuation_, SFVec3f(1, 0, 0));
-    writeAttribute(s, "beamWidth", beamWidth_, defaultBeamWidth);
-    writeAttribute(s, "cutOffAngle", cutOffAngle_, defaultCutOffAngle);
-    writeAttribute(s, "direction", direction_, SFVec3f(0, 0, -1));
-    writeAttribute(s, "location", location_, SFVec3f(0, 0, 0));
-    writeAttribute(s, "radius", radius_, defaultRadius);
+    writeAttribute(s, "attenuation", attenuation_, Defaults::attenuation);
+    writeAttribute(s, "beamWidth", beamWidth_, Defaults::beamWidth);
+    writeAttribute(s, "cutOffAngle", cutOffAngle_, Defaults::cutOffAngle);
+    writeAttribute(s, "direction", direction_, Defaults::direction);
+    writeAttribute(s, "location", location_, Defaults::location);
+    writeAttribute(s, "radius", radius_, Defaults::radius);
     return s;
 }
 

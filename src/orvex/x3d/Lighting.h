@@ -30,14 +30,21 @@ class X3DLightNode : public X3DChildNode {
     void setIntensity(float const& v) { intensity_ = v; }
     void setOn(bool const& v) { on_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float ambientIntensity = 0.0f;
+        static constexpr SFColor color{1, 1, 1};
+        static constexpr float intensity = 1.0f;
+    };
+
   protected:
     X3DLightNode(X3DLightNode const&) = default;
 
   private:
-    float ambientIntensity_;
-    SFColor color_;
-    float intensity_;
-    bool on_;
+    float ambientIntensity_ = Defaults::ambientIntensity;
+    SFColor color_ = Defaults::color;
+    float intensity_ = Defaults::intensity;
+    bool on_ = true;
 };
 
 /// A light from infinitely far along direction (default 0 0 -1).
@@ -53,11 +60,16 @@ class DirectionalLight : public X3DLightNode {
     SFVec3f const& getDirection() const { return direction_; }
     void setDirection(SFVec3f const& v) { direction_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec3f direction{0, 0, -1};
+    };
+
   protected:
     DirectionalLight(DirectionalLight const&) = default;
 
   private:
-    SFVec3f direction_;
+    SFVec3f direction_ = Defaults::direction;
 };
 
 /// A light at location, fading by attenuation within radius.
@@ -79,13 +91,20 @@ class PointLight : public X3DLightNode {
     void setLocation(SFVec3f const& v) { location_ = v; }
     void setRadius(float const& v) { radius_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec3f attenuation{1, 0, 0};
+        static constexpr SFVec3f location{0, 0, 0};
+        static constexpr float radius = 100.0f;
+    };
+
   protected:
     PointLight(PointLight const&) = default;
 
   private:
-    SFVec3f attenuation_;
-    SFVec3f location_;
-    float radius_;
+    SFVec3f attenuation_ = Defaults::attenuation;
+    SFVec3f location_ = Defaults::location;
+    float radius_ = Defaults::radius;
 };
 
 /// A cone of light from location along direction. The angle defaults are the
@@ -113,16 +132,27 @@ class SpotLight : public X3DLightNode {
     void setLocation(SFVec3f const& v) { location_ = v; }
     void setRadius(float const& v) { radius_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        // Those of the fields that point and directional lights have too are theirs.
+        static constexpr SFVec3f attenuation = PointLight::Defaults::attenuation;
+        static constexpr float beamWidth = 1.570796f;
+        static constexpr float cutOffAngle = 0.785398f;
+        static constexpr SFVec3f direction = DirectionalLight::Defaults::direction;
+        static constexpr SFVec3f location = PointLight::Defaults::location;
+        static constexpr float radius = PointLight::Defaults::radius;
+    };
+
   protected:
     SpotLight(SpotLight const&) = default;
 
   private:
-    SFVec3f attenuation_;
-    float beamWidth_;
-    float cutOffAngle_;
-    SFVec3f direction_;
-    SFVec3f location_;
-    float radius_;
+    SFVec3f attenuation_ = Defaults::attenuation;
+    float beamWidth_ = Defaults::beamWidth;
+    float cutOffAngle_ = Defaults::cutOffAngle;
+    SFVec3f direction_ = Defaults::direction;
+    SFVec3f location_ = Defaults::location;
+    float radius_ = Defaults::radius;
 };
 
 /// Names the "Lighting" component of the X3D scene graph; processors derive from it.

@@ -20,7 +20,7 @@ X3DParametricGeometryNode::~X3DParametricGeometryNode() = default;
 // NurbsCurve, NurbsCurve2D
 
 template <class Node, class Points>
-NurbsCurveOf<Node, Points>::NurbsCurveOf() : tesselation_(0), order_(3) {
+NurbsCurveOf<Node, Points>::NurbsCurveOf() {
     defineTypeName(Node::typeName, "NURBS");
 }
 
@@ -53,10 +53,10 @@ void NurbsCurveOf<Node, Points>::load(X3DFileElement const* e) {
 template <class Node, class Points>
 SFString& NurbsCurveOf<Node, Points>::write(SFString& s) const {
     writeList(s, "controlPoint", controlPoint_);
-    writeAttribute(s, "tesselation", tesselation_, 0);
+    writeAttribute(s, "tesselation", tesselation_, Defaults::tesselation);
     writeList(s, "weight", weight_);
     writeList(s, "knot", knot_);
-    writeAttribute(s, "order", order_, 3);
+    writeAttribute(s, "order", order_, Defaults::order);
     return s;
 }
 
@@ -82,17 +82,7 @@ SFString& ContourPolyline2D::write(SFString& s) const {
 
 // NurbsSurface
 
-NurbsSurface::NurbsSurface()
-    : uTesselation_(0),
-      vTesselation_(0),
-      ccw_(true),
-      solid_(true),
-      uDimension_(0),
-      vDimension_(0),
-      uOrder_(3),
-      vOrder_(3) {
-    defineTypeName("NurbsSurface", "NURBS");
-}
+NurbsSurface::NurbsSurface() { defineTypeName("NurbsSurface", "NURBS"); }
 
 NurbsSurface::NurbsSurface(MFVec3f const& controlPoint, X3DTextureCoordinateNode* texCoord,
                            int const& uTesselation, int const& vTesselation, MFDouble const& weight,
@@ -130,10 +120,10 @@ NurbsSurface::NurbsSurface(NurbsSurface const& other)
       vKnot_(other.vKnot_),
       uOrder_(other.uOrder_),
       vOrder_(other.vOrder_) {
-    copySlots(slots(), const_cast<NurbsSurface&>(other).slots());
+    slots().linkOccupantsOf(const_cast<NurbsSurface&>(other).slots());
 }
 
-NurbsSurface::~NurbsSurface() { unlinkSlots(slots()); }
+NurbsSurface::~NurbsSurface() { slots().unlink(); }
 
 X3DAbstractNode* NurbsSurface::clone() const { return new NurbsSurface(*this); }
 
@@ -154,42 +144,39 @@ void NurbsSurface::load(X3DFileElement const* e) {
 
 SFString& NurbsSurface::write(SFString& s) const {
     writeList(s, "controlPoint", controlPoint_);
-    writeAttribute(s, "uTesselation", uTesselation_, 0);
-    writeAttribute(s, "vTesselation", vTesselation_, 0);
+    writeAttribute(s, "uTesselation", uTesselation_, Defaults::uTesselation);
+    writeAttribute(s, "vTesselation", vTesselation_, Defaults::vTesselation);
     writeList(s, "weight", weight_);
     writeFalse(s, "ccw", ccw_);
     writeFalse(s, "solid", solid_);
-    writeAttribute(s, "uDimension", uDimension_, 0);
-    writeAttribute(s, "vDimension", vDimension_, 0);
+    writeAttribute(s, "uDimension", uDimension_, Defaults::uDimension);
+    writeAttribute(s, "vDimension", vDimension_, Defaults::vDimension);
     writeList(s, "uKnot", uKnot_);
     writeList(s, "vKnot", vKnot_);
-    writeAttribute(s, "uOrder", uOrder_, 3);
-    writeAttribute(s, "vOrder", vOrder_, 3);
+    writeAttribute(s, "uOrder", uOrder_, Defaults::uOrder);
+    writeAttribute(s, "vOrder", vOrder_, Defaults::vOrder);
     return s;
 }
 
 bool NurbsSurface::hasChildField(SFString const& name) const { return name == "texCoord"; }
 
-MFAbstractNode NurbsSurface::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode NurbsSurface::getChildList() { return withKept(slots().children()); }
 
 bool NurbsSurface::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::NurbsSurface::addChild");
+    return slots().add(child, keepOpaque("X3D::NurbsSurface::addChild"));
 }
 
 bool NurbsSurface::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::NurbsSurface::setChild");
+    return slots().set(child, keepOpaque("X3D::NurbsSurface::setChild"));
 }
 
 bool NurbsSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // NurbsTextureSurface
 
-NurbsTextureSurface::NurbsTextureSurface()
-    : uDimension_(0), vDimension_(0), uOrder_(3), vOrder_(3) {
-    defineTypeName("NurbsTextureSurface", "NURBS");
-}
+NurbsTextureSurface::NurbsTextureSurface() { defineTypeName("NurbsTextureSurface", "NURBS"); }
 
 NurbsTextureSurface::NurbsTextureSurface(MFVec2f const& point, MFVec2f const& controlPoint,
                                          MFFloat const& weight, int const& uDimension,
@@ -226,19 +213,18 @@ SFString& NurbsTextureSurface::write(SFString& s) const {
     X3DTextureCoordinateNode::write(s);
     writeList(s, "controlPoint", controlPoint_);
     writeList(s, "weight", weight_);
-    writeAttribute(s, "uDimension", uDimension_, 0);
-    writeAttribute(s, "vDimension", vDimension_, 0);
+    writeAttribute(s, "uDimension", uDimension_, Defaults::uDimension);
+    writeAttribute(s, "vDimension", vDimension_, Defaults::vDimension);
     writeList(s, "uKnot", uKnot_);
     writeList(s, "vKnot", vKnot_);
-    writeAttribute(s, "uOrder", uOrder_, 3);
-    writeAttribute(s, "vOrder", vOrder_, 3);
+    writeAttribute(s, "uOrder", uOrder_, Defaults::uOrder);
+    writeAttribute(s, "vOrder", vOrder_, Defaults::vOrder);
     return s;
 }
 
 // NurbsPositionInterpolator
 
-NurbsPositionInterpolator::NurbsPositionInterpolator()
-    : fractionAbsolute_(true), dimension_(0), order_(3) {
+NurbsPositionInterpolator::NurbsPositionInterpolator() {
     defineTypeName("NurbsPositionInterpolator", "NURBS");
 }
 
@@ -274,17 +260,17 @@ void NurbsPositionInterpolator::load(X3DFileElement const* e) {
 SFString& NurbsPositionInterpolator::write(SFString& s) const {
     X3DInterpolatorNode::write(s);
     writeFalse(s, "fractionAbsolute", fractionAbsolute_);
-    writeAttribute(s, "dimension", dimension_, 0);
+    writeAttribute(s, "dimension", dimension_, Defaults::dimension);
     writeList(s, "keyValue", keyValue_);
     writeList(s, "keyWeight", keyWeight_);
     writeList(s, "knot", knot_);
-    writeAttribute(s, "order", order_, 3);
+    writeAttribute(s, "order", order_, Defaults::order);
     return s;
 }
 
 // NurbsGroup
 
-NurbsGroup::NurbsGroup() : tesselationScale_(1.0f) { defineTypeName("NurbsGroup", "NURBS"); }
+NurbsGroup::NurbsGroup() { defineTypeName("NurbsGroup", "NURBS"); }
 
 NurbsGroup::NurbsGroup(SFVec3f const& bboxCenter, SFVec3f const& bboxSize,
                        float const& tesselationScale)
@@ -301,7 +287,7 @@ void NurbsGroup::load(X3DFileElement const* e) {
 
 SFString& NurbsGroup::write(SFString& s) const {
     X3DBoundedObject::write(s);
-    writeAttribute(s, "tesselationScale", tesselationScale_, 1.0f);
+    writeAttribute(s, "tesselationScale", tesselationScale_, Defaults::tesselationScale);
     return s;
 }
 
@@ -348,12 +334,12 @@ TrimmedSurface::TrimmedSurface(NurbsSurface* surface) {
 // The source is only read.
 TrimmedSurface::TrimmedSurface(TrimmedSurface const& other) : X3DParametricGeometryNode(other) {
     for (X3DNode* contour : other.trimmingContour_) TrimmedSurface::setChild(contour);
-    copySlots(slots(), const_cast<TrimmedSurface&>(other).slots());
+    slots().linkOccupantsOf(const_cast<TrimmedSurface&>(other).slots());
 }
 
 TrimmedSurface::~TrimmedSurface() {
     unlinkList(trimmingContour_);
-    unlinkSlots(slots());
+    slots().unlink();
 }
 
 X3DAbstractNode* TrimmedSurface::clone() const { return new TrimmedSurface(*this); }
@@ -365,7 +351,7 @@ bool TrimmedSurface::store(X3DAbstractNode* child, bool replace, char const* who
         return !held && addToList(trimmingContour_, child, accepts<Contour2D>, who);
     }
     // Surfaces, and the refusal lines for NULL and for any other class.
-    return replace ? setInSlots(slots(), child, who) : addToSlots(slots(), child, who);
+    return replace ? slots().set(child, keepOpaque(who)) : slots().add(child, keepOpaque(who));
 }
 
 bool TrimmedSurface::hasChildField(SFString const& name) const {
@@ -374,7 +360,7 @@ bool TrimmedSurface::hasChildField(SFString const& name) const {
 
 MFAbstractNode TrimmedSurface::getChildList() {
     MFAbstractNode list = listChildren(trimmingContour_);
-    for (X3DAbstractNode* node : slotChildren(slots())) list.push_back(node);
+    for (X3DAbstractNode* node : slots().children()) list.push_back(node);
     appendKeptChildren(list);
     return list;
 }
@@ -388,7 +374,7 @@ bool TrimmedSurface::setChild(X3DAbstractNode* const& child) {
 }
 
 bool TrimmedSurface::removeChild(X3DAbstractNode* const& child) {
-    return removeFromList(trimmingContour_, child) || removeFromSlots(slots(), child) ||
+    return removeFromList(trimmingContour_, child) || slots().remove(child) ||
            removeKeptChild(child);
 }
 

@@ -50,15 +50,21 @@ class NurbsCurveOf : public X3DParametricGeometryNode {
     void setKnot(MFDouble const& v) { knot_ = v; }
     void setOrder(int const& v) { order_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int tesselation = 0;
+        static constexpr int order = 3;
+    };
+
   protected:
     NurbsCurveOf(NurbsCurveOf const&) = default;
 
   private:
     Points controlPoint_;
-    int tesselation_;
+    int tesselation_ = Defaults::tesselation;
     MFDouble weight_;
     MFDouble knot_;
-    int order_;
+    int order_ = Defaults::order;
 };
 
 /// A 3D curve.
@@ -149,25 +155,35 @@ class NurbsSurface : public X3DParametricGeometryNode {
     void setUOrder(int const& v) { uOrder_ = v; }
     void setVOrder(int const& v) { vOrder_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int uTesselation = 0;
+        static constexpr int vTesselation = 0;
+        static constexpr int uDimension = 0;
+        static constexpr int vDimension = 0;
+        static constexpr int uOrder = 3;
+        static constexpr int vOrder = 3;
+    };
+
   protected:
     NurbsSurface(NurbsSurface const& other);
 
   private:
-    Slots<1> slots() { return {{{&texCoord_, accepts<X3DTextureCoordinateNode>}}}; }
+    Slots<1> slots() { return {this, {{childSlot<X3DTextureCoordinateNode>(texCoord_)}}}; }
 
     X3DNode* texCoord_ = nullptr;
     MFVec3f controlPoint_;
-    int uTesselation_;
-    int vTesselation_;
+    int uTesselation_ = Defaults::uTesselation;
+    int vTesselation_ = Defaults::vTesselation;
     MFDouble weight_;
-    bool ccw_;
-    bool solid_;
-    int uDimension_;
-    int vDimension_;
+    bool ccw_ = true;
+    bool solid_ = true;
+    int uDimension_ = Defaults::uDimension;
+    int vDimension_ = Defaults::vDimension;
     MFDouble uKnot_;
     MFDouble vKnot_;
-    int uOrder_;
-    int vOrder_;
+    int uOrder_ = Defaults::uOrder;
+    int vOrder_ = Defaults::vOrder;
 };
 
 /// Texture coordinates given as a NURBS surface: the "point" of its base, then its own
@@ -199,18 +215,26 @@ class NurbsTextureSurface : public X3DTextureCoordinateNode {
     void setUOrder(int const& v) { uOrder_ = v; }
     void setVOrder(int const& v) { vOrder_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int uDimension = 0;
+        static constexpr int vDimension = 0;
+        static constexpr int uOrder = 3;
+        static constexpr int vOrder = 3;
+    };
+
   protected:
     NurbsTextureSurface(NurbsTextureSurface const&) = default;
 
   private:
     MFVec2f controlPoint_;
     MFFloat weight_;
-    int uDimension_;
-    int vDimension_;
+    int uDimension_ = Defaults::uDimension;
+    int vDimension_ = Defaults::vDimension;
     MFDouble uKnot_;
     MFDouble vKnot_;
-    int uOrder_;
-    int vOrder_;
+    int uOrder_ = Defaults::uOrder;
+    int vOrder_ = Defaults::vOrder;
 };
 
 /// Interpolates positions along a NURBS curve: the "key" of its base, then
@@ -238,16 +262,22 @@ class NurbsPositionInterpolator : public X3DInterpolatorNode {
     void setKnot(MFDouble const& v) { knot_ = v; }
     void setOrder(int const& v) { order_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int dimension = 0;
+        static constexpr int order = 3;
+    };
+
   protected:
     NurbsPositionInterpolator(NurbsPositionInterpolator const&) = default;
 
   private:
-    bool fractionAbsolute_;
-    int dimension_;
+    bool fractionAbsolute_ = true;
+    int dimension_ = Defaults::dimension;
     MFVec3f keyValue_;
     MFDouble keyWeight_;
     MFDouble knot_;
-    int order_;
+    int order_ = Defaults::order;
 };
 
 /// A group of NURBS surfaces sharing a tessellation scale. Its children list accepts
@@ -268,11 +298,16 @@ class NurbsGroup : public X3DGroupingNode, public X3DBoundedObject {
     float const& getTesselation() const { return tesselationScale_; }
     void setTesselationScale(float const& v) { tesselationScale_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float tesselationScale = 1.0f;
+    };
+
   protected:
     NurbsGroup(NurbsGroup const&) = default;
 
   private:
-    float tesselationScale_;
+    float tesselationScale_ = Defaults::tesselationScale;
 };
 
 /// A closed trimming contour: an ordered list of ContourPolyline2D and NurbsCurve2D
@@ -322,7 +357,7 @@ class TrimmedSurface : public X3DParametricGeometryNode {
     TrimmedSurface(TrimmedSurface const& other);
 
   private:
-    Slots<1> slots() { return {{{&surface_, accepts<NurbsSurface>}}}; }
+    Slots<1> slots() { return {this, {{childSlot<NurbsSurface>(surface_)}}}; }
     /// addChild (replace false) and setChild (replace true).
     bool store(X3DAbstractNode* child, bool replace, char const* who);
 

@@ -19,11 +19,11 @@ Collision::Collision(bool const& collide, SFVec3f const& bboxCenter, SFVec3f con
 // The grouping part copies the children; the source is only read for its proxy.
 Collision::Collision(Collision const& other)
     : X3DGroupingNode(other), X3DBoundedObject(other), collide_(other.collide_) {
-    copySlots(slots(), const_cast<Collision&>(other).slots());
+    slots().linkOccupantsOf(const_cast<Collision&>(other).slots());
 }
 
 // Proxy first, then the grouping children (the base destructor).
-Collision::~Collision() { unlinkSlots(slots()); }
+Collision::~Collision() { slots().unlink(); }
 
 X3DAbstractNode* Collision::clone() const { return new Collision(*this); }
 
@@ -45,7 +45,7 @@ bool Collision::hasChildField(SFString const& name) const {
 
 MFAbstractNode Collision::getChildList() {
     MFAbstractNode list = X3DGroupingNode::getChildList();
-    for (X3DAbstractNode* node : slotChildren(slots())) list.push_back(node);
+    for (X3DAbstractNode* node : slots().children()) list.push_back(node);
     return list;
 }
 
@@ -59,7 +59,7 @@ bool Collision::setChildField(SFString const& field, X3DAbstractNode* const& chi
 }
 
 bool Collision::removeChild(X3DAbstractNode* const& child) {
-    return X3DGroupingNode::removeChild(child) || removeFromSlots(slots(), child);
+    return X3DGroupingNode::removeChild(child) || slots().remove(child);
 }
 
 NavigationVisitor::NavigationVisitor() { defineComponentName("Navigation", "X3D"); }

@@ -45,7 +45,7 @@ class Collision : public X3DGroupingNode, public X3DBoundedObject {
     Collision(Collision const& other);
 
   private:
-    Slots<1> slots() { return {{{&proxy_, accepts<X3DChildNode>}}}; }
+    Slots<1> slots() { return {this, {{childSlot<X3DChildNode>(proxy_)}}}; }
 
     bool collide_;
     X3DNode* proxy_ = nullptr;

@@ -99,16 +99,15 @@ X3DComposedGeometryNode::X3DComposedGeometryNode(X3DComposedGeometryNode const& 
       colorPerVertex_(other.colorPerVertex_),
       normalPerVertex_(other.normalPerVertex_),
       solid_(other.solid_) {
-    copySlots(slots(), const_cast<X3DComposedGeometryNode&>(other).slots());
+    slots().linkOccupantsOf(const_cast<X3DComposedGeometryNode&>(other).slots());
 }
 
-X3DComposedGeometryNode::~X3DComposedGeometryNode() { unlinkSlots(slots()); }
+X3DComposedGeometryNode::~X3DComposedGeometryNode() { slots().unlink(); }
 
 X3DNode::Slots<4> X3DComposedGeometryNode::slots() {
-    return {{{&color_, accepts<X3DColorNode>},
-             {&coord_, accepts<X3DCoordinateNode>},
-             {&normal_, accepts<X3DNormalNode>},
-             {&texCoord_, accepts<X3DTextureCoordinateNode>}}};
+    return {this,
+            {{childSlot<X3DColorNode>(color_), childSlot<X3DCoordinateNode>(coord_),
+              childSlot<X3DNormalNode>(normal_), childSlot<X3DTextureCoordinateNode>(texCoord_)}}};
 }
 
 void X3DComposedGeometryNode::setColor(X3DColorNode* color) { setSlot(color_, color); }
@@ -137,18 +136,18 @@ bool X3DComposedGeometryNode::hasChildField(SFString const& name) const {
     return name == "color" || name == "coord" || name == "normal" || name == "texCoord";
 }
 
-MFAbstractNode X3DComposedGeometryNode::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode X3DComposedGeometryNode::getChildList() { return withKept(slots().children()); }
 
 bool X3DComposedGeometryNode::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::X3DComposedGeometryNode::addChild");
+    return slots().add(child, keepOpaque("X3D::X3DComposedGeometryNode::addChild"));
 }
 
 bool X3DComposedGeometryNode::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::X3DComposedGeometryNode::setChild");
+    return slots().set(child, keepOpaque("X3D::X3DComposedGeometryNode::setChild"));
 }
 
 bool X3DComposedGeometryNode::removeChild(X3DAbstractNode* const& child) {
-    if (removeFromSlots(slots(), child) || removeKeptChild(child)) return true;
+    if (slots().remove(child) || removeKeptChild(child)) return true;
     // A null node has no type to name.
     if (child) refuseType("X3DComposedGeometryNode::removeChild", child);
     return false;
@@ -156,9 +155,7 @@ bool X3DComposedGeometryNode::removeChild(X3DAbstractNode* const& child) {
 
 // Triangle sets
 
-TriangleSet::TriangleSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("TriangleSet", "Rendering");
-}
+TriangleSet::TriangleSet() { defineTypeName("TriangleSet", "Rendering"); }
 
 TriangleSet::TriangleSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
                          X3DTextureCoordinateNode* texCoord, bool const& ccw,
@@ -182,13 +179,11 @@ void TriangleSet::load(X3DFileElement const* e) {
 SFString& TriangleSet::write(SFString& s) const {
     X3DComposedGeometryNode::write(s);
     writeFalse(s, "convex", convex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     return s;
 }
 
-TriangleFanSet::TriangleFanSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("TriangleFanSet", "Rendering");
-}
+TriangleFanSet::TriangleFanSet() { defineTypeName("TriangleFanSet", "Rendering"); }
 
 TriangleFanSet::TriangleFanSet(X3DColorNode* color, X3DCoordinateNode* coord, X3DNormalNode* normal,
                                X3DTextureCoordinateNode* texCoord, bool const& ccw,
@@ -215,14 +210,12 @@ void TriangleFanSet::load(X3DFileElement const* e) {
 SFString& TriangleFanSet::write(SFString& s) const {
     X3DComposedGeometryNode::write(s);
     writeFalse(s, "convex", convex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     writeList(s, "fanCount", fanCount_);
     return s;
 }
 
-TriangleStripSet::TriangleStripSet() : convex_(true), creaseAngle_(0) {
-    defineTypeName("TriangleStripSet", "Rendering");
-}
+TriangleStripSet::TriangleStripSet() { defineTypeName("TriangleStripSet", "Rendering"); }
 
 TriangleStripSet::TriangleStripSet(X3DColorNode* color, X3DCoordinateNode* coord,
                                    X3DNormalNode* normal, X3DTextureCoordinateNode* texCoord,
@@ -249,16 +242,14 @@ void TriangleStripSet::load(X3DFileElement const* e) {
 SFString& TriangleStripSet::write(SFString& s) const {
     X3DComposedGeometryNode::write(s);
     writeFalse(s, "convex", convex_);
-    writeAttribute(s, "creaseAngle", creaseAngle_, 0.0f);
+    writeAttribute(s, "creaseAngle", creaseAngle_, Defaults::creaseAngle);
     writeList(s, "stripCount", stripCount_);
     return s;
 }
 
 // IndexedLineSet
 
-IndexedLineSet::IndexedLineSet() : colorPerVertex_(true), lineWidth_(1) {
-    defineTypeName("IndexedLineSet", "Rendering");
-}
+IndexedLineSet::IndexedLineSet() { defineTypeName("IndexedLineSet", "Rendering"); }
 
 IndexedLineSet::IndexedLineSet(X3DColorNode* color, X3DCoordinateNode* coord,
                                MFInt32 const& colorIndex, bool const& colorPerVertex,
@@ -278,10 +269,10 @@ IndexedLineSet::IndexedLineSet(IndexedLineSet const& other)
       colorPerVertex_(other.colorPerVertex_),
       coordIndex_(other.coordIndex_),
       lineWidth_(other.lineWidth_) {
-    copySlots(slots(), const_cast<IndexedLineSet&>(other).slots());
+    slots().linkOccupantsOf(const_cast<IndexedLineSet&>(other).slots());
 }
 
-IndexedLineSet::~IndexedLineSet() { unlinkSlots(slots()); }
+IndexedLineSet::~IndexedLineSet() { slots().unlink(); }
 
 X3DAbstractNode* IndexedLineSet::clone() const { return new IndexedLineSet(*this); }
 
@@ -301,7 +292,7 @@ SFString& IndexedLineSet::write(SFString& s) const {
     writeList(s, "colorIndex", colorIndex_);
     writeFalse(s, "colorPerVertex", colorPerVertex_);
     writeList(s, "coordIndex", coordIndex_);
-    writeAttribute(s, "lineWidth", lineWidth_, 1.0f);
+    writeAttribute(s, "lineWidth", lineWidth_, Defaults::lineWidth);
     return s;
 }
 
@@ -309,18 +300,18 @@ bool IndexedLineSet::hasChildField(SFString const& name) const {
     return name == "color" || name == "coord";
 }
 
-MFAbstractNode IndexedLineSet::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode IndexedLineSet::getChildList() { return withKept(slots().children()); }
 
 bool IndexedLineSet::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::IndexedLineSet::addChild");
+    return slots().add(child, keepOpaque("X3D::IndexedLineSet::addChild"));
 }
 
 bool IndexedLineSet::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::IndexedLineSet::setChild");
+    return slots().set(child, keepOpaque("X3D::IndexedLineSet::setChild"));
 }
 
 bool IndexedLineSet::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // PointSet
@@ -334,10 +325,10 @@ PointSet::PointSet(X3DColorNode* color, X3DCoordinateNode* coord) {
 }
 
 PointSet::PointSet(PointSet const& other) : X3DGeometryNode(other) {
-    copySlots(slots(), const_cast<PointSet&>(other).slots());
+    slots().linkOccupantsOf(const_cast<PointSet&>(other).slots());
 }
 
-PointSet::~PointSet() { unlinkSlots(slots()); }
+PointSet::~PointSet() { slots().unlink(); }
 
 X3DAbstractNode* PointSet::clone() const { return new PointSet(*this); }
 
@@ -345,18 +336,18 @@ bool PointSet::hasChildField(SFString const& name) const {
     return name == "color" || name == "coord";
 }
 
-MFAbstractNode PointSet::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode PointSet::getChildList() { return withKept(slots().children()); }
 
 bool PointSet::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::PointSet::addChild");
+    return slots().add(child, keepOpaque("X3D::PointSet::addChild"));
 }
 
 bool PointSet::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::PointSet::setChild");
+    return slots().set(child, keepOpaque("X3D::PointSet::setChild"));
 }
 
 bool PointSet::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 RenderingVisitor::RenderingVisitor() { defineComponentName("Rendering", "X3D"); }

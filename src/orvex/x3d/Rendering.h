@@ -224,12 +224,17 @@ class TriangleSet : public X3DComposedGeometryNode {
     void setConvex(bool const& v) { convex_ = v; }
     void setCreaseAngle(float const& v) { creaseAngle_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float creaseAngle = 0.0f;
+    };
+
   protected:
     TriangleSet(TriangleSet const&) = default;
 
   private:
-    bool convex_;
-    float creaseAngle_;
+    bool convex_ = true;
+    float creaseAngle_ = Defaults::creaseAngle;
 };
 
 /// Triangle fans; fanCount gives the number of vertices of each fan.
@@ -251,12 +256,17 @@ class TriangleFanSet : public X3DComposedGeometryNode {
     void setCreaseAngle(float const& v) { creaseAngle_ = v; }
     void setFanCount(MFInt32 const& v) { fanCount_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float creaseAngle = 0.0f;
+    };
+
   protected:
     TriangleFanSet(TriangleFanSet const&) = default;
 
   private:
-    bool convex_;
-    float creaseAngle_;
+    bool convex_ = true;
+    float creaseAngle_ = Defaults::creaseAngle;
     MFInt32 fanCount_;
 };
 
@@ -279,12 +289,17 @@ class TriangleStripSet : public X3DComposedGeometryNode {
     void setCreaseAngle(float const& v) { creaseAngle_ = v; }
     void setStripCount(MFInt32 const& v) { stripCount_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float creaseAngle = 0.0f;
+    };
+
   protected:
     TriangleStripSet(TriangleStripSet const&) = default;
 
   private:
-    bool convex_;
-    float creaseAngle_;
+    bool convex_ = true;
+    float creaseAngle_ = Defaults::creaseAngle;
     MFInt32 stripCount_;
 };
 
@@ -324,20 +339,25 @@ class IndexedLineSet : public X3DGeometryNode {
     void setCoordIndex(MFInt32 const& v);
     void setLineWidth(float const& v) { lineWidth_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float lineWidth = 1.0f;
+    };
+
   protected:
     IndexedLineSet(IndexedLineSet const& other);
 
   private:
     Slots<2> slots() {
-        return {{{&color_, accepts<X3DColorNode>}, {&coord_, accepts<X3DCoordinateNode>}}};
+        return {this, {{childSlot<X3DColorNode>(color_), childSlot<X3DCoordinateNode>(coord_)}}};
     }
 
     X3DNode* color_ = nullptr;
     X3DNode* coord_ = nullptr;
     MFInt32 colorIndex_;
-    bool colorPerVertex_;
+    bool colorPerVertex_ = true;
     MFInt32 coordIndex_;
-    float lineWidth_;
+    float lineWidth_ = Defaults::lineWidth;
 };
 
 /// Points at the coordinates of its coord slot, coloured by its color slot.
@@ -366,7 +386,7 @@ class PointSet : public X3DGeometryNode {
 
   private:
     Slots<2> slots() {
-        return {{{&color_, accepts<X3DColorNode>}, {&coord_, accepts<X3DCoordinateNode>}}};
+        return {this, {{childSlot<X3DColorNode>(color_), childSlot<X3DCoordinateNode>(coord_)}}};
     }
 
     X3DNode* color_ = nullptr;

@@ -21,15 +21,7 @@ X3DMaterialNode::~X3DMaterialNode() = default;
 
 // Material
 
-Material::Material()
-    : ambientIntensity_(0.2f),
-      diffuseColor_(0.8f, 0.8f, 0.8f),
-      emissiveColor_(0, 0, 0),
-      shininess_(0.2f),
-      specularColor_(0, 0, 0),
-      transparency_(0) {
-    defineTypeName("Material", "Shape");
-}
+Material::Material() { defineTypeName("Material", "Shape"); }
 
 Material::Material(float const& ambientIntensity, SFColor const& diffuseColor,
                    SFColor const& emissiveColor, float const& shininess,
@@ -55,20 +47,18 @@ void Material::load(X3DFileElement const* e) {
 }
 
 SFString& Material::write(SFString& s) const {
-    writeAttribute(s, "ambientIntensity", ambientIntensity_, 0.2f);
-    writeAttribute(s, "diffuseColor", diffuseColor_, SFColor(0.8f, 0.8f, 0.8f));
-    writeAttribute(s, "emissiveColor", emissiveColor_, SFColor(0, 0, 0));
-    writeAttribute(s, "shininess", shininess_, 0.2f);
-    writeAttribute(s, "specularColor", specularColor_, SFColor(0, 0, 0));
-    writeAttribute(s, "transparency", transparency_, 0.0f);
+    writeAttribute(s, "ambientIntensity", ambientIntensity_, Defaults::ambientIntensity);
+    writeAttribute(s, "diffuseColor", diffuseColor_, Defaults::diffuseColor);
+    writeAttribute(s, "emissiveColor", emissiveColor_, Defaults::emissiveColor);
+    writeAttribute(s, "shininess", shininess_, Defaults::shininess);
+    writeAttribute(s, "specularColor", specularColor_, Defaults::specularColor);
+    writeAttribute(s, "transparency", transparency_, Defaults::transparency);
     return s;
 }
 
 // FillProperties
 
-FillProperties::FillProperties() : hatchStyle_(1), hatchColor_(1, 1, 1) {
-    defineTypeName("FillProperties", "Shape");
-}
+FillProperties::FillProperties() { defineTypeName("FillProperties", "Shape"); }
 
 FillProperties::FillProperties(SFString const& fillStyle, int const& hatchStyle,
                                SFColor const& hatchColor)
@@ -85,17 +75,16 @@ void FillProperties::load(X3DFileElement const* e) {
 }
 
 SFString& FillProperties::write(SFString& s) const {
+    // Not a default: the value left out is "NONE", so the empty default is written.
     writeSpacedAttribute(s, "fillStyle", fillStyle_, SFString("NONE"));
-    writeSpacedAttribute(s, "hatchStyle", hatchStyle_, 1);
-    writeSpacedAttribute(s, "hatchColor", hatchColor_, SFColor(1, 1, 1));
+    writeSpacedAttribute(s, "hatchStyle", hatchStyle_, Defaults::hatchStyle);
+    writeSpacedAttribute(s, "hatchColor", hatchColor_, Defaults::hatchColor);
     return s;
 }
 
 // LineProperties
 
-LineProperties::LineProperties() : lineStyle_(0), width_(0) {
-    defineTypeName("LineProperties", "Shape");
-}
+LineProperties::LineProperties() { defineTypeName("LineProperties", "Shape"); }
 
 LineProperties::LineProperties(int const& lineStyle, float const& width)
     : lineStyle_(lineStyle), width_(width) {
@@ -110,8 +99,8 @@ void LineProperties::load(X3DFileElement const* e) {
 }
 
 SFString& LineProperties::write(SFString& s) const {
-    writeSpacedAttribute(s, "lineStyle", lineStyle_, 0);
-    writeSpacedAttribute(s, "width", width_, 0.0f);
+    writeSpacedAttribute(s, "lineStyle", lineStyle_, Defaults::lineStyle);
+    writeSpacedAttribute(s, "width", width_, Defaults::width);
     return s;
 }
 
@@ -131,19 +120,16 @@ Appearance::Appearance(X3DMaterialNode* material, X3DTextureNode* texture,
 }
 
 Appearance::Appearance(Appearance const& other) : X3DAppearanceNode(other) {
-    copySlots(slots(), const_cast<Appearance&>(other).slots());
+    slots().linkOccupantsOf(const_cast<Appearance&>(other).slots());
 }
 
-Appearance::~Appearance() { unlinkSlots(slots()); }
+Appearance::~Appearance() { slots().unlink(); }
 
 X3DAbstractNode* Appearance::clone() const { return new Appearance(*this); }
 
 X3DNode::Slots<5> Appearance::slots() {
-    return {{{&material_, accepts<X3DMaterialNode>},
-             {&texture_, accepts<X3DTextureNode>},
-             {&textureTransform_, accepts<X3DTextureTransformNode>},
-             {&lineProperties_, accepts<LineProperties>},
-             {&fillProperties_, accepts<FillProperties>}}};
+    return ShapeSlots<>::appearance(this, material_, texture_, textureTransform_, lineProperties_,
+                                    fillProperties_);
 }
 
 void Appearance::setTexture(X3DTextureNode* texture) { setSlot(texture_, texture); }
@@ -157,18 +143,18 @@ bool Appearance::hasChildField(SFString const& name) const {
            name == "lineProperties" || name == "fillProperties";
 }
 
-MFAbstractNode Appearance::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode Appearance::getChildList() { return withKept(slots().children()); }
 
 bool Appearance::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::Appearance::addChild");
+    return slots().add(child, keepOpaque("X3D::Appearance::addChild"));
 }
 
 bool Appearance::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::Appearance::setChild");
+    return slots().set(child, keepOpaque("X3D::Appearance::setChild"));
 }
 
 bool Appearance::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // X3DShapeNode
@@ -182,27 +168,27 @@ X3DShapeNode::X3DShapeNode(X3DGeometryNode* geometry, X3DAppearanceNode* appeara
 }
 
 X3DShapeNode::X3DShapeNode(X3DShapeNode const& other) : X3DChildNode(other) {
-    copySlots(slots(), const_cast<X3DShapeNode&>(other).slots());
+    slots().linkOccupantsOf(const_cast<X3DShapeNode&>(other).slots());
 }
 
-X3DShapeNode::~X3DShapeNode() { unlinkSlots(slots()); }
+X3DShapeNode::~X3DShapeNode() { slots().unlink(); }
 
 bool X3DShapeNode::hasChildField(SFString const& name) const {
     return name == "geometry" || name == "appearance";
 }
 
-MFAbstractNode X3DShapeNode::getChildList() { return withKept(slotChildren(slots())); }
+MFAbstractNode X3DShapeNode::getChildList() { return withKept(slots().children()); }
 
 bool X3DShapeNode::addChild(X3DAbstractNode* const& child) {
-    return addToSlots(slots(), child, "X3D::X3DShapeNode::addChild");
+    return slots().add(child, keepOpaque("X3D::X3DShapeNode::addChild"));
 }
 
 bool X3DShapeNode::setChild(X3DAbstractNode* const& child) {
-    return setInSlots(slots(), child, "X3D::X3DShapeNode::setChild");
+    return slots().set(child, keepOpaque("X3D::X3DShapeNode::setChild"));
 }
 
 bool X3DShapeNode::removeChild(X3DAbstractNode* const& child) {
-    return removeFromSlots(slots(), child) || removeKeptChild(child);
+    return slots().remove(child) || removeKeptChild(child);
 }
 
 // Shape

@@ -66,16 +66,26 @@ class Material : public X3DMaterialNode {
     void setSpecularColor(SFColor const& v) { specularColor_ = v; }
     void setTransparency(float const& v) { transparency_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr float ambientIntensity = 0.2f;
+        static constexpr SFColor diffuseColor{0.8f, 0.8f, 0.8f};
+        static constexpr SFColor emissiveColor{0, 0, 0};
+        static constexpr float shininess = 0.2f;
+        static constexpr SFColor specularColor{0, 0, 0};
+        static constexpr float transparency = 0.0f;
+    };
+
   protected:
     Material(Material const&) = default;
 
   private:
-    float ambientIntensity_;
-    SFColor diffuseColor_;
-    SFColor emissiveColor_;
-    float shininess_;
-    SFColor specularColor_;
-    float transparency_;
+    float ambientIntensity_ = Defaults::ambientIntensity;
+    SFColor diffuseColor_ = Defaults::diffuseColor;
+    SFColor emissiveColor_ = Defaults::emissiveColor;
+    float shininess_ = Defaults::shininess;
+    SFColor specularColor_ = Defaults::specularColor;
+    float transparency_ = Defaults::transparency;
 };
 
 /// Fill style of faces. Written in the spaced form ` name = "value"`; fillStyle is
@@ -95,13 +105,19 @@ class FillProperties : public X3DAppearanceChildNode {
     void setHatchStyle(int const& v) { hatchStyle_ = v; }
     void setHatchColor(SFColor const& v) { hatchColor_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int hatchStyle = 1;
+        static constexpr SFColor hatchColor{1, 1, 1};
+    };
+
   protected:
     FillProperties(FillProperties const&) = default;
 
   private:
     SFString fillStyle_;
-    int hatchStyle_;
-    SFColor hatchColor_;
+    int hatchStyle_ = Defaults::hatchStyle;
+    SFColor hatchColor_ = Defaults::hatchColor;
 };
 
 /// Line style and width. Written in the spaced form ` name = "value"`.
@@ -118,12 +134,42 @@ class LineProperties : public X3DAppearanceChildNode {
     void setLineStyle(int const& v) { lineStyle_ = v; }
     void setWidth(float const& v) { width_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr int lineStyle = 0;
+        static constexpr float width = 0.0f;
+    };
+
   protected:
     LineProperties(LineProperties const&) = default;
 
   private:
-    int lineStyle_;
-    float width_;
+    int lineStyle_ = Defaults::lineStyle;
+    float width_ = Defaults::width;
+};
+
+/// The slot tables of shapes and appearances, for the X3D classes (the defaults) and for
+/// the classes of a graph that mirrors them (GL), so that both state their slots in one
+/// order: a shape's geometry then appearance; an appearance's material, texture,
+/// textureTransform, lineProperties, fillProperties.
+template <class Geometry = X3DGeometryNode, class AppearanceNode = X3DAppearanceNode,
+          class MaterialNode = X3DMaterialNode, class TextureNode = X3DTextureNode,
+          class TextureTransformNode = X3DTextureTransformNode, class Line = LineProperties,
+          class Fill = FillProperties>
+struct ShapeSlots {
+    template <class Node>
+    static ChildSlots<Node, 2> shape(X3DAbstractNode* owner, Node*& geometry, Node*& appearance) {
+        return {owner, {{childSlot<Geometry>(geometry), childSlot<AppearanceNode>(appearance)}}};
+    }
+    template <class Node>
+    static ChildSlots<Node, 5> appearance(X3DAbstractNode* owner, Node*& material, Node*& texture,
+                                          Node*& textureTransform, Node*& lineProperties,
+                                          Node*& fillProperties) {
+        return {owner,
+                {{childSlot<MaterialNode>(material), childSlot<TextureNode>(texture),
+                  childSlot<TextureTransformNode>(textureTransform),
+                  childSlot<Line>(lineProperties), childSlot<Fill>(fillProperties)}}};
+    }
 };
 
 /// Up to five property nodes in slots material, texture, textureTransform,
@@ -195,10 +241,7 @@ class X3DShapeNode : public X3DChildNode {
     X3DShapeNode(X3DShapeNode const& other);
 
   private:
-    Slots<2> slots() {
-        return {
-            {{&geometry_, accepts<X3DGeometryNode>}, {&appearance_, accepts<X3DAppearanceNode>}}};
-    }
+    Slots<2> slots() { return ShapeSlots<>::shape(this, geometry_, appearance_); }
 
     X3DNode* geometry_ = nullptr;
     X3DNode* appearance_ = nullptr;

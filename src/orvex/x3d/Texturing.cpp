@@ -45,8 +45,7 @@ X3DTextureTransformNode::X3DTextureTransformNode() {
 }
 X3DTextureTransformNode::~X3DTextureTransformNode() = default;
 
-X3DTextureTransform2DNode::X3DTextureTransform2DNode()
-    : center_(0, 0), rotation_(0), scale_(1, 1), translation_(0, 0) {
+X3DTextureTransform2DNode::X3DTextureTransform2DNode() {
     defineTypeName("X3DTextureTransform2DNode", "Texturing");
 }
 
@@ -67,10 +66,10 @@ void X3DTextureTransform2DNode::load(X3DFileElement const* e) {
 }
 
 SFString& X3DTextureTransform2DNode::write(SFString& s) const {
-    writeAttribute(s, "center", center_, SFVec2f(0, 0));
-    writeAttribute(s, "rotation", rotation_, 0.0f);
-    writeAttribute(s, "scale", scale_, SFVec2f(1, 1));
-    writeAttribute(s, "translation", translation_, SFVec2f(0, 0));
+    writeAttribute(s, "center", center_, Defaults::center);
+    writeAttribute(s, "rotation", rotation_, Defaults::rotation);
+    writeAttribute(s, "scale", scale_, Defaults::scale);
+    writeAttribute(s, "translation", translation_, Defaults::translation);
     return s;
 }
 

@@ -85,14 +85,22 @@ class X3DTextureTransform2DNode : public X3DTextureTransformNode {
     void setScale(SFVec2f const& v) { scale_ = v; }
     void setTranslation(SFVec2f const& v) { translation_ = v; }
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec2f center{0, 0};
+        static constexpr float rotation = 0.0f;
+        static constexpr SFVec2f scale{1, 1};
+        static constexpr SFVec2f translation{0, 0};
+    };
+
   protected:
     X3DTextureTransform2DNode(X3DTextureTransform2DNode const&) = default;
 
   private:
-    SFVec2f center_;
-    float rotation_;
-    SFVec2f scale_;
-    SFVec2f translation_;
+    SFVec2f center_ = Defaults::center;
+    float rotation_ = Defaults::rotation;
+    SFVec2f scale_ = Defaults::scale;
+    SFVec2f translation_ = Defaults::translation;
 };
 
 /// The 2D texture-coordinate transform of an appearance; its fields are those of the base.

@@ -109,16 +109,15 @@ void X3DNode::load(X3DFileElement const*) {}
 SFString& X3DNode::write(SFString& s) const { return s; }
 
 bool X3DNode::addToList(ChildList& list, X3DAbstractNode* child, Accepts ok, char const* who) {
-    if (!child) return refuseNull(who), false;
-    if (!ok(child)) return keepChild(child) || (refuseType(who, child), false);
-    list.push_back(static_cast<X3DNode*>(child));  // ok() accepts X3D node classes only
+    if (!ok(child)) return keepOpaque(who)(child);  // no test accepts null
+    list.push_back(static_cast<X3DNode*>(child));   // ok() accepts X3D node classes only
     addParentToChild(this, child);
     return true;
 }
 
 X3DObject::~X3DObject() = default;
 
-X3DBoundedObject::X3DBoundedObject() : bboxCenter_(0, 0, 0), bboxSize_(-1, -1, -1) {}
+X3DBoundedObject::X3DBoundedObject() {}
 
 X3DBoundedObject::X3DBoundedObject(SFVec3f const& bboxCenter, SFVec3f const& bboxSize)
     : bboxCenter_(bboxCenter), bboxSize_(bboxSize) {}
@@ -131,8 +130,8 @@ void X3DBoundedObject::load(X3DFileElement const* e) {
 }
 
 SFString& X3DBoundedObject::write(SFString& s) const {
-    writeAttribute(s, "bboxCenter", bboxCenter_, SFVec3f(0, 0, 0));
-    writeAttribute(s, "bboxSize", bboxSize_, SFVec3f(-1, -1, -1));
+    writeAttribute(s, "bboxCenter", bboxCenter_, Defaults::bboxCenter);
+    writeAttribute(s, "bboxSize", bboxSize_, Defaults::bboxSize);
     return s;
 }
 

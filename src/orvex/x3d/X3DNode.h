@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "orvex/core/ChildSlots.h"
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/NodeList.h"
 #include "orvex/core/SFString.h"
@@ -36,8 +37,9 @@ struct X3DAttribute {
 using MFAttribute = std::vector<X3DAttribute>;
 
 /// Base of every X3D node class: reads its fields from a file element and
-/// appends the non-default ones as attribute text. Also holds the shared
-/// machinery of child slots, so that each class only lists its slots.
+/// appends the non-default ones as attribute text. Also holds what this graph's child
+/// slots and lists do with a child they do not take, so that each class only lists its
+/// slots.
 ///
 /// What a lossless load keeps beside the class's fields lives here too, allocated only
 /// when there is some: the attributes the class does not read (in file order) and the
@@ -98,111 +100,21 @@ class X3DNode : public X3DAbstractNode {
     /// Appends the kept children to a child list.
     void appendKeptChildren(MFAbstractNode& list) const;
 
-    /// Whether a node may fill a slot: its dynamic class derives from the accepted one,
-    /// which is an X3D node class (the slot helpers rely on it when they store the node).
-    using Accepts = bool (*)(X3DAbstractNode const*);
-    template <class T>
-    static bool accepts(X3DAbstractNode const* node) {
-        // Callers turn an accepted node into an X3DNode* with a static cast.
-        static_assert(std::is_base_of<X3DNode, T>::value, "slots hold X3D nodes");
-        // A dynamic_cast through these hierarchies costs hundreds of instructions, and a
-        // file fills one kind of slot with nodes of a few classes again and again:
-        // remember the answers for the last dynamic classes seen.
-        struct Answer {
-            std::type_info const* nodeClass;
-            bool accepted;
-        };
-        thread_local Answer recent[4] = {};
-        thread_local unsigned next = 0;
-        if (!node) return false;
-        std::type_info const* nodeClass = &typeid(*node);
-        for (Answer const& a : recent)
-            if (a.nodeClass == nodeClass) return a.accepted;
-        Answer& a = recent[next++ % 4];
-        a = Answer{nodeClass, dynamic_cast<T const*>(node) != nullptr};
-        return a.accepted;
-    }
-
-    /// One single-valued child field and the class it accepts.
-    struct Slot {
-        X3DNode** node;
-        Accepts accepts;
-    };
+    /// This graph's single-valued child fields (see ChildSlots).
     template <std::size_t N>
-    using Slots = std::array<Slot, N>;
+    using Slots = ChildSlots<X3DNode, N>;
 
-    /// addChild over single slots: the first slot that accepts the node receives it when
-    /// empty; when that slot is filled the node is refused without a message. An opaque
-    /// node that no slot accepts is kept (keepChild).
-    template <std::size_t N>
-    bool addToSlots(Slots<N> const& slots, X3DAbstractNode* child, char const* who) {
-        if (!child) return refuseNull(who), false;
-        for (Slot const& s : slots) {
-            if (!s.accepts(child)) continue;
-            if (*s.node != nullptr) return false;
-            setSlot(*s.node, static_cast<X3DNode*>(child));
-            return true;
-        }
-        if (keepChild(child)) return true;
-        refuseType(who, child);
-        return false;
-    }
-
-    /// setChild over single slots: the first slot that accepts the node, replacing its occupant.
-    template <std::size_t N>
-    bool setInSlots(Slots<N> const& slots, X3DAbstractNode* child, char const* who) {
-        if (!child) return refuseNull(who), false;
-        for (Slot const& s : slots) {
-            if (s.accepts(child)) {
-                setSlot(*s.node, static_cast<X3DNode*>(child));
-                return true;
-            }
-        }
-        if (keepChild(child)) return true;
-        refuseType(who, child);
-        return false;
-    }
-
-    /// Empties the slot holding `child` (compared by address); false when none does.
-    template <std::size_t N>
-    bool removeFromSlots(Slots<N> const& slots, X3DAbstractNode* child) {
-        if (!child) return false;
-        for (Slot const& s : slots) {
-            if (*s.node != nullptr && static_cast<X3DAbstractNode*>(*s.node) == child) {
-                setSlot(*s.node, nullptr);
-                return true;
-            }
-        }
-        return false;
+    /// The hook of this graph's slots and lists for a child that none of them takes: an
+    /// opaque node is kept (keepChild), anything else gets the refusal line under `who`.
+    auto keepOpaque(char const* who) {
+        return
+            [this, who](X3DAbstractNode* child) { return keepChild(child) || Refusal{who}(child); };
     }
 
     /// A class's own children followed by the kept ones.
     MFAbstractNode withKept(MFAbstractNode list) const {
         appendKeptChildren(list);
         return list;
-    }
-
-    /// The filled slots, in slot order.
-    template <std::size_t N>
-    static MFAbstractNode slotChildren(Slots<N> const& slots) {
-        MFAbstractNode list;
-        list.reserve(N);
-        for (Slot const& s : slots)
-            if (*s.node) list.push_back(*s.node);
-        return list;
-    }
-
-    /// Copy construction: link the source's slot occupants into this node's slots.
-    /// (Not through the virtual child list: a subclass may list more than these slots.)
-    template <std::size_t N>
-    void copySlots(Slots<N> const& mine, Slots<N> const& theirs) {
-        for (std::size_t i = 0; i < N; ++i) setSlot(*mine[i].node, *theirs[i].node);
-    }
-
-    /// Destruction: drop this node from the parent records of every filled slot.
-    template <std::size_t N>
-    void unlinkSlots(Slots<N> const& slots) {
-        for (Slot const& s : slots) removeParentFromChild(this, *s.node);
     }
 
     /// List fields: append when accepted (duplicates allowed); an opaque node that the
@@ -244,9 +156,15 @@ class X3DBoundedObject : public X3DObject {
     /// Appends the bounding-box items that differ from their defaults.
     virtual SFString& write(SFString& s) const;
 
+    /// The values of a new node; write() leaves out the fields that hold them.
+    struct Defaults {
+        static constexpr SFVec3f bboxCenter{0, 0, 0};
+        static constexpr SFVec3f bboxSize{-1, -1, -1};
+    };
+
   private:
-    SFVec3f bboxCenter_;
-    SFVec3f bboxSize_;
+    SFVec3f bboxCenter_ = Defaults::bboxCenter;
+    SFVec3f bboxSize_ = Defaults::bboxSize;
 };
 
 /// Mix-in of nodes that name files: the "url" list, written in single quotes.

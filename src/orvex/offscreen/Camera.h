@@ -1,9 +1,10 @@
-#ifndef ORVEX_TOOLS_CAMERA_H
-#define ORVEX_TOOLS_CAMERA_H
+#ifndef ORVEX_OFFSCREEN_CAMERA_H
+#define ORVEX_OFFSCREEN_CAMERA_H
 
 #include <array>
 
-namespace OrvexTool {
+namespace Orvex {
+namespace Offscreen {
 
 using Vec3 = std::array<double, 3>;
 
@@ -44,9 +45,10 @@ void loadPickProjection(Camera const& camera, double x, double y, double size, i
 /// Loads the camera's view on the modelview stack, with one white headlight along the
 /// viewing direction (light 0).
 void loadView(Camera const& camera);
-/// The fixed state of a picture: viewport, background, depth test and lighting.
+/// The fixed state of a picture: viewport, background (cleared), depth test and lighting.
 void beginFrame(int width, int height, std::array<float, 3> const& background);
 
-}  // namespace OrvexTool
+}  // namespace Offscreen
+}  // namespace Orvex
 
 #endif

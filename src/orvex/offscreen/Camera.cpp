@@ -1,4 +1,4 @@
-#include "Camera.h"
+#include "orvex/offscreen/Camera.h"
 
 #include <GL/gl.h>
 #include <GL/glu.h>
@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <cmath>
 
-namespace OrvexTool {
+namespace Orvex {
+namespace Offscreen {
 
 namespace {
 
@@ -118,4 +119,5 @@ void beginFrame(int width, int height, std::array<float, 3> const& background) {
     glShadeModel(GL_SMOOTH);
 }
 
-}  // namespace OrvexTool
+}  // namespace Offscreen
+}  // namespace Orvex

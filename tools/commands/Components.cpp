@@ -1,74 +1,48 @@
-// orvex components FILE [--json] [-o OUT.x3d]: splits the meshes of a scene into their
-// connected components, reports them per shape and optionally saves the split scene.
-#include "tools/Components.h"
-
-#include <sys/stat.h>
+// `orvex components`: splits the meshes of scenes into their connected components,
+// reports them per shape and optionally saves the split scene.
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <sstream>
-#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "orvex/orvex.h"
-#include "tools/ToolSupport.h"
+#include "tools/commands/Commands.h"
+#include "tools/support/Exit.h"
+#include "tools/support/Graph.h"
+#include "tools/support/Json.h"
+#include "tools/support/Load.h"
 
-namespace OrvexTool {
+namespace OrvexTool::Components {
 
 namespace {
 
 using namespace Orvex;
 
 char const* const usage =
-    "usage: orvex components FILE [--json] [-o OUT.x3d] [--quiet]\n"
-    "Loads FILE, turns its indexed face sets into meshes and splits each into its\n"
-    "connected components (faces joined by shared edges). Prints, per shape, the\n"
-    "number of components and the faces and vertices of each.\n"
-    "  --json       print one JSON object instead of text\n"
-    "  -o OUT.x3d   save the split scene: one Shape with its own IndexedFaceSet per\n"
-    "               component, under the same transforms and with the same appearance\n";
+    "usage: orvex components FILE... [--json] [-o OUT.x3d] [--no-inline] [--partial]\n"
+    "                                [--quiet] [--parser fast|xerces]\n"
+    "Loads each FILE ('-': standard input), turns its indexed face sets into meshes and\n"
+    "splits each into its connected components (faces joined by shared edges). Prints,\n"
+    "per shape, the number of components and the faces and vertices of each: one block\n"
+    "or one JSON line per file. Inline nodes are expanded first.\n"
+    "  --json       print one JSON object per file instead of text\n"
+    "  -o OUT.x3d   save the split scene (one FILE only): one Shape with its own\n"
+    "               IndexedFaceSet per component, under the same transforms and with\n"
+    "               the same appearance\n"
+    "  --no-inline  do not expand Inline nodes\n"
+    "  --partial    split what was read even when FILE ends in an XML error\n";
 
-constexpr int ok = 0;
-constexpr int failed = 1;
-constexpr int badUsage = 2;
 // Meshes this large get a progress bar on a terminal.
 constexpr int largeMesh = 100000;
 
-/// The library's log, its lines handed to stderr.
-class Log : public LogCapture {
-  public:
-    /// Writes the new lines to stderr (warnings only without `quiet`).
-    void relay(std::string const& file, bool quiet) {
-        for (std::string const& line : take())
-            if (!quiet || !isWarning(line)) std::cerr << file << ": " << line << "\n";
-    }
-};
-
-/// Every node below `root` once, parents before children, in child order.
-std::vector<X3DAbstractNode*> nodesOf(X3DAbstractNode* root) {
-    std::vector<X3DAbstractNode*> nodes;
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!n || !seen.insert(n).second) continue;
-        nodes.push_back(n);
-        MFAbstractNode const children = n->getChildList();
-        for (auto it = children.rbegin(); it != children.rend(); ++it) todo.push_back(*it);
-    }
-    return nodes;
-}
-
 std::vector<MESH::Shape*> shapesOf(X3DAbstractNode* root) {
     std::vector<MESH::Shape*> shapes;
-    for (X3DAbstractNode* n : nodesOf(root))
+    for (X3DAbstractNode* n : graphNodes(root))
         if (auto* s = dynamic_cast<MESH::Shape*>(n))
             if (dynamic_cast<MESH::LibraryMesh*>(s->getMesh())) shapes.push_back(s);
     return shapes;
@@ -261,61 +235,62 @@ void releaseGraph(X3DAbstractNode* root) {
     if (root) X3DProcessor::getInstanceOf<MemReleaser>()->release(root);
 }
 
-}  // namespace
+/// Saves the split MESH graph as X3D; the graph is released. False when nothing could
+/// be written.
+bool saveSplit(MESH::X3DNode* root, std::string const& out) {
+    X3D::X3DNode* x = root ? Writer().convert(root) : nullptr;
+    // The X3D nodes the MESH graph kept now belong to the new graph alone, so that the
+    // saver sees their sharing in that graph only.
+    releaseGraph(root);
+    auto* split = dynamic_cast<X3D::Scene*>(x);
+    X3D::SceneSaver saver;
+    bool saved = split && saver.saveAs(split, out);
+    releaseGraph(x);
+    return saved;
+}
 
-int components(std::vector<std::string> const& args) {
-    std::string file, out;
-    bool json = false, quiet = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string const& a = args[i];
-        if (a == "--help" || a == "-h") {
-            std::cout << usage;
-            return ok;
+void printReport(std::string const& file, std::vector<ShapeReport> const& reports,
+                 std::size_t total, bool json) {
+    std::ostringstream o;
+    if (json) {
+        o << "{\"file\": " << jsonString(file) << ", \"shapes\": [";
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            o << (i ? ", " : "") << "{\"name\": " << jsonString(reports[i].name)
+              << ", \"components\": [";
+            for (std::size_t k = 0; k < reports[i].pieces.size(); ++k)
+                o << (k ? ", " : "") << "{\"faces\": " << reports[i].pieces[k].faces
+                  << ", \"vertices\": " << reports[i].pieces[k].vertices << "}";
+            o << "]}";
         }
-        if (a == "--json") {
-            json = true;
-        } else if (a == "--quiet" || a == "-q") {
-            quiet = true;
-        } else if (a == "-o" || a == "--output") {
-            if (i + 1 == args.size()) {
-                std::cerr << "orvex components: " << a << " needs a file name\n" << usage;
-                return badUsage;
-            }
-            out = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            std::cerr << "orvex components: unknown option '" << a << "'\n" << usage;
-            return badUsage;
-        } else if (file.empty()) {
-            file = a;
-        } else {
-            std::cerr << "orvex components: one FILE only\n" << usage;
-            return badUsage;
+        o << "], \"components\": " << total << "}\n";
+    } else {
+        o << file << ": " << reports.size() << (reports.size() == 1 ? " shape, " : " shapes, ")
+          << total << (total == 1 ? " component\n" : " components\n");
+        for (std::size_t i = 0; i < reports.size(); ++i) {
+            ShapeReport const& r = reports[i];
+            o << "shape " << i + 1;
+            if (!r.name.empty()) o << " '" << r.name << "'";
+            o << ": " << r.pieces.size()
+              << (r.pieces.size() == 1 ? " component\n" : " components\n");
+            for (std::size_t k = 0; k < r.pieces.size(); ++k)
+                o << "  component " << k + 1 << ": " << r.pieces[k].faces << " faces, "
+                  << r.pieces[k].vertices << " vertices\n";
         }
     }
-    if (file.empty()) {
-        std::cerr << usage;
-        return badUsage;
-    }
-    struct stat st;
-    bool const exists = stat(file.c_str(), &st) == 0;
-    if (!exists || S_ISDIR(st.st_mode)) {
-        std::cerr << "orvex: " << file << (exists ? ": is a directory" : ": no such file") << "\n";
-        return failed;
-    }
+    std::cout << o.str() << std::flush;
+}
 
-    Log log;
-    X3D::Loader loader;
-    X3D::Scene* scene = loader.load(file.c_str(), false);
-    log.relay(file, quiet);
-    if (!scene) {
-        std::cerr << "orvex: " << file
-                  << ": cannot be loaded: not a well-formed X3D file with a Scene element\n";
-        return failed;
+/// Splits one file, prints its report and, with `out`, saves the split scene.
+int split(std::string const& file, std::string const& out, Arguments const& args, Log& log) {
+    MESH::X3DNode* root = nullptr;
+    {
+        LoadedScene loaded = loadScene(file, loadOptions(args, true), log);
+        if (!loaded.scene()) return loadFailed(loaded, args);
+        if (!goOnWith(loaded, args, log, "nothing is split", "splits what was read"))
+            return exitFailed;
+        X3D::LibraryMeshBuilder builder;
+        root = builder.build(loaded.scene());
     }
-    X3D::LibraryMeshBuilder builder;
-    MESH::X3DNode* root = builder.build(scene);
-    releaseGraph(scene);
-
     // The split replaces every shape by copies; a temporary name tells whose copies they
     // are (copies keep the name of their source).
     std::vector<MESH::Shape*> const before = root ? shapesOf(root) : std::vector<MESH::Shape*>();
@@ -351,53 +326,41 @@ int components(std::vector<std::string> const& args) {
             pieces[i][k]->setName(
                 name.empty() || pieces[i].size() == 1 ? name : name + "_" + std::to_string(k + 1));
     }
-    log.relay(file, quiet);
-
-    if (json) {
-        std::cout << "{\"file\": " << jsonString(file) << ", \"shapes\": [";
-        for (std::size_t i = 0; i < reports.size(); ++i) {
-            std::cout << (i ? ", " : "") << "{\"name\": " << jsonString(reports[i].name)
-                      << ", \"components\": [";
-            for (std::size_t k = 0; k < reports[i].pieces.size(); ++k)
-                std::cout << (k ? ", " : "") << "{\"faces\": " << reports[i].pieces[k].faces
-                          << ", \"vertices\": " << reports[i].pieces[k].vertices << "}";
-            std::cout << "]}";
-        }
-        std::cout << "], \"components\": " << total << "}\n";
-    } else {
-        std::cout << file << ": " << reports.size()
-                  << (reports.size() == 1 ? " shape, " : " shapes, ") << total
-                  << (total == 1 ? " component\n" : " components\n");
-        for (std::size_t i = 0; i < reports.size(); ++i) {
-            ShapeReport const& r = reports[i];
-            std::cout << "shape " << i + 1;
-            if (!r.name.empty()) std::cout << " '" << r.name << "'";
-            std::cout << ": " << r.pieces.size()
-                      << (r.pieces.size() == 1 ? " component\n" : " components\n");
-            for (std::size_t k = 0; k < r.pieces.size(); ++k)
-                std::cout << "  component " << k + 1 << ": " << r.pieces[k].faces << " faces, "
-                          << r.pieces[k].vertices << " vertices\n";
-        }
-    }
-
-    int status = ok;
-    if (!out.empty()) {
-        X3D::X3DNode* x = root ? Writer().convert(root) : nullptr;
-        // The X3D nodes the MESH graph kept now belong to the new graph alone, so that
-        // the saver sees their sharing in that graph only.
+    log.relay(file);
+    printReport(file, reports, total, args.has("--json"));
+    if (out.empty()) {
         releaseGraph(root);
-        root = nullptr;
-        auto* split = dynamic_cast<X3D::Scene*>(x);
-        X3D::SceneSaver saver;
-        if (!split || !saver.saveAs(split, out)) {
-            std::cerr << "orvex: " << out << ": cannot be written\n";
-            status = failed;
-        }
-        log.relay(out, quiet);
-        releaseGraph(x);
+        return exitOk;
     }
-    releaseGraph(root);
+    bool saved = saveSplit(root, out);
+    log.relay(out);
+    if (!saved) log.error(out, "cannot be written");
+    return saved ? exitOk : exitFailed;
+}
+
+}  // namespace
+
+int run(Arguments const& args) {
+    if (!checkFiles(args, true)) return exitUsage;
+    std::string const out = args.value("--output");
+    if (args.has("--output")) {
+        if (args.operands().size() > 1) return args.usageError("-o takes one FILE only");
+        if (!checkOutputName(args, out, {".x3d"}, "the split scene is written as X3D XML"))
+            return exitUsage;
+    }
+    Log log(args.quiet());
+    int status = exitOk;
+    for (std::string const& file : args.operands())
+        if (split(file, out, args, log) != exitOk) status = exitFailed;
     return status;
 }
 
-}  // namespace OrvexTool
+Command command() {
+    return {"components",
+            "components FILE... [--json] [-o OUT] split meshes into connected components",
+            usage,
+            {jsonOption, outputOption, inlineOption, noInlineOption, partialOption},
+            run};
+}
+
+}  // namespace OrvexTool::Components

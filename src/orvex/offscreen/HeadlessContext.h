@@ -1,5 +1,5 @@
-#ifndef ORVEX_TOOLS_HEADLESS_HEADLESSGL_H
-#define ORVEX_TOOLS_HEADLESS_HEADLESSGL_H
+#ifndef ORVEX_OFFSCREEN_HEADLESSCONTEXT_H
+#define ORVEX_OFFSCREEN_HEADLESSCONTEXT_H
 
 #include <array>
 #include <cstdint>
@@ -7,18 +7,21 @@
 #include <vector>
 
 namespace Orvex {
+namespace Offscreen {
 
 /// An OpenGL compatibility context without a display: a surfaceless EGL display and a
 /// pbuffer surface of a fixed size (Mesa's software renderer on machines without a GPU).
-/// The tests, the command-line program and the benchmarks draw into it. The display is
-/// left initialised at destruction: terminating it makes the leak checker report the
-/// driver's own allocations.
-class HeadlessGL {
+/// Thumbnails, the command-line program, the tests and the benchmarks draw into it; GL
+/// objects made in it (a facade's scenes) must be released before it is destroyed. The
+/// display is left initialised at destruction: terminating it makes the leak checker
+/// report the driver's own allocations.
+class HeadlessContext {
   public:
-    HeadlessGL(int width, int height);
-    ~HeadlessGL();
-    HeadlessGL(HeadlessGL const&) = delete;
-    HeadlessGL& operator=(HeadlessGL const&) = delete;
+    /// A size below 1 x 1 gives no context, and a size of 0 x 0.
+    HeadlessContext(int width, int height);
+    ~HeadlessContext();
+    HeadlessContext(HeadlessContext const&) = delete;
+    HeadlessContext& operator=(HeadlessContext const&) = delete;
 
     /// True when the context was created (and made current by the constructor).
     bool valid() const { return context_ != nullptr; }
@@ -44,6 +47,7 @@ class HeadlessGL {
     std::string error_;
 };
 
+}  // namespace Offscreen
 }  // namespace Orvex
 
 #endif

@@ -1,4 +1,4 @@
-#include "headless/HeadlessGL.h"
+#include "orvex/offscreen/HeadlessContext.h"
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 namespace Orvex {
+namespace Offscreen {
 
 namespace {
 
@@ -23,11 +24,16 @@ EGLDisplay surfacelessDisplay() {
 
 }  // namespace
 
-HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
+HeadlessContext::HeadlessContext(int width, int height) : width_(width), height_(height) {
     // Mesa's shader-cache thread ends inside exit(), racing the leak checker, which then
     // crashes; the fixed-function programs gain nothing from a disk cache anyway. A value
     // the caller set is kept.
     setenv("MESA_SHADER_CACHE_DISABLE", "true", 0);
+    if (width < 1 || height < 1) {
+        error_ = "the size must be at least 1x1";
+        width_ = height_ = 0;  // nothing to read back
+        return;
+    }
     EGLDisplay display = surfacelessDisplay();
     if (display == EGL_NO_DISPLAY) {
         error_ = "no surfaceless EGL display";
@@ -87,19 +93,19 @@ HeadlessGL::HeadlessGL(int width, int height) : width_(width), height_(height) {
     glViewport(0, 0, width, height);
 }
 
-HeadlessGL::~HeadlessGL() {
+HeadlessContext::~HeadlessContext() {
     if (!display_) return;
     eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     if (context_) eglDestroyContext(display_, context_);
     if (surface_) eglDestroySurface(display_, surface_);
 }
 
-bool HeadlessGL::makeCurrent() {
+bool HeadlessContext::makeCurrent() {
     if (!context_) return false;
     return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
 }
 
-std::vector<std::uint8_t> HeadlessGL::readPixels() const {
+std::vector<std::uint8_t> HeadlessContext::readPixels() const {
     std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width_) * height_ * 4);
     if (!context_) return pixels;
     glFinish();
@@ -108,7 +114,7 @@ std::vector<std::uint8_t> HeadlessGL::readPixels() const {
     return pixels;
 }
 
-std::array<std::uint8_t, 4> HeadlessGL::pixel(int x, int y) const {
+std::array<std::uint8_t, 4> HeadlessContext::pixel(int x, int y) const {
     std::array<std::uint8_t, 4> p = {0, 0, 0, 0};
     if (!context_ || x < 0 || y < 0 || x >= width_ || y >= height_) return p;
     glFinish();
@@ -117,4 +123,5 @@ std::array<std::uint8_t, 4> HeadlessGL::pixel(int x, int y) const {
     return p;
 }
 
+}  // namespace Offscreen
 }  // namespace Orvex
