@@ -17,6 +17,7 @@
 #include "orvex/gl/Texturing.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/io/Loader.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
 
@@ -113,6 +114,46 @@ TEST(GLBuilder, NodesWithoutGLCounterpartWarnAndHideTheirSubtree) {
     EXPECT_EQ(X3D::GLBuilder().build(light), nullptr);
     EXPECT_EQ(OrvexTest::logLines(),
               std::vector<std::string>{"warning: no GL implementation for DirectionalLight !"});
+}
+
+TEST(GLBuilder, OneWarningPerTypeAndNoRefusals) {
+    // What a viewer wants: each type or kept element without a GL class said once per
+    // build, and nothing offered to the parents.
+    X3D::FastLoader fast;
+    fast.setLossless(true);
+    OrvexTest::writeFile("kept.x3d", x3d("<Group><DirectionalLight/><DirectionalLight/>"
+                                         "<CADPart/><Shape><Box/></Shape><CADPart/></Group>"
+                                         "<DirectionalLight/>"));
+    X3D::Scene* scene = fast.load("kept.x3d", false);
+    ASSERT_NE(scene, nullptr);
+    X3D::GLBuilder builder;
+    EXPECT_FALSE(builder.getOneWarningPerType());
+    builder.setOneWarningPerType(true);
+    for (int build = 0; build < 2; ++build) {
+        OrvexTest::clearLog();
+        GL::X3DNode* gl = builder.build(static_cast<X3D::X3DNode*>(scene));
+        ASSERT_NE(gl, nullptr);
+        EXPECT_EQ(describe(gl), "Scene(Group(Shape(Box)))");
+        EXPECT_EQ(OrvexTest::logLines(),
+                  (std::vector<std::string>{
+                      "warning: no GL implementation for DirectionalLight !",
+                      "warning: CADPart is not drawn: the GL builder has no class for it!"}))
+            << "build " << build;
+        OrvexTest::release(gl);
+    }
+    // Off again: every node reports, kept elements still once per name and unrefused.
+    builder.setOneWarningPerType(false);
+    OrvexTest::clearLog();
+    GL::X3DNode* gl = builder.build(static_cast<X3D::X3DNode*>(scene));
+    std::string const light = "warning: no GL implementation for DirectionalLight !";
+    std::string const refusal = "GL::X3DGroupingNode::addChild : cannot add a NULL node!";
+    EXPECT_EQ(
+        OrvexTest::logLines(),
+        (std::vector<std::string>{
+            light, refusal, light, refusal,
+            "warning: CADPart is not drawn: the GL builder has no class for it!", light, refusal}));
+    OrvexTest::release(gl);
+    OrvexTest::release(scene);
 }
 
 TEST(GLBuilder, SharedX3DNodesGiveSharedGLNodes) {

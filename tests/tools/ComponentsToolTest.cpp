@@ -81,6 +81,31 @@ TEST(ComponentsTool, ReportsAndSavesThreePieces) {
     EXPECT_EQ(again.out.substr(0, again.out.find('\n')), "split.x3d: 3 shapes, 3 components");
 }
 
+TEST(ComponentsTool, TheSavedSplitKeepsWhatItDoesNotSplit) {
+    // Two triangles apart, on a face set viewers must not cull, in a file with a head,
+    // a viewpoint and an element the library has no class for.
+    OrvexTest::writeFile(
+        "kept.x3d",
+        "<X3D profile='Interchange' version='3.3'><head><meta name='creator' content='me'/>"
+        "</head><Scene><Viewpoint description='front' position='0 0 9'/><CADPart name='x'/>"
+        "<Shape DEF='S'><IndexedFaceSet solid='false' creaseAngle='0.5' convex='false' "
+        "coordIndex='0 1 2 -1 3 4 5 -1'><Coordinate point='0 0 0 1 0 0 0 1 0 5 0 0 6 0 0 5 1 "
+        "0'/></IndexedFaceSet></Shape></Scene></X3D>");
+    ToolRun r = run("kept.x3d -o kept-split.x3d");
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string const saved = OrvexTest::readFile("kept-split.x3d");
+    for (char const* text :
+         {"profile=\"Interchange\"", "version=\"3.3\"", "<meta name=\"creator\" content=\"me\"",
+          "<Viewpoint description=\"front\" position=\"0 0 9\"", "<CADPart name=\"x\"",
+          "DEF=\"S_1\"", "DEF=\"S_2\""})
+        EXPECT_NE(saved.find(text), std::string::npos) << text << "\n" << saved;
+    for (char const* text : {"solid=\"FALSE\"", "creaseAngle=\"0.5\"", "convex=\"FALSE\""}) {
+        std::size_t const first = saved.find(text);
+        ASSERT_NE(first, std::string::npos) << text << "\n" << saved;
+        EXPECT_NE(saved.find(text, first + 1), std::string::npos) << "both pieces: " << text;
+    }
+}
+
 TEST(ComponentsTool, UsageAndFailures) {
     EXPECT_EQ(run("").status, 2);
     EXPECT_EQ(run("--bogus x.x3d").status, 2);

@@ -774,3 +774,31 @@ TEST(ToolCommands, ValidateAsJson) {
     // The faults still go to stderr, after their face set.
     EXPECT_TRUE(has(r.err, "bad.x3d: IndexedFaceSet #1: '->coordinate 5 doesn't exist!")) << r.err;
 }
+
+TEST(ToolCommands, TheSceneCommandsSayOnceWhatTheyCannotDraw) {
+    // Lights have no GL class, a texture is missing and an inlined file is cut short: the
+    // picture is drawn all the same, so each is one warning, and --quiet silences them all.
+    OrvexTest::writeFile("part.x3d", "<X3D><Scene><Group>\n<Shape");
+    OrvexTest::writeFile("lit.x3d",
+                         "<X3D><Scene><Group><DirectionalLight/><PointLight/><DirectionalLight/>"
+                         "<Shape><Appearance><ImageTexture url='\"missing.png\"'/></Appearance>"
+                         "<Box/></Shape><Shape><Appearance><ImageTexture url='\"missing.png\"'/>"
+                         "</Appearance><Sphere/></Shape></Group><Inline url='\"part.x3d\"'/>"
+                         "</Scene></X3D>");
+    for (std::string const command : {"render lit.x3d -o lit.png", "pick lit.x3d 1 1"}) {
+        SCOPED_TRACE(command);
+        ToolRun r = run(command + " --size 32x24");
+        EXPECT_EQ(occurrences(r.err, "no GL implementation for DirectionalLight"), 1u) << r.err;
+        EXPECT_EQ(occurrences(r.err, "no GL implementation for PointLight"), 1u) << r.err;
+        EXPECT_FALSE(has(r.err, "NULL")) << r.err;
+        EXPECT_TRUE(has(r.err,
+                        "lit.x3d: warning: cannot load the image missing.png! (\xc3\x97"
+                        "2)\n"))
+            << r.err;
+        EXPECT_TRUE(has(r.err, "lit.x3d: warning: Inline part.x3d is incomplete")) << r.err;
+        std::istringstream err(r.err);
+        for (std::string line; std::getline(err, line);)
+            EXPECT_TRUE(has(line, ": warning: ")) << line;
+        EXPECT_EQ(run(command + " --size 32x24 --quiet").err, "");
+    }
+}

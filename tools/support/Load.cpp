@@ -126,9 +126,11 @@ LoadedScene loadScene(std::string const& file, LoadOptions const& options, Log& 
     if (options.inlines) {
         X3D::InlineLoader inliner;
         inliner.setLossless(options.lossless);
+        inliner.setFastReader(!options.xerces);
         inliner.load(result.scene_, false);
-        // Lines of the inlined files: their line numbers are not the input's.
-        result.counts += log.relay(file, result.path, Form::library);
+        // Lines of the inlined files: their line numbers are not the input's, and what
+        // cannot be inlined leaves the scene shown without it.
+        result.counts += log.relay(file, result.path, Form::inlined);
     }
     return result;
 }

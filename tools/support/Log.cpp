@@ -46,6 +46,9 @@ std::string present(std::string const& line, std::string const& file, std::strin
             return file + (known ? ":" + number : "") + ": error: " + message;
         }
     }
+    // A warning the library writes without the word still reads as one.
+    if ((form == Form::inlined || isWarning(line)) && !startsWith(line, "warning"))
+        return file + ": warning: " + line;
     return file + ": " + line;
 }
 
@@ -83,7 +86,7 @@ LogCounts Log::relay(std::string const& file, std::string const& path, Form form
     std::unordered_map<std::string, std::size_t> index;
     for (std::string const& line : lines) {
         if (isNodeLine(line)) continue;
-        bool warning = isWarning(line);
+        bool warning = form == Form::inlined || isWarning(line);
         ++(warning ? counts.warnings : counts.errors);
         if (warning && quiet_) continue;
         std::string text = line;
@@ -114,6 +117,9 @@ void Log::error(std::string const& file, std::string const& text) const {
     std::cerr << "orvex: " << file << ": " << text << "\n";
 }
 
-bool isWarning(std::string const& line) { return startsWith(line, "warning"); }
+// A texture that cannot be read leaves its shape untextured: news, not a failure.
+bool isWarning(std::string const& line) {
+    return startsWith(line, "warning") || startsWith(line, "cannot load the image ");
+}
 
 }  // namespace OrvexTool

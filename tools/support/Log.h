@@ -9,9 +9,10 @@
 namespace OrvexTool {
 
 /// How library lines are shown: parser diagnostics of the file being read in the
-/// compiler form editors understand (`FILE:LINE: error: MESSAGE`), or every line as the
-/// library wrote it, after the file name.
-enum class Form { compiler, library };
+/// compiler form editors understand (`FILE:LINE: error: MESSAGE`), every line as the
+/// library wrote it, after the file name, or as the library wrote it but each one a
+/// warning: the lines of inlined files, whose faults leave the scene shown without them.
+enum class Form { compiler, library, inlined };
 
 /// The lines a relay met, printed or not.
 struct LogCounts {

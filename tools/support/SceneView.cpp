@@ -116,6 +116,8 @@ ShownScene::~ShownScene() {
 }
 
 bool ShownScene::show(LoadedScene& loaded, Log& log) {
+    // A viewer says once what it cannot draw, not once per node and parent.
+    if (X3D::X3DGLBuilder* builder = facade_.getGLBuilder()) builder->setOneWarningPerType(true);
     bool built = facade_.setX3DScene(loaded.take());
     log.relay(loaded.file, loaded.path);
     box_ = sceneBox(facade_.getX3DScene());

@@ -19,12 +19,6 @@ namespace {
 
 GLBuilderStateVariables* state() { return stateOf<GLBuilderStateVariables>(); }
 
-// Element names of kept elements already reported as not drawn in this build.
-std::set<SFString, ltSFString>& notDrawn() {
-    static std::set<SFString, ltSFString> names;
-    return names;
-}
-
 // The GL node of an X3D node of a paired type: found again when the node is shared,
 // made and paired otherwise; then linked under the GL node on top and pushed.
 template <class GLNode>
@@ -77,6 +71,7 @@ GLBuilderStateVariables::~GLBuilderStateVariables() = default;
 
 void GLBuilderStateVariables::init() {
     startBuild();
+    reported_.clear();
     savedDirectory_ =
         std::make_shared<Orvex::detail::WorkingDirectory>("GLBuilderStateVariables::init");
     if (!savedDirectory_->saved()) savedDirectory_.reset();
@@ -107,15 +102,23 @@ void GLBuilderCoreVisitor::enterScene(Scene* node) {
 }
 
 void GLBuilderCoreVisitor::enterOpaqueNode(OpaqueNode* node) {
-    if (notDrawn().insert(node->getElementName()).second)
+    GLBuilderStateVariables* s = state();
+    if (s->firstReportOf(node->getElementName()))
         cx3d << "warning: " << node->getElementName()
              << " is not drawn: the GL builder has no class for it!" << std::endl;
-    state()->pushUnlinked();
+    s->pushUnlinked();
 }
 
 void GLBuilderCoreVisitor::enterX3DNode(X3DNode* node) {
-    cx3d << "warning: no GL implementation for " << node->getTypeName() << " !" << std::endl;
-    state()->pushNode(nullptr);
+    GLBuilderStateVariables* s = state();
+    if (!s->getOneWarningPerType()) {
+        cx3d << "warning: no GL implementation for " << node->getTypeName() << " !" << std::endl;
+        s->pushNode(nullptr);
+        return;
+    }
+    if (s->firstReportOf(node->getTypeName()))
+        cx3d << "warning: no GL implementation for " << node->getTypeName() << " !" << std::endl;
+    s->pushUnlinked();
 }
 
 bool GLBuilderCoreVisitor::walkOnX3DNode(X3DNode*, X3DAbstractNode*) {
@@ -245,7 +248,7 @@ GLBuilder::~GLBuilder() = default;
 GL::X3DNode* GLBuilder::build(X3DNode* node) {
     GLBuilderStateVariables* s = state();
     s->init();
-    notDrawn().clear();
+    s->setOneWarningPerType(getOneWarningPerType());
     if (getGraphTraversal()) getGraphTraversal()->traverse(node);
     s->finish();
     return s->getRoot();

@@ -2,6 +2,7 @@
 #define ORVEX_GL_GLBUILDER_H
 
 #include <memory>
+#include <set>
 
 #include "orvex/kernel/BuilderStateVariables.h"
 #include "orvex/kernel/ProcessorSupport.h"
@@ -40,6 +41,15 @@ class X3DGLBuilder : public X3DOnePassProcessor {
     virtual GL::X3DNode* build(X3DNode* node) = 0;
     /// `build` of a scene, as a GL scene.
     GL::Scene* build(Scene* scene);
+
+    /// How nodes without a GL class are reported. Off (the default): every such node gives
+    /// its warning, and a built parent refuses the missing child with its own line. On (what
+    /// a viewer of real files wants): one warning per type in a build, and no refusal lines.
+    void setOneWarningPerType(bool once) { oneWarningPerType_ = once; }
+    bool getOneWarningPerType() const { return oneWarningPerType_; }
+
+  private:
+    bool oneWarningPerType_ = false;
 };
 
 /// Working data of a build (see BuilderStateVariables) and the working directory found
@@ -57,14 +67,24 @@ class GLBuilderStateVariables : public BuilderStateVariables<X3DNode, GL::X3DNod
     /// are cleared, the root kept.
     virtual void finish();
 
+    /// Whether a build reports each type or element without a GL class once (see
+    /// X3DGLBuilder::setOneWarningPerType); set by the builder before it walks.
+    void setOneWarningPerType(bool once) { oneWarningPerType_ = once; }
+    bool getOneWarningPerType() const { return oneWarningPerType_; }
+    /// True the first time a build reports `name` as not drawn.
+    bool firstReportOf(SFString const& name) { return reported_.insert(name).second; }
+
   private:
     std::shared_ptr<Orvex::detail::WorkingDirectory> savedDirectory_;  // null when none was saved
+    bool oneWarningPerType_ = false;
+    std::set<SFString, ltSFString> reported_;
 };
 
 /// Scene: pairs it and enters the scene file's directory. Every other X3D type without a
-/// rule of its own: no GL node, a warning, and nothing built below it. An element kept
-/// without a node class (lossless loading) is not drawn either: one warning per element
-/// name and build says so, and its parent is offered nothing.
+/// rule of its own: no GL node, a warning, and nothing built below it (once per type, and
+/// nothing offered to the parent, when the builder reports one warning per type). An
+/// element kept without a node class (lossless loading) is not drawn either: one warning
+/// per element name and build says so, and its parent is offered nothing.
 class GLBuilderCoreVisitor : public CoreVisitor {
   public:
     GLBuilderCoreVisitor();

@@ -139,3 +139,24 @@ TEST(InlineLoader, SaysOnceWhichInlineCannotBeExpanded) {
                   "warning: Inline cut.x3d is incomplete: XML error at line 2!"}));
     OrvexTest::release(root);
 }
+
+TEST(InlineLoader, ReadsInlinedFilesWithTheChosenReader) {
+    OrvexTest::writeFile("kept.x3d", "<X3D><Scene><CADPart/><Group/>\n<Shape");
+    struct Case {
+        bool fast;
+        char const* reader;
+    } const cases[] = {{true, "PugiLoader::"}, {false, "XercesLoader::"}};
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.reader);
+        Scene* copy = OrvexTest::loadString(scene("<Inline url='\"kept.x3d\"'/>"));
+        ASSERT_NE(copy, nullptr);
+        OrvexTest::clearLog();
+        InlineLoader inliner;
+        inliner.setLossless(true);  // carried over to the new reader
+        inliner.setFastReader(c.fast);
+        inliner.load(copy, false);
+        EXPECT_EQ(typesOf(copy), (std::vector<std::string>{"OpaqueNode", "Group"}));
+        EXPECT_TRUE(logHas(c.reader));
+        OrvexTest::release(copy);
+    }
+}

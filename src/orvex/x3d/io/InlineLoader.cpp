@@ -45,6 +45,13 @@ InlineLoaderStateVariables::InlineLoaderStateVariables() : loader_(new Loader())
 
 InlineLoaderStateVariables::~InlineLoaderStateVariables() { delete loader_; }
 
+void InlineLoaderStateVariables::setLoader(X3DLoader* loader) {
+    if (!loader || loader == loader_) return;
+    loader->setLossless(loader_->getLossless());
+    delete loader_;
+    loader_ = loader;
+}
+
 void InlineLoaderStateVariables::init() {
     stack_.clear();
     stack_.push_back(nullptr);
@@ -166,6 +173,16 @@ InlineLoader::~InlineLoader() = default;
 
 void InlineLoader::setLossless(bool lossless) {
     stateOf<InlineLoaderStateVariables>()->getLoader()->setLossless(lossless);
+}
+
+void InlineLoader::setFastReader(bool fast) {
+    InlineLoaderStateVariables* s = stateOf<InlineLoaderStateVariables>();
+    bool const isFast = dynamic_cast<FastLoader*>(s->getLoader()) != nullptr;
+    if (fast == isFast) return;
+    if (fast)
+        s->setLoader(new FastLoader());
+    else
+        s->setLoader(new Loader());
 }
 
 void InlineLoader::load(X3DNode* root, bool force) {

@@ -42,6 +42,9 @@ class InlineLoaderStateVariables : public StateVariables {
     }
     void addVisitedNode(X3DNode* node) { visited_.push_back(node); }
     X3DLoader* getLoader() const { return loader_; }
+    /// Replaces the loader that reads the inlined files (owned from now on; the previous
+    /// one is deleted); its lossless setting is carried over. Null is ignored.
+    void setLoader(X3DLoader* loader);
 
     /// The directory that relative URLs of the root's own file are resolved against.
     void setRootFile(SFString const& file) { rootFile_ = file; }
@@ -102,6 +105,10 @@ class InlineLoader : public X3DOnePassProcessor {
     /// Whether the inlined files are loaded losslessly (X3DLoader::setLossless); off by
     /// default.
     void setLossless(bool lossless);
+    /// Whether the inlined files are read with the fast reader (X3D::FastLoader) instead
+    /// of Xerces-C (X3D::Loader, the default), so that an application reads every file of
+    /// a scene the same way.
+    void setFastReader(bool fast);
 
   private:
     StateOwner<InlineLoaderStateVariables> stateOwner_;
