@@ -68,16 +68,10 @@ bool readScene(Arguments const& args, std::string const& file, Log& log, LoadedS
 
 }  // namespace
 
+// Opens the window on the scene read and runs it until it is closed; the exit code.
 #ifndef ORVEX_HAVE_GLFW
 
-int run(Arguments const& args) {
-    ViewOptions view;
-    WindowOptions window;
-    int status = readOptions(args, view, window);
-    if (status >= 0) return status;
-    Log log(args.quiet());
-    LoadedScene loaded;
-    if (!readScene(args, window.file, log, loaded)) return exitFailed;
+int showWindow(Arguments const&, ViewOptions const&, WindowOptions const&, Log&, LoadedScene&) {
     std::cerr << "orvex view: this orvex was built without GLFW, so it has no window; "
                  "use 'orvex render' or rebuild with libglfw3-dev installed\n";
     return exitFailed;
@@ -226,15 +220,8 @@ void onError(int /*code*/, char const* description) {
 
 }  // namespace
 
-int run(Arguments const& args) {
-    ViewOptions view;
-    WindowOptions window;
-    int status = readOptions(args, view, window);
-    if (status >= 0) return status;
-    // The file first: its faults are reported without a window system.
-    Log log(args.quiet());
-    LoadedScene loaded;
-    if (!readScene(args, window.file, log, loaded)) return exitFailed;
+int showWindow(Arguments const& args, ViewOptions const& view, WindowOptions const& window,
+               Log& log, LoadedScene& loaded) {
     glfwSetErrorCallback(onError);
     if (!glfwInit()) {
         std::cerr << "orvex view: no window system (is DISPLAY set?)\n";
@@ -298,6 +285,18 @@ int run(Arguments const& args) {
 }
 
 #endif
+
+int run(Arguments const& args) {
+    ViewOptions view;
+    WindowOptions window;
+    int status = readOptions(args, view, window);
+    if (status >= 0) return status;
+    // The file first: its faults are reported without a window system.
+    Log log(args.quiet());
+    LoadedScene loaded;
+    if (!readScene(args, window.file, log, loaded)) return exitFailed;
+    return showWindow(args, view, window, log, loaded);
+}
 
 Command command() {
     return {"view",
