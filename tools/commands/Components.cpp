@@ -144,10 +144,7 @@ int run(Arguments const& args) {
             return exitUsage;
     }
     Log log(args.quiet());
-    int status = exitOk;
-    for (std::string const& file : args.operands())
-        if (split(file, out, args, log) != exitOk) status = exitFailed;
-    return status;
+    return forEachFile(args, [&](std::string const& file) { return split(file, out, args, log); });
 }
 
 Command command() {

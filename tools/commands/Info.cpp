@@ -144,11 +144,9 @@ int infoOf(std::string const& file, Arguments const& args, Log& log, bool& separ
 int run(Arguments const& args) {
     if (!checkFiles(args, true)) return exitUsage;
     Log log(args.quiet());
-    int status = exitOk;
     bool separate = false;
-    for (std::string const& file : args.operands())
-        if (infoOf(file, args, log, separate) != exitOk) status = exitFailed;
-    return status;
+    return forEachFile(args,
+                       [&](std::string const& file) { return infoOf(file, args, log, separate); });
 }
 
 Command command() {

@@ -54,10 +54,7 @@ int validateOne(std::string const& file, Arguments const& args, Log& log) {
 int run(Arguments const& args) {
     if (!checkFiles(args, true)) return exitUsage;
     Log log(args.quiet());
-    int status = exitOk;
-    for (std::string const& file : args.operands())
-        if (validateOne(file, args, log) != exitOk) status = exitFailed;
-    return status;
+    return forEachFile(args, [&](std::string const& file) { return validateOne(file, args, log); });
 }
 
 Command command() {

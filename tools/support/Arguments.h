@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/support/Exit.h"
+
 namespace OrvexTool {
 
 /// An option a command accepts: its long name, an optional short one, and whether it
@@ -73,6 +75,15 @@ bool checkOutputName(Arguments const& args, std::string const& output,
 /// Requires the operands to be files, one or (`several`) more; prints a usage error when
 /// they are not and returns false.
 bool checkFiles(Arguments const& args, bool several);
+
+/// Runs `one` on every file operand, in order; failed when any of them failed.
+template <class One>
+int forEachFile(Arguments const& args, One one) {
+    int status = exitOk;
+    for (std::string const& file : args.operands())
+        if (one(file) != exitOk) status = exitFailed;
+    return status;
+}
 
 }  // namespace OrvexTool
 
