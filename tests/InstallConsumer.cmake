@@ -32,8 +32,10 @@ if(READELF)
     endif()
 endif()
 
-# The offscreen headers need none of EGL, OpenGL, libpng or libjpeg.
-execute_process(COMMAND ${CXX} -std=c++17 -M -I${WORK}/prefix/include ${THUMBNAIL}/main.cpp
+# The offscreen headers, all of them through their umbrella, need none of EGL, OpenGL,
+# libpng or libjpeg.
+file(WRITE ${WORK}/offscreen.cpp "#include \"orvex/offscreen/Offscreen.h\"\n")
+execute_process(COMMAND ${CXX} -std=c++17 -M -I${WORK}/prefix/include ${WORK}/offscreen.cpp
     OUTPUT_VARIABLE headers RESULT_VARIABLE rc)
 if(rc OR headers MATCHES "EGL/|GL/|png.h|jpeglib.h")
     message(FATAL_ERROR "the offscreen headers read driver or image headers (exit ${rc})")

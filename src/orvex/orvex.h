@@ -6,6 +6,7 @@
 // themselves, so that this header compiles without Xerces-C's headers.
 
 #include "orvex/core/BBox.h"
+#include "orvex/core/ChildSlots.h"
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFMatrix34f.h"
 #include "orvex/core/SFString.h"
@@ -18,6 +19,7 @@
 #include "orvex/core/X3DActor.h"
 #include "orvex/core/X3DComponent.h"
 #include "orvex/kernel/AbstractVisitor.h"
+#include "orvex/kernel/BuilderStateVariables.h"
 #include "orvex/kernel/Cloner.h"
 #include "orvex/kernel/GraphTester.h"
 #include "orvex/kernel/GraphTraversal.h"
@@ -67,6 +69,7 @@
 // X3D scene processors
 #include "orvex/x3d/processors/BBoxUpdater.h"
 #include "orvex/x3d/processors/CoordMerger.h"
+#include "orvex/x3d/processors/CoordinateUsers.h"
 #include "orvex/x3d/processors/SharedCoordComputer.h"
 #include "orvex/x3d/processors/WorldCoordTranslator.h"
 
