@@ -112,3 +112,16 @@ TEST(BBox, CentreAndSize) {
     spread.setSize(SFVec3f(1, 1, 1));
     EXPECT_EQ(spread.getSize(), SFVec3f(1, 1, 1));
 }
+
+TEST(BBox, Corners) {
+    BBox box(SFVec3f(1, 2, 3), SFVec3f(2, 4, 6));
+    EXPECT_FALSE(box.isEmpty());
+    EXPECT_EQ(box.getMin(), SFVec3f(0, 0, 0));
+    EXPECT_EQ(box.getMax(), SFVec3f(2, 4, 6));
+    // No box: the unit box around the centre, axis by axis.
+    BBox none(SFVec3f(1, 0, 0), SFVec3f(-1, -1, -1));
+    EXPECT_TRUE(none.isEmpty());
+    EXPECT_EQ(none.getMin(), SFVec3f(0.5f, -0.5f, -0.5f));
+    EXPECT_EQ(none.getMax(), SFVec3f(1.5f, 0.5f, 0.5f));
+    EXPECT_TRUE(BBox(SFVec3f(0, 0, 0), SFVec3f(1, -1, 1)).isEmpty());
+}

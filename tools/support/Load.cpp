@@ -157,10 +157,10 @@ bool goOnWith(LoadedScene const& loaded, Arguments const& args, Log const& log, 
 SceneBox sceneBox(X3D::Scene const* scene) {
     SceneBox box;
     if (!scene) return box;
-    SFVec3f c = scene->getBBoxCenter(), s = scene->getBBoxSize();
-    box.valid = !(s.x < 0 || s.y < 0 || s.z < 0);
-    box.min = c - 0.5f * s;
-    box.max = c + 0.5f * s;
+    BBox const b(scene->getBBoxCenter(), scene->getBBoxSize());
+    box.valid = !b.isEmpty();
+    box.min = b.getMin();
+    box.max = b.getMax();
     return box;
 }
 

@@ -20,6 +20,14 @@ class BBox {
     void setCenter(SFVec3f const& c) { center_ = c; }
     void setSize(SFVec3f const& s) { size_ = s; }
 
+    /// Whether this is no box: a negative size on some axis.
+    bool isEmpty() const { return size_.x < 0 || size_.y < 0 || size_.z < 0; }
+    /// The lowest and highest corners: per axis the smaller and the larger of centre minus
+    /// and plus half the size, so that no box (size -1) gives the unit box around the
+    /// centre.
+    SFVec3f getMin() const;
+    SFVec3f getMax() const;
+
   private:
     SFVec3f center_;
     SFVec3f size_;

@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <new>
 
+#include "orvex/core/BBox.h"
 #include "orvex/gl/Core.h"
 #include "orvex/gl/GLBuilder.h"
 #include "orvex/gl/Renderer.h"
@@ -66,16 +66,10 @@ bool drawScene(std::string const& x3dFile, int width, int height, ThumbnailOptio
         error = "cannot be drawn: no GL scene could be built";
         return false;
     }
-    // The box from centre and size, per axis: an unset size (-1) is a unit box.
-    SFVec3f center = scenes.x3d->getBBoxCenter(), size = scenes.x3d->getBBoxSize();
-    Vec3 lo{}, hi{};
-    for (int i = 0; i < 3; ++i) {
-        double a = center.f_data()[i] - size.f_data()[i] / 2.0;
-        double b = center.f_data()[i] + size.f_data()[i] / 2.0;
-        lo[i] = std::min(a, b);
-        hi[i] = std::max(a, b);
-    }
-    Camera camera = frameBox(lo, hi, options.angles, width, height);
+    // An unset box (size -1) is framed as the unit box around its centre.
+    BBox const box(scenes.x3d->getBBoxCenter(), scenes.x3d->getBBoxSize());
+    SFVec3f const lo = box.getMin(), hi = box.getMax();
+    Camera camera = frameBox({lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z}, options.angles, width, height);
     beginFrame(width, height, options.background);
     loadProjection(camera);
     loadView(camera);

@@ -1,6 +1,5 @@
 #include "orvex/scene/SimpleX3DGLScene.h"
 
-#include <algorithm>
 #include <utility>
 
 #include "orvex/gl/Core.h"
@@ -114,19 +113,9 @@ void SimpleX3DGLScene::loadFile(char const* fileName, bool validate) {
 void SimpleX3DGLScene::computeBBox() {
     if (!x3dScene_ || !bboxUpdater_) return;
     bboxUpdater_->update(x3dScene_, true);
-    SFVec3f c = x3dScene_->getBBoxCenter();
-    SFVec3f s = x3dScene_->getBBoxSize();
-    float const* cf = c.f_data();
-    float const* sf = s.f_data();
-    float* lo = bboxMin_.f_data();
-    float* hi = bboxMax_.f_data();
-    // Per axis, so the unspecified size -1 gives the box from -0.5 to 0.5 around c.
-    for (int i = 0; i < 3; ++i) {
-        float a = cf[i] - sf[i] / 2;
-        float b = cf[i] + sf[i] / 2;
-        lo[i] = std::min(a, b);
-        hi[i] = std::max(a, b);
-    }
+    BBox const box(x3dScene_->getBBoxCenter(), x3dScene_->getBBoxSize());
+    bboxMin_ = box.getMin();
+    bboxMax_ = box.getMax();
 }
 
 void SimpleX3DGLScene::buildGLScene() {
