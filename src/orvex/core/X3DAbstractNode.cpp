@@ -33,20 +33,20 @@ X3DAbstractNode* X3DAbstractNode::clone() const { return nullptr; }
 MFAbstractNode X3DAbstractNode::getChildList() { return MFAbstractNode(); }
 
 bool X3DAbstractNode::addChild(X3DAbstractNode* const&) {
-    cx3d << "warning : X3DAbstractNode::addChild must not be called, check that " << getTypeName()
-         << " defines addChild!" << std::endl;
+    LogLine() << "warning : X3DAbstractNode::addChild must not be called, check that "
+              << getTypeName() << " defines addChild!";
     return false;
 }
 
 bool X3DAbstractNode::setChild(X3DAbstractNode* const&) {
-    cx3d << "warning : X3DAbstractNode::setChild must not be called, check that " << getTypeName()
-         << " defines setChild!" << std::endl;
+    LogLine() << "warning : X3DAbstractNode::setChild must not be called, check that "
+              << getTypeName() << " defines setChild!";
     return false;
 }
 
 bool X3DAbstractNode::removeChild(X3DAbstractNode* const&) {
-    cx3d << "warning : X3DAbstractNode::removeChild must not be called, check that "
-         << getTypeName() << " defines removeChild!" << std::endl;
+    LogLine() << "warning : X3DAbstractNode::removeChild must not be called, check that "
+              << getTypeName() << " defines removeChild!";
     return false;
 }
 
@@ -84,12 +84,11 @@ void X3DAbstractNode::addOneReference() {
 }
 
 void X3DAbstractNode::refuseNull(char const* who) {
-    cx3d << who << " : cannot add a NULL node!" << std::endl;
+    LogLine() << who << " : cannot add a NULL node!";
 }
 
 void X3DAbstractNode::refuseType(char const* who, X3DAbstractNode const* child) {
-    cx3d << who << " : a node of type " << child->getTypeName() << " cannot be a child!"
-         << std::endl;
+    LogLine() << who << " : a node of type " << child->getTypeName() << " cannot be a child!";
 }
 
 }  // namespace Orvex

@@ -132,6 +132,11 @@ std::size_t X3DOfstream::addSink(Sink sink) { return tap_->add(std::move(sink));
 
 void X3DOfstream::removeSink(std::size_t handle) { tap_->remove(handle); }
 
+void X3DOfstream::writeLine(std::string const& line) {
+    std::lock_guard<std::recursive_mutex> hold(lineLock_);
+    *this << line << std::endl;
+}
+
 void X3DOfstream::openLog() {
     clear();
     open(logFile(directory_), std::ios::in | std::ios::out | std::ios::trunc);

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <fstream>
 #include <functional>
+#include <mutex>
+#include <sstream>
 #include <string>
 
 namespace Orvex {
@@ -39,6 +41,10 @@ class X3DOfstream : public std::fstream {
     /// Detaches the sink of `handle`; unknown handles are ignored. A sink may detach itself.
     void removeSink(std::size_t handle);
 
+    /// Writes `line` and a line end as one piece: lines written this way from several
+    /// threads at once never interleave. Every line of the library goes through here.
+    void writeLine(std::string const& line);
+
   private:
     class LineTap;
 
@@ -50,10 +56,30 @@ class X3DOfstream : public std::fstream {
 
     char* directory_;
     LineTap* tap_;
+    std::recursive_mutex lineLock_;  // recursive: a sink may log while it is told a line
 };
 
 /// The library-wide log stream, opened in the working directory at load time.
 extern X3DOfstream cx3d;
+
+/// One line for `cx3d`, gathered with `<<` and written whole when the object goes away:
+///     LogLine() << "cannot load the image " << file << "!";
+class LogLine {
+  public:
+    LogLine() = default;
+    LogLine(LogLine const&) = delete;
+    LogLine& operator=(LogLine const&) = delete;
+    ~LogLine() { cx3d.writeLine(text_.str()); }
+
+    template <typename T>
+    LogLine& operator<<(T const& value) {
+        text_ << value;
+        return *this;
+    }
+
+  private:
+    std::ostringstream text_;
+};
 
 }  // namespace Orvex
 

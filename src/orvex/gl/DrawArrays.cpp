@@ -35,7 +35,7 @@ std::vector<unsigned int> closedFan(unsigned int n) {
 /// Fewer than 3 sections make no solid, and 0 would wrap the ring loops round.
 bool refuseSections(char const* who, unsigned int n) {
     if (n >= 3) return false;
-    cx3d << who << " : cannot build a tessellation of " << n << " sections!" << std::endl;
+    LogLine() << who << " : cannot build a tessellation of " << n << " sections!";
     return true;
 }
 
@@ -55,7 +55,7 @@ Array* takeReference(std::vector<Entry>& list, unsigned int n, char const* who, 
         list.push_back(Entry{n, 1, instance});
     } catch (std::bad_alloc const&) {
         delete instance;
-        cx3d << who << " : not enough memory for " << n << " sections!" << std::endl;
+        LogLine() << who << " : not enough memory for " << n << " sections!";
         return nullptr;
     }
     return instance;

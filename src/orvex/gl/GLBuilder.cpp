@@ -104,20 +104,20 @@ void GLBuilderCoreVisitor::enterScene(Scene* node) {
 void GLBuilderCoreVisitor::enterOpaqueNode(OpaqueNode* node) {
     GLBuilderStateVariables* s = state();
     if (s->firstReportOf(node->getElementName()))
-        cx3d << "warning: " << node->getElementName()
-             << " is not drawn: the GL builder has no class for it!" << std::endl;
+        LogLine() << "warning: " << node->getElementName()
+                  << " is not drawn: the GL builder has no class for it!";
     s->pushUnlinked();
 }
 
 void GLBuilderCoreVisitor::enterX3DNode(X3DNode* node) {
     GLBuilderStateVariables* s = state();
     if (!s->getOneWarningPerType()) {
-        cx3d << "warning: no GL implementation for " << node->getTypeName() << " !" << std::endl;
+        LogLine() << "warning: no GL implementation for " << node->getTypeName() << " !";
         s->pushNode(nullptr);
         return;
     }
     if (s->firstReportOf(node->getTypeName()))
-        cx3d << "warning: no GL implementation for " << node->getTypeName() << " !" << std::endl;
+        LogLine() << "warning: no GL implementation for " << node->getTypeName() << " !";
     s->pushUnlinked();
 }
 

@@ -45,7 +45,7 @@ void ImageTexture::update() {
     float matrix[16];
     // A picture too large to enlarge to power-of-two sides is as unusable as a missing one.
     if (!image.load(file.c_str()) || !image.resizeGL(matrix)) {
-        cx3d << "cannot load the image " << file << "!" << std::endl;
+        LogLine() << "cannot load the image " << file << "!";
         return;
     }
     std::copy(std::begin(matrix), std::end(matrix), std::begin(textureTransform_));

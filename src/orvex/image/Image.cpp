@@ -20,7 +20,7 @@ bool Image::load(char const* path) {
     else if (lower == "png")
         decoder = new PNGImageType;
     else {
-        cx3d << "sorry, " << extension << " format not yet supported!" << std::endl;
+        LogLine() << "sorry, " << extension << " format not yet supported!";
         return false;
     }
     delete image_;

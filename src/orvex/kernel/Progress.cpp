@@ -111,7 +111,7 @@ void Progress::notify(Notification notification) const {
         try {
             observer();
         } catch (...) {
-            cx3d << "warning : Progress::notify : an observer threw an exception" << std::endl;
+            LogLine() << "warning : Progress::notify : an observer threw an exception";
         }
     }
 }

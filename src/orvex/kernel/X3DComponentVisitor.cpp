@@ -84,13 +84,13 @@ bool X3DComponentVisitor::belongsHere(SFType const* type, char const* operation)
 
     SFString const ownSceneGraph = own ? own->getSceneGraphName() : SFString();
     SFString const typeSceneGraph = type->getSceneGraphName();
-    cx3d << "warning: " << operation << " for " << type->getName()
-         << " which doesn't belong to the " << getName() << " component"
-         << (ownSceneGraph.empty() ? SFString() : " of the " + ownSceneGraph + " scene graph")
-         << "," << std::endl;
-    cx3d << "         but to the " << type->getComponentName() << " component"
-         << (typeSceneGraph.empty() ? SFString() : " of the " + typeSceneGraph + " scene graph")
-         << std::endl;
+    LogLine() << "warning: " << operation << " for " << type->getName()
+              << " which doesn't belong to the " << getName() << " component"
+              << (ownSceneGraph.empty() ? SFString() : " of the " + ownSceneGraph + " scene graph")
+              << ",";
+    LogLine() << "         but to the " << type->getComponentName() << " component"
+              << (typeSceneGraph.empty() ? SFString()
+                                         : " of the " + typeSceneGraph + " scene graph");
     return false;
 }
 

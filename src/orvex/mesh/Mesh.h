@@ -125,8 +125,7 @@ class Mesh : public X3DMeshNode {
     /// The vertex records of the Vertex node; without one, a message and an empty array.
     std::vector<VertexRecord*>& getVertices() {
         if (auto* v = vertexNode()) return v->getVertices();
-        cx3d << "MESH::Mesh::getVertices: cannot return vertices because Vertex is NULL!"
-             << std::endl;
+        LogLine() << "MESH::Mesh::getVertices: cannot return vertices because Vertex is NULL!";
         static std::vector<VertexRecord*> empty;
         empty.clear();  // a caller may have filled it
         return empty;
@@ -257,10 +256,10 @@ class Mesh : public X3DMeshNode {
         // Meshes word their refusal lines without the blank before the colon.
         auto const refuse = [who](X3DAbstractNode* c) {
             if (!c)
-                cx3d << who << ": cannot add a NULL node!" << std::endl;
+                LogLine() << who << ": cannot add a NULL node!";
             else
-                cx3d << who << ": a node of type " << c->getTypeName() << " cannot be a child!"
-                     << std::endl;
+                LogLine() << who << ": a node of type " << c->getTypeName()
+                          << " cannot be a child!";
             return false;
         };
         // The slot's member belongs to the base: fill a copy of it, then store that.

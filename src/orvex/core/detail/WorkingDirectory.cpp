@@ -50,7 +50,7 @@ bool WorkingDirectory::current(std::string& path) {
     return true;
 }
 
-void WorkingDirectory::log(std::string const& line) { cx3d << line << std::endl; }
+void WorkingDirectory::log(std::string const& line) { LogLine() << line; }
 
 }  // namespace detail
 }  // namespace Orvex

@@ -76,11 +76,11 @@ void X3DComponentCreator::storeNode(CreationFunction::Method method, X3DNode con
     }
     SFString mine = getComponent() ? getComponent()->getSceneGraphName() : SFString();
     SFString theirs = type->getSceneGraphName();
-    cx3d << "warning: defineNode for " << typeName << " which doesn't belong to the " << getName()
-         << " component" << (mine.empty() ? SFString() : " of the " + mine + " scene graph") << ","
-         << std::endl;
-    cx3d << "         but to the " << type->getComponentName() << " component"
-         << (theirs.empty() ? SFString() : " of the " + theirs + " scene graph") << std::endl;
+    LogLine() << "warning: defineNode for " << typeName << " which doesn't belong to the "
+              << getName() << " component"
+              << (mine.empty() ? SFString() : " of the " + mine + " scene graph") << ",";
+    LogLine() << "         but to the " << type->getComponentName() << " component"
+              << (theirs.empty() ? SFString() : " of the " + theirs + " scene graph");
 }
 
 // Creator
@@ -162,7 +162,7 @@ X3DNode* Creator::createIfKnown(SFString const& name) const {
 
 X3DNode* Creator::createFromName(SFString const& name) const {
     X3DNode* node = createIfKnown(name);
-    if (!node) cx3d << "warning: " << name << " node not implemented!" << std::endl;
+    if (!node) LogLine() << "warning: " << name << " node not implemented!";
     return node;
 }
 

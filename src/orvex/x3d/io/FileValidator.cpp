@@ -11,13 +11,13 @@ namespace X3D {
 namespace {
 
 void fault(FileValidatorStateVariables* s, char const* text) {
-    cx3d << text << std::endl;
+    LogLine() << text;
     s->setValidity(false);
 }
 
 template <typename T>
 void fault(FileValidatorStateVariables* s, char const* before, T value, char const* after) {
-    cx3d << before << value << after << std::endl;
+    LogLine() << before << value << after;
     s->setValidity(false);
 }
 
@@ -60,7 +60,7 @@ FileValidatorCoreVisitor::FileValidatorCoreVisitor() { defineEnterFunction(&ente
 
 void FileValidatorCoreVisitor::enterX3DNode(X3DNode* node) {
     FileValidatorStateVariables* s = stateOf<FileValidatorStateVariables>();
-    cx3d << "node " << s->getNode() << " " << node->getTypeName() << std::endl;
+    LogLine() << "node " << s->getNode() << " " << node->getTypeName();
     s->addNode();
 }
 
@@ -70,7 +70,7 @@ FileValidatorGeometry3DVisitor::FileValidatorGeometry3DVisitor() {
 
 void FileValidatorGeometry3DVisitor::enterIndexedFaceSet(IndexedFaceSet* node) {
     FileValidatorStateVariables* s = stateOf<FileValidatorStateVariables>();
-    cx3d << "node " << s->getNode() << " " << node->getTypeName() << std::endl;
+    LogLine() << "node " << s->getNode() << " " << node->getTypeName();
 
     std::size_t coordCount = 0, normalCount = 0, colorCount = 0, texCount = 0;
     if (auto* c = dynamic_cast<Coordinate*>(node->getCoord())) coordCount = c->getPoint().size();

@@ -104,7 +104,7 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
         for (SFString const& url : node->getUrl()) {
             SFString path = localPath(url);
             if (path.empty()) {
-                cx3d << "warning: Inline url " << url << " is not a local file!" << std::endl;
+                LogLine() << "warning: Inline url " << url << " is not a local file!";
                 continue;
             }
             file = resolve(path, namingFile);
@@ -112,24 +112,22 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
             bool looping = false;
             for (SFString const& open : chain) looping = looping || canonical(open) == id;
             if (looping) {
-                cx3d << "warning: Inline " << file << " includes itself and is not expanded!"
-                     << std::endl;
+                LogLine() << "warning: Inline " << file << " includes itself and is not expanded!";
                 continue;
             }
             // Said once, in the file's own words, instead of by the parser with a full path.
             if (access(file.c_str(), F_OK) != 0) {
-                cx3d << "warning: Inline " << url << " cannot be expanded: no such file!"
-                     << std::endl;
+                LogLine() << "warning: Inline " << url << " cannot be expanded: no such file!";
                 continue;
             }
             scene = s->getLoader()->load(file.c_str(), true);
             LoadReport const& report = s->getLoader()->getLastLoad();
             // The part read before an XML error is inlined, but not in silence.
             if (scene && report.fatalError)
-                cx3d << "warning: Inline " << url << " is incomplete: XML error at line "
-                     << report.line << "!" << std::endl;
+                LogLine() << "warning: Inline " << url << " is incomplete: XML error at line "
+                          << report.line << "!";
             if (scene) break;
-            cx3d << "warning: Inline " << url << " cannot be expanded!" << std::endl;
+            LogLine() << "warning: Inline " << url << " cannot be expanded!";
         }
         if (scene) {
             MFNode children = scene->getChildren();

@@ -241,8 +241,7 @@ void Reading::fail(std::size_t offset, std::string const& message) {
     failed_ = true;
     if (report_.fatalError) return;
     unsigned long long line = lineAt(offset);
-    cx3d << "PugiLoader::fatalError: " << message << " in " << file_ << " at line: " << line
-         << std::endl;
+    LogLine() << "PugiLoader::fatalError: " << message << " in " << file_ << " at line: " << line;
     report_.fatalError = true;
     report_.line = line;
     report_.message = message;
@@ -359,7 +358,7 @@ bool Reading::run(char const* bareName) {
     std::size_t size = 0;
     if (!readWhole(bareName, buffer, size)) {
         std::string why = std::strerror(errno);
-        cx3d << "PugiLoader::load: unable to read " << file_ << ": " << why << "!" << std::endl;
+        LogLine() << "PugiLoader::load: unable to read " << file_ << ": " << why << "!";
         report_.fatalError = true;
         report_.message = "unable to read " + file_ + ": " + why;
         return false;
@@ -442,14 +441,13 @@ Scene* PugiLoader::load(char const* fileName, bool fileValidation) const {
     if (!fileName) return nullptr;
     SFString name(fileName);
     if (fileValidation && !validationSaid_) {
-        cx3d << "warning: PugiLoader: DTD and schema validation needs the Xerces reader; only "
-                "the face sets are validated!"
-             << std::endl;
+        LogLine() << "warning: PugiLoader: DTD and schema validation needs the Xerces reader; only "
+                     "the face sets are validated!";
         validationSaid_ = true;
     }
     struct stat st;
     if (stat(fileName, &st) == 0 && !S_ISREG(st.st_mode)) {
-        cx3d << "PugiLoader::load: " << name << " is not a regular file!" << std::endl;
+        LogLine() << "PugiLoader::load: " << name << " is not a regular file!";
         return nullptr;
     }
     // Relative names inside the file resolve against the file's own directory.
@@ -459,7 +457,7 @@ Scene* PugiLoader::load(char const* fileName, bool fileValidation) const {
         Reading(name, *builder_, report_, progress_).run(name.getFile().c_str());
     } catch (...) {
         // std::bad_alloc, or an exception of a node class
-        cx3d << "PugiLoader::load: unexpected Exception!" << std::endl;
+        LogLine() << "PugiLoader::load: unexpected Exception!";
         if (!report_.fatalError) {
             report_.fatalError = true;
             report_.message = "unexpected Exception";

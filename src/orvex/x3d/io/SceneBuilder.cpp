@@ -77,8 +77,8 @@ bool SceneBuilder::skipElement(SFString const& name) {
     // A reader's own work per element may grow with the nesting depth, so a file nested
     // much deeper would take hours even when skipped: stop reading it there.
     if (stack_.size() + ++skipDepth_ > readDepthLimit) {
-        cx3d << "warning: elements nested deeper than " << readDepthLimit
-             << " levels: the rest of the file is not read!" << std::endl;
+        LogLine() << "warning: elements nested deeper than " << readDepthLimit
+                  << " levels: the rest of the file is not read!";
         stopped_ = true;
         return false;
     }
@@ -126,8 +126,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     // Kept head elements nest as deep as nodes may: copying and writing them recurses.
     if (stack_.size() + openHead_.size() > maxDepth) {
         if (!depthWarned_)
-            cx3d << "warning: elements nested deeper than " << maxDepth << " levels are skipped!"
-                 << std::endl;
+            LogLine() << "warning: elements nested deeper than " << maxDepth
+                      << " levels are skipped!";
         depthWarned_ = true;
         skipDepth_ = 1;
         ++skipped_[name];
@@ -162,8 +162,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     int useIndex = element.findAttribute("USE");
     bool shared = false;  // a USE that links the node it names
     if (foreign && !lossless_) {
-        cx3d << "warning: " << name << " with containerField=\"" << field << "\" has no field in "
-             << parent->getTypeName() << " and is skipped!" << std::endl;
+        LogLine() << "warning: " << name << " with containerField=\"" << field
+                  << "\" has no field in " << parent->getTypeName() << " and is skipped!";
         skipDepth_ = 1;
         ++skipped_[name];
         return;
@@ -179,8 +179,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
             current = makeOpaque(name, element, useIndex);
         } else if (current && open_->contains(current)) {
             // The node is still being defined: linking it would make a cycle.
-            cx3d << "warning: USE=\"" << use << "\" inside the node it names is ignored!"
-                 << std::endl;
+            LogLine() << "warning: USE=\"" << use << "\" inside the node it names is ignored!";
             stack_.push_back(nullptr);
             return;
         } else {

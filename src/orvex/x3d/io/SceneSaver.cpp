@@ -293,14 +293,14 @@ void SceneSaver::traverse(char const* pass, Scene* scene) const {
 
 bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
     if (!scene) {
-        cx3d << "unable to write to file, because the Scene is NULL!" << std::endl;
+        LogLine() << "unable to write to file, because the Scene is NULL!";
         return false;
     }
     // Opened first, so that a save that cannot happen leaves the scene unnamed.
     std::ofstream out(fileName.c_str(), std::ios::out | std::ios::trunc);
     if (!out.is_open()) {
-        cx3d << "X3D::SceneSaver::saveAs : unable to open the file " << fileName << " for writing!"
-             << std::endl;
+        LogLine() << "X3D::SceneSaver::saveAs : unable to open the file " << fileName
+                  << " for writing!";
         return false;
     }
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
@@ -326,8 +326,7 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
     s->finish();
     out.close();
     if (out.fail()) {
-        cx3d << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!"
-             << std::endl;
+        LogLine() << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!";
         return false;
     }
     return true;
@@ -335,7 +334,7 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
 
 bool SceneSaver::save(Scene* scene) {
     if (scene && scene->getFileName().empty()) {
-        cx3d << "X3D::SceneSaver::save : the Scene has no file name to save to!" << std::endl;
+        LogLine() << "X3D::SceneSaver::save : the Scene has no file name to save to!";
         return false;
     }
     return saveAs(scene, scene ? scene->getFileName() : SFString());

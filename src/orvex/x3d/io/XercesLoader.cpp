@@ -108,9 +108,9 @@ void SAX2X3DHandler::startDocument() {
 
 void SAX2X3DHandler::reportHiddenErrors() {
     if (hiddenErrors_ != 0)
-        cx3d << "warning: " << hiddenErrors_
-             << " validation errors against a DTD or schema that was not loaded are not reported!"
-             << std::endl;
+        LogLine()
+            << "warning: " << hiddenErrors_
+            << " validation errors against a DTD or schema that was not loaded are not reported!";
     hiddenErrors_ = 0;
 }
 
@@ -148,14 +148,13 @@ void SAX2X3DHandler::error(xercesc::SAXParseException const& e) {
         ++hiddenErrors_;
         return;
     }
-    cx3d << "XercesLoader::error: " << local(e.getMessage()) << " at line: " << e.getLineNumber()
-         << std::endl;
+    LogLine() << "XercesLoader::error: " << local(e.getMessage())
+              << " at line: " << e.getLineNumber();
 }
 
 void SAX2X3DHandler::fatalError(xercesc::SAXParseException const& e) {
     SFString message = local(e.getMessage());
-    cx3d << "XercesLoader::fatalError: " << message << " at line: " << e.getLineNumber()
-         << std::endl;
+    LogLine() << "XercesLoader::fatalError: " << message << " at line: " << e.getLineNumber();
     // The parse stops here; the first fatal error is the one that cut the scene short.
     if (!report_.fatalError) {
         report_.fatalError = true;
@@ -169,7 +168,7 @@ xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifi
     SFString id = local(resource->getSystemId());
     if (id.empty() || isLocalFile(id)) return nullptr;  // the parser opens local files itself
     if (refusedUrls_.insert(id).second)
-        cx3d << "warning: " << id << " is not a local file and is not loaded!" << std::endl;
+        LogLine() << "warning: " << id << " is not a local file and is not loaded!";
     standIn_ = true;
     // What stands in must parse: a DTD that declares nothing, or such a schema.
     static char const emptyDtd[] = "<!-- not loaded -->";
@@ -190,7 +189,7 @@ XercesLoader::XercesLoader(Creator* creator)
     try {
         xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale);
     } catch (xercesc::XMLException const& e) {
-        cx3d << "XercesLoader::Error during initialization: " << local(e.getMessage()) << std::endl;
+        LogLine() << "XercesLoader::Error during initialization: " << local(e.getMessage());
     }
     try {
         parser_ =
@@ -214,8 +213,7 @@ XercesLoader::XercesLoader(Creator* creator)
         else
             throw std::bad_alloc();
     } catch (...) {
-        cx3d << "XercesLoader::Error during initialization: the parser cannot be created"
-             << std::endl;
+        LogLine() << "XercesLoader::Error during initialization: the parser cannot be created";
         delete parser_;
         parser_ = nullptr;
     }
@@ -233,7 +231,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     SFString name(fileName);
     // A missing file is left to the parser to report.
     if (access(fileName, F_OK) == 0 && !isRegularFile(fileName)) {
-        cx3d << "XercesLoader::load: " << name << " is not a regular file!" << std::endl;
+        LogLine() << "XercesLoader::load: " << name << " is not a regular file!";
         return nullptr;
     }
     try {
@@ -266,7 +264,7 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
         // XMLException, SAXException, OutOfMemoryException, std::bad_alloc, ...
     }
     handler_->reportHiddenErrors();
-    if (!parsed) cx3d << "XercesLoader::load: unexpected Exception!" << std::endl;
+    if (!parsed) LogLine() << "XercesLoader::load: unexpected Exception!";
     report_ = std::move(handler_->getReport());
     report_.skipped = handler_->getBuilder().getSkipped();
     if (!parsed && !report_.fatalError) {
