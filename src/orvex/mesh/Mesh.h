@@ -140,15 +140,10 @@ class Mesh : public X3DMeshNode {
     /// The first half-edge leaving `from` that arrives at `to`, or null.
     Edge* findEdge(VertexRecord* from, VertexRecord* to) const {
         if (!from || !to) return nullptr;
-        for (Edge* e : from->getEdges()) {
-            // A half-edge leaving `from` arrives at the other vertex of its content (at
-            // `from` again for a loop), which spares a virtual call per candidate.
-            Content const* c = e->getContent();
-            VertexRecord* const there = c->getFirstVertex() == from    ? c->getSecondVertex()
-                                        : c->getSecondVertex() == from ? c->getFirstVertex()
-                                                                       : e->getToVertex();
-            if (there == to) return e;
-        }
+        // The Vertex node's storage keeps an index of the vertices many half-edges leave.
+        if (VertexNode* v = vertexNode()) return v->getStore()->findEdge(from, to);
+        for (Edge* e : from->getEdges())
+            if (detail::arrivalOf(from, e) == to) return e;
         return nullptr;
     }
     /// A new edge pair; returns its half-edge from `from` to `to` (null for a null vertex).
