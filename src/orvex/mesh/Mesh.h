@@ -50,15 +50,18 @@ class Vertex : public X3DNode {
     /// The records' storage, which meshes over these vertices share.
     std::shared_ptr<Store> const& getStore() const { return store_; }
 
-    /// Takes over the records of `other`, which is left empty: the vertex array becomes
-    /// `order` (records of `other`), each record's id its new position. Records left out
-    /// stay in the storage, unlisted.
-    void adopt(Vertex& other, std::vector<VertexRecord*> order) {
-        store_ = std::move(other.store_);
-        other.store_ = std::make_shared<Store>();
-        other.vertices_.clear();
+    /// Lists `order`, records of `store`, which it holds from then on in place of its
+    /// own: each record's id becomes its position. A piece of a node whose records stay
+    /// where they are; the records it does not list stay in the storage, unlisted.
+    void adoptPart(std::vector<VertexRecord*> order, std::shared_ptr<Store> store) {
+        store_ = std::move(store);
         vertices_ = std::move(order);
         for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
+    }
+    /// Lists no records and lets go of their storage: they went to other nodes.
+    void dropRecords() {
+        store_ = std::make_shared<Store>();
+        std::vector<VertexRecord*>().swap(vertices_);
     }
 
   protected:
@@ -213,14 +216,25 @@ class Mesh : public X3DMeshNode {
         return v && stores_.size() == 1 && stores_.front() == v->getStore() &&
                stores_.front().use_count() == 2;
     }
-    /// Takes over the edges, faces and storage of `other`, which is left without records.
-    void adopt(Mesh& other) {
-        edges_.swap(other.edges_);
-        faces_.swap(other.faces_);
-        stores_.swap(other.stores_);
-        std::swap(inOrder_, other.inOrder_);
+    /// Lists `edges` and `faces`, records of `store`, which it holds from then on: each
+    /// face's id becomes its position. A piece of a mesh whose records stay where they
+    /// are, listed as a mesh made face by face in that order would list them.
+    void adoptPart(std::vector<Edge*> edges, std::vector<Face*> faces,
+                   std::shared_ptr<Store> store) {
+        edges_ = std::move(edges);
+        faces_ = std::move(faces);
+        for (std::size_t i = 0; i < faces_.size(); ++i) faces_[i]->id_ = static_cast<int>(i);
+        stores_.assign(1, std::move(store));
+        inOrder_ = true;
         current_ = nullptr;
-        other.current_ = nullptr;
+    }
+    /// Lists no records and lets go of their storage: they went to other meshes.
+    void dropRecords() {
+        std::vector<Edge*>().swap(edges_);
+        std::vector<Face*>().swap(faces_);
+        stores_.clear();
+        inOrder_ = true;
+        current_ = nullptr;
     }
 
   protected:

@@ -41,6 +41,8 @@ template <class EdgeData, class FaceData, class VertexData, bool Flag>
 class EdgeContent;
 template <class VertexData, class EdgeData, class FaceData, bool Flag>
 class Vertex;
+template <class MeshData, class VertexData, class EdgeData, class FaceData, bool Flag>
+class Mesh;
 
 namespace detail {
 
@@ -223,6 +225,9 @@ class MeshFace : public AbstractMeshFace, public clist<FaceData> {
     clist<FaceData> const& getFaceData() const { return *this; }
 
   private:
+    template <class, class, class, class, bool>
+    friend class Mesh;
+
     int id_;
     EdgeArray edges_;
 };
