@@ -267,7 +267,7 @@ class Splitter {
         for (std::size_t id : touched_) newId_[id] = -1;
         touched_.clear();
         foreign_.clear();
-        placeShapes(made);
+        placeShapes(made.data());
     }
 
     /// Every corner of every copied face takes the value its old vertex held for the old
@@ -289,8 +289,9 @@ class Splitter {
         for (VertexRecord* v : w->getVertices()) v->settleAsCopied();
     }
 
-    /// New shapes in mesh order, under every parent of each old shape.
-    void placeShapes(std::vector<LibraryMesh*> const& made) {
+    /// New shapes in mesh order, under every parent of each old shape; `made` holds the
+    /// new mesh of each old one, or null.
+    void placeShapes(LibraryMesh* const* made) {
         for (std::size_t m = 0; m < meshes_.size(); ++m) {
             if (!made[m]) continue;
             for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
@@ -442,9 +443,8 @@ class Splitter {
         // The entries a copy would make, for the attributes the move leaves in place.
         for (VertexRecord* u : piece.order) u->settleAsCopied();
         LibraryMesh* mesh = meshes_.front();
-        auto* w = new LibraryVertex();
+        auto* w = new LibraryVertex(vertex_->getStore(), std::move(piece.order));
         state_->addNode(w);
-        w->adoptPart(std::move(piece.order), vertex_->getStore());
         auto* moved = new LibraryMesh();
         moved->addChild(w);
         moved->getMeshData() = mesh->getMeshData();
@@ -460,8 +460,7 @@ class Splitter {
             ownFaces.push_back(faces[*slot]);
         moved->adoptPart(std::move(ownEdges), std::move(ownFaces), vertex_->getStore());
         moved_ = true;
-        std::vector<LibraryMesh*> made{moved};
-        placeShapes(made);
+        placeShapes(&moved);
     }
 
     void detachOldShapes() {

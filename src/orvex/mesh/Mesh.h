@@ -32,6 +32,14 @@ class Vertex : public X3DNode {
     using Store = detail::MeshStore<VertexData, EdgeData, FaceData, Flag>;
 
     Vertex() : store_(std::make_shared<Store>()) { defineTypeName(typeid(Vertex).name()); }
+    /// A node listing `records`, records of `store`, each record's id becoming its
+    /// position: a piece of a node whose records stay where they are. The records it does
+    /// not list stay in the storage, unlisted.
+    Vertex(std::shared_ptr<Store> store, std::vector<VertexRecord*> records)
+        : store_(std::move(store)), vertices_(std::move(records)) {
+        defineTypeName(typeid(Vertex).name());
+        for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
+    }
     ~Vertex() override = default;
     Vertex& operator=(Vertex const&) = default;
     /// A new node holding the same vertex records.
@@ -50,14 +58,6 @@ class Vertex : public X3DNode {
     /// The records' storage, which meshes over these vertices share.
     std::shared_ptr<Store> const& getStore() const { return store_; }
 
-    /// Lists `order`, records of `store`, which it holds from then on in place of its
-    /// own: each record's id becomes its position. A piece of a node whose records stay
-    /// where they are; the records it does not list stay in the storage, unlisted.
-    void adoptPart(std::vector<VertexRecord*> order, std::shared_ptr<Store> store) {
-        store_ = std::move(store);
-        vertices_ = std::move(order);
-        for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
-    }
     /// Lists no records and lets go of their storage: they went to other nodes.
     void dropRecords() {
         store_ = std::make_shared<Store>();
