@@ -37,6 +37,7 @@ class Splitter {
         movable_ = nodesAllowMove();
         Components const parts = partition();
         if (movable_) movable_ = sortEdges(parts);
+        state_->reserveNodes(parts.start.size() - 1);
         for (std::size_t k = 0; k + 1 < parts.start.size(); ++k) emit(k, parts);
         if (moved_) {
             // What the old nodes listed now belongs to the pieces.
@@ -203,11 +204,9 @@ class Splitter {
             }
         }
         if (movable_) {
-            Piece piece{first,
-                        last,
-                        edgeMembers_.data() + edgeStart_[k],
-                        edgeMembers_.data() + edgeStart_[k + 1],
-                        {}};
+            order_.clear();
+            Piece piece{first, last, edgeMembers_.data() + edgeStart_[k],
+                        edgeMembers_.data() + edgeStart_[k + 1], order_};
             if (checkMove(piece)) {
                 move(piece);
                 return;
@@ -319,7 +318,7 @@ class Splitter {
         std::uint32_t const* last;
         std::uint32_t const* firstEdge;
         std::uint32_t const* lastEdge;
-        std::vector<VertexRecord*> order;
+        std::vector<VertexRecord*>& order;  // reused from piece to piece
     };
 
     /// What the pass over a piece's faces gathers for the move check.
@@ -443,7 +442,10 @@ class Splitter {
         // The entries a copy would make, for the attributes the move leaves in place.
         for (VertexRecord* u : piece.order) u->settleAsCopied();
         LibraryMesh* mesh = meshes_.front();
-        auto* w = new LibraryVertex(vertex_->getStore(), std::move(piece.order));
+        // Exactly as long as it needs to be: a soup makes a million of them.
+        auto* w =
+            new LibraryVertex(vertex_->getStore(),
+                              std::vector<VertexRecord*>(piece.order.begin(), piece.order.end()));
         state_->addNode(w);
         auto* moved = new LibraryMesh();
         moved->addChild(w);
@@ -494,6 +496,7 @@ class Splitter {
     std::vector<std::uint32_t> edgeMembers_;
     std::vector<std::uint32_t> usedBy_;
     std::uint32_t pieceMark_ = 0;
+    std::vector<VertexRecord*> order_;
 };
 
 }  // namespace
@@ -501,7 +504,6 @@ class Splitter {
 ConnectedComComputerStateVariables::~ConnectedComComputerStateVariables() = default;
 
 void ConnectedComComputerStateVariables::finish() {
-    processed_.clear();
     processedSet_.clear();
     std::vector<X3DAbstractNode*> nodes;
     nodes.swap(toDelete_);
@@ -511,7 +513,7 @@ void ConnectedComComputerStateVariables::finish() {
 }
 
 void ConnectedComComputerStateVariables::addNode(X3DAbstractNode* node) {
-    if (processedSet_.insert(node).second) processed_.push_back(node);
+    processedSet_.insert(node);
 }
 
 void ConnectedComComputerStateVariables::addToDeleteNode(X3DAbstractNode* node) {

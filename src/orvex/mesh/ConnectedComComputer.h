@@ -37,6 +37,8 @@ class ConnectedComComputerStateVariables : public StateVariables {
 
     bool getNode(X3DAbstractNode* node) const { return processedSet_.count(node) != 0; }
     void addNode(X3DAbstractNode* node);
+    /// Makes room for `count` more handled nodes: a split may add one per component.
+    void reserveNodes(std::size_t count) { processedSet_.reserve(processedSet_.size() + count); }
     /// Schedules a node for release at the end of the run (once).
     void addToDeleteNode(X3DAbstractNode* node);
     MFNode getSelectedNodes() const { return selected_; }
@@ -57,7 +59,6 @@ class ConnectedComComputerStateVariables : public StateVariables {
     std::vector<std::vector<Shape*>> const& getPieces() const { return pieces_; }
 
   private:
-    std::vector<X3DAbstractNode*> processed_;
     std::unordered_set<X3DAbstractNode*> processedSet_;
     MFNode selected_;
     Progress* progress_ = nullptr;
