@@ -379,24 +379,28 @@ class Splitter {
     bool sortEdges(Components const& parts) {
         auto const& edges = meshes_.front()->getEdges();
         auto const& faces = meshes_.front()->getFaces();
-        std::vector<std::uint32_t> owner(edges.size());
-        edgeStart_.assign(parts.start.size(), 0);
-        for (std::size_t e = 0; e < edges.size(); ++e) {
-            auto const* c = edges[e]->getContent();
+        // The component of an edge is that of a face it bounds; -1 when it bounds none in
+        // its place. Asked twice per edge rather than stored: it is two reads.
+        auto componentOf = [&](LibraryEdge const* h) {
+            auto const* c = h->getContent();
             FaceRecord* g = !c->getFirstFaces().empty()    ? c->getFirstFaces()[0]
                             : !c->getSecondFaces().empty() ? c->getSecondFaces()[0]
                                                            : nullptr;
             std::size_t const slot = g ? static_cast<std::size_t>(g->getId()) : none;
-            if (!g || slot >= faces.size() || faces[slot] != g || parts.component[slot] < 0)
-                return false;
-            owner[e] = static_cast<std::uint32_t>(parts.component[slot]);
-            ++edgeStart_[owner[e] + 1];
+            return g && slot < faces.size() && faces[slot] == g ? parts.component[slot] : -1;
+        };
+        edgeStart_.assign(parts.start.size(), 0);
+        for (LibraryEdge const* h : edges) {
+            int const k = componentOf(h);
+            if (k < 0) return false;
+            ++edgeStart_[static_cast<std::size_t>(k) + 1];
         }
         for (std::size_t k = 1; k < edgeStart_.size(); ++k) edgeStart_[k] += edgeStart_[k - 1];
         edgeMembers_.resize(edges.size());
         std::vector<std::size_t> next(edgeStart_.begin(), edgeStart_.end() - 1);
         for (std::size_t e = 0; e < edges.size(); ++e)
-            edgeMembers_[next[owner[e]]++] = static_cast<std::uint32_t>(e);
+            edgeMembers_[next[static_cast<std::size_t>(componentOf(edges[e]))]++] =
+                static_cast<std::uint32_t>(e);
         usedBy_.assign(vertex_->getVertices().size(), 0);
         return true;
     }
@@ -442,24 +446,33 @@ class Splitter {
         // The entries a copy would make, for the attributes the move leaves in place.
         for (VertexRecord* u : piece.order) u->settleAsCopied();
         LibraryMesh* mesh = meshes_.front();
-        // Exactly as long as it needs to be: a soup makes a million of them.
-        auto* w =
-            new LibraryVertex(vertex_->getStore(),
-                              std::vector<VertexRecord*>(piece.order.begin(), piece.order.end()));
+        auto& edges = mesh->getEdges();
+        auto& faces = mesh->getFaces();
+        std::size_t const edgeCount = static_cast<std::size_t>(piece.lastEdge - piece.firstEdge);
+        std::size_t const faceCount = static_cast<std::size_t>(piece.last - piece.first);
+        std::vector<VertexRecord*> ownVertices;
+        std::vector<LibraryEdge*> ownEdges;
+        std::vector<FaceRecord*> ownFaces;
+        if (faceCount == faces.size() && edgeCount == edges.size()) {
+            // The whole mesh, in its own order: its arrays are taken as they are.
+            ownVertices.swap(piece.order);
+            ownEdges.swap(edges);
+            ownFaces.swap(faces);
+        } else {
+            // Exactly as long as they need to be: a soup makes a million of them.
+            ownVertices.assign(piece.order.begin(), piece.order.end());
+            ownEdges.reserve(edgeCount);
+            for (std::uint32_t const* e = piece.firstEdge; e != piece.lastEdge; ++e)
+                ownEdges.push_back(edges[*e]);
+            ownFaces.reserve(faceCount);
+            for (std::uint32_t const* slot = piece.first; slot != piece.last; ++slot)
+                ownFaces.push_back(faces[*slot]);
+        }
+        auto* w = new LibraryVertex(vertex_->getStore(), std::move(ownVertices));
         state_->addNode(w);
         auto* moved = new LibraryMesh();
         moved->addChild(w);
         moved->getMeshData() = mesh->getMeshData();
-        auto const& edges = mesh->getEdges();
-        auto const& faces = mesh->getFaces();
-        std::vector<LibraryEdge*> ownEdges;
-        ownEdges.reserve(static_cast<std::size_t>(piece.lastEdge - piece.firstEdge));
-        for (std::uint32_t const* e = piece.firstEdge; e != piece.lastEdge; ++e)
-            ownEdges.push_back(edges[*e]);
-        std::vector<FaceRecord*> ownFaces;
-        ownFaces.reserve(static_cast<std::size_t>(piece.last - piece.first));
-        for (std::uint32_t const* slot = piece.first; slot != piece.last; ++slot)
-            ownFaces.push_back(faces[*slot]);
         moved->adoptPart(std::move(ownEdges), std::move(ownFaces), vertex_->getStore());
         moved_ = true;
         placeShapes(&moved);
