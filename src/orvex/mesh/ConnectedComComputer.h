@@ -88,10 +88,11 @@ class ConnectedComComputerCoreVisitor : public CoreVisitor {
 /// released at the end of the run; a shape without parents is left as it is. Meshes
 /// without faces have no component, so their shapes are removed.
 ///
-/// A mesh that is one component and whose records nothing else holds has its records
-/// moved into the new nodes rather than copied (vertex ids renumbered as a copy would
-/// number them): the result is the same, without a second copy of a large mesh. Either
-/// way, no record of the old graph is to be used after a run.
+/// When a mesh's records nothing else holds, each component whose records link only
+/// among themselves has them moved into its new nodes rather than copied (vertex and face
+/// ids renumbered as a copy would number them), the pieces then sharing the old storage,
+/// which goes with the last of them: the result is the same, without a second copy of the
+/// records. Either way, no record of the old graph is to be used after a run.
 class ConnectedComComputer : public X3DMultiPassProcessor {
   public:
     ConnectedComComputer();
