@@ -50,6 +50,7 @@ class Splitter {
   private:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
     static constexpr std::uint32_t skipped = UINT32_MAX;  // a slot that holds no face of its own
+    static constexpr std::size_t smallPiece = 16;         // faces
 
     /// The components as runs of slots: component k holds members[start[k]] up to
     /// members[start[k + 1]], in slot order, and components are numbered by their first slot.
@@ -248,6 +249,17 @@ class Splitter {
             made[m] = mesh;
         }
         w->getVertices().reserve(std::min(4 * size, vertex_->getVertices().size()));
+        if (size <= smallPiece) {
+            // A small piece (a triangle of a soup whose points others share) takes chunks
+            // of the records it makes and no more: at most a vertex and an edge per corner.
+            std::size_t corners = 0;
+            for (std::uint32_t const* slot = first; slot != last; ++slot)
+                corners += faceAt(*slot)->getEdges().size();
+            auto& store = *w->getStore();
+            store.vertices.reserve(std::min(corners, vertex_->getVertices().size()));
+            store.edges.reserve(corners);
+            store.faces.reserve(size);
+        }
 
         MFInt32 indices;
         std::vector<std::pair<FaceRecord*, FaceRecord*>> copies;  // (old, new), in order
