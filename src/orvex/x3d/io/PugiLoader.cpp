@@ -475,7 +475,8 @@ void Reading::walk(pugi::xml_node top, pugi::xml_node stopAt) {
 
 bool Reading::leftOpen(std::size_t offset, char const* opening) const {
     // pugixml gives the start of the content, or the end of the text when it only looked
-    // for the end; a malformed opening it gives where the opening goes wrong.
+    // for the end; a malformed opening it gives where the opening goes wrong. The '<' of
+    // the opening may have become the end of the text before it.
     std::size_t const n = std::strlen(opening);
     return offset + 1 >= size_ || (offset >= n && std::memcmp(text_ + offset - n, opening, n) == 0);
 }
@@ -561,8 +562,8 @@ bool Reading::run(char const* bareName) {
             fail(bad, badText);
         else if (parsed.status == pugi::status_no_document_element)
             fail(firstContent(text_, size), parsed.description());  // not where pugixml gave up
-        else if ((parsed.status == pugi::status_bad_comment && leftOpen(offset, "<!--")) ||
-                 (parsed.status == pugi::status_bad_cdata && leftOpen(offset, "<![CDATA[")))
+        else if ((parsed.status == pugi::status_bad_comment && leftOpen(offset, "!--")) ||
+                 (parsed.status == pugi::status_bad_cdata && leftOpen(offset, "![CDATA[")))
             // Named where the file ends, as the Xerces-C reader names it.
             fail(size, parsed.status == pugi::status_bad_comment
                            ? "a comment left open to the end of the file"
