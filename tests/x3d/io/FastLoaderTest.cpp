@@ -142,7 +142,8 @@ bool logHas(std::string const& text) {
 }
 
 // Malformed files: the fast reader stops at the first fault with one line naming the file
-// and the line, keeps what precedes it and marks the load incomplete.
+// and the line, keeps what precedes it and marks the load incomplete; unless marked, the
+// Xerces-C reader gives the same graph and names the same line.
 TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
     struct Case {
         char const* name;
@@ -150,11 +151,12 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
         char const* message;  // in the fatal line (empty: the load is whole)
         unsigned long long line;
         std::size_t children;  // of the scene
+        bool asXerces = true;
     } const cases[] = {
         {"whole", "<X3D><Scene><Group/>\n<Group/></Scene></X3D>", "", 0, 2},
         {"cut in a start tag", "<X3D><Scene><Group/>\n<Group/>\n<Transf", "", 3, 2},
-        // pugixml names the line of the element left open.
-        {"cut after a start tag", "<X3D><Scene><Group/>\n<Group>\n", "", 2, 2},
+        // pugixml names the line of the element left open, Xerces-C the end of the file.
+        {"cut after a start tag", "<X3D><Scene><Group/>\n<Group>\n", "", 2, 2, false},
         {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/></Scene></X3D>", "", 2, 1},
         {"repeated attribute", "<X3D><Scene><Group/>\n<Group DEF='a' DEF='b'/></Scene></X3D>",
          "attribute DEF given twice", 2, 1},
@@ -163,17 +165,18 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
         {"undefined entity",
          "<!DOCTYPE X3D [<!ENTITY e 'x'>]>\n<X3D><Scene><Group/>\n<Group DEF='&e;'/>"
          "</Scene></X3D>",
-         "undefined entity", 3, 1},
+         "undefined entity", 3, 1, false},  // Xerces-C expands it
         {"malformed character reference", "<X3D><Scene><Group/><Group DEF='&#xD800;'/></Scene>",
          "malformed reference", 1, 1},
         {"undefined entity in text", "<X3D><Scene><Group/>\n<Group>&nbsp;</Group></Scene></X3D>",
          "in character content", 2, 2},
+        // Xerces-C decodes ahead of the elements and reads none of them.
         {"invalid UTF-8", "<X3D><Scene><Group/>\r\n<Group/>\r\n<Group DEF='\xC3\x28'/></Scene>",
-         "invalid UTF-8", 3, 2},
+         "invalid UTF-8", 3, 2, false},
         {"overlong UTF-8", "<X3D><Scene><Group DEF='\xC0\xAF'/></Scene></X3D>", "invalid UTF-8", 1,
-         0},
+         0, false},
         {"UTF-8 surrogate", "<X3D><Scene><Group/><Group DEF='\xED\xA0\x80'/></Scene></X3D>",
-         "invalid UTF-8", 1, 1},
+         "invalid UTF-8", 1, 1, false},
         {"UTF-8 cut at the end", "<X3D><Scene><Group/>\n<Group/>\xE2\x82", "invalid UTF-8", 2, 2},
         {"control character", "<X3D><Scene><Group/>\n<Group DEF='a\x01'/>",
          "character 1 is not allowed in XML", 2, 1},
@@ -185,10 +188,14 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
          "the encoding KOI8-R is not read by this reader", 2, 0},
         {"UTF-32", std::string("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32 files are not read", 1, 0},
         // Lines counted in the text as converted.
-        {"UTF-16", utf16le("<X3D><Scene><Group/>\r\n\n<Group DEF='a' DEF='b'/></Scene></X3D>"),
+        {"UTF-16", "\xFF\xFE" + utf16le("<X3D><Scene><Group/>\r\n\n<Group DEF='a' DEF='b'/>"),
          "attribute DEF given twice", 3, 1},
-        {"UTF-16 cut in a surrogate pair", utf16le("<X3D><Scene><Group/>\n<Group/>") + "\x3D\xD8",
-         "invalid UTF-16", 2, 2},
+        {"UTF-16 cut in a surrogate pair",
+         "\xFF\xFE" + utf16le("<X3D><Scene><Group/>\n<Group/>") + "\x3D\xD8", "invalid UTF-16", 2,
+         2, false},
+        // Without a byte order mark, only the zero bytes of "<?xml" say UTF-16.
+        {"UTF-16 without a mark or declaration", utf16le("<X3D><Scene><Group/></Scene></X3D>"),
+         "character 0 is not allowed in XML", 1, 0},
         // What XML allows nowhere, named on the line Xerces-C names.
         {"'--' in a comment", "<X3D><Scene><Group/>\r\n<!-- a\r\n\r\nb -- c -->\n<Group/></Scene>",
          "'--' inside a comment", 4, 1},
@@ -230,6 +237,18 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
             }
             std::size_t children = scene ? scene->getChildList().size() : 0;
             EXPECT_EQ(children, c.children) << c.name;
+            if (c.asXerces) {
+                X3D::Loader xerces;
+                xerces.setLossless(lossless);
+                X3D::Scene* expected = xerces.load("faulty.x3d", false);
+                EXPECT_EQ(xerces.getLastLoad().fatalError, report.fatalError) << c.name;
+                EXPECT_EQ(xerces.getLastLoad().line, c.line) << c.name;
+                EXPECT_EQ(expected != nullptr, scene != nullptr) << c.name;
+                if (expected && scene) {
+                    EXPECT_EQ(OrvexTest::graphDifference(expected, scene), "") << c.name;
+                }
+                release(expected);
+            }
             release(scene);
         }
     }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <pugixml.hpp>
@@ -62,16 +63,21 @@ enum class Encoding { utf8, latin1, other, utf16le, utf16be, utf32 };
 
 // The encoding of the file from its first bytes and its XML declaration; `name` gets the
 // declared name of an encoding this reader does not convert. A file in UTF-16 or UTF-32
-// shows it by its byte order mark or by the zero bytes of its first character.
+// shows it by its byte order mark or, as XML has it, by the zero bytes of the "<?" of its
+// declaration; any other file is UTF-8 until its declaration says otherwise.
 Encoding sniffEncoding(char const* p, std::size_t n, std::string& name) {
-    auto byte = [&](std::size_t i) { return i < n ? static_cast<unsigned char>(p[i]) : 256u; };
-    if ((byte(0) == 0xFF && byte(1) == 0xFE && byte(2) == 0 && byte(3) == 0) ||
-        (n >= 2 && byte(0) == 0 && byte(1) == 0) ||
-        (n >= 4 && byte(0) != 0 && byte(1) == 0 && byte(2) == 0 && byte(3) == 0))
+    auto starts = [&](std::initializer_list<unsigned> bytes) {
+        if (n < bytes.size()) return false;
+        std::size_t i = 0;
+        for (unsigned b : bytes)
+            if (static_cast<unsigned char>(p[i++]) != b) return false;
+        return true;
+    };
+    if (starts({0xFF, 0xFE, 0, 0}) || starts({0, 0, 0xFE, 0xFF}) || starts({'<', 0, 0, 0}) ||
+        starts({0, 0, 0, '<'}))
         return Encoding::utf32;
-    if ((byte(0) == 0xFF && byte(1) == 0xFE) || (n >= 2 && byte(0) != 0 && byte(1) == 0))
-        return Encoding::utf16le;
-    if ((byte(0) == 0xFE && byte(1) == 0xFF) || (n >= 2 && byte(0) == 0)) return Encoding::utf16be;
+    if (starts({0xFF, 0xFE}) || starts({'<', 0, '?', 0})) return Encoding::utf16le;
+    if (starts({0xFE, 0xFF}) || starts({0, '<', 0, '?'})) return Encoding::utf16be;
     if (n < 5 || std::strncmp(p, "<?xml", 5) != 0) return Encoding::utf8;
     std::size_t end = 5;
     while (end + 1 < n && end < 1024 && !(p[end] == '?' && p[end + 1] == '>')) ++end;
