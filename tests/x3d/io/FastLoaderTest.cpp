@@ -188,6 +188,10 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
          "the encoding KOI8-R is not read by this reader", 2, 0},
         {"UTF-32", std::string("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32 files are not read", 1, 0},
         // Lines counted in the text as converted.
+        {"ISO-8859-1",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\n<X3D><Scene><Group DEF='\xE9\xE9'/>"
+         "\n<Group DEF='a' DEF='b'/>",
+         "attribute DEF given twice", 3, 1},
         {"UTF-16", "\xFF\xFE" + utf16le("<X3D><Scene><Group/>\r\n\n<Group DEF='a' DEF='b'/>"),
          "attribute DEF given twice", 3, 1},
         {"UTF-16 cut in a surrogate pair",
