@@ -56,7 +56,7 @@ class LoadedScene {
     bool xerces = false;   // read with Xerces-C
     std::string fallback;  // why the fast reader handed the file to Xerces-C (empty: it did not)
     Orvex::LoadReport report;
-    double seconds = 0;  // wall time of the load
+    double seconds = 0;  // wall time of the load, both readings when it was handed over
     LogCounts counts;    // the load's log lines
 
   private:
