@@ -46,4 +46,12 @@ bool Image::resize(unsigned short width, unsigned short height) {
 
 bool Image::resizeGL(float (&matrix)[16]) { return image_ && image_->resizeGL(matrix); }
 
+bool Image::resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels) {
+    return image_ && image_->resizeGL(matrix, maxSide, maxPixels);
+}
+
+bool Image::scale(unsigned short width, unsigned short height) {
+    return image_ && image_->scale(width, height);
+}
+
 }  // namespace Orvex

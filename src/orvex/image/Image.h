@@ -30,6 +30,10 @@ class Image {
     bool resize(unsigned short width, unsigned short height);
     /// See `X3DImageType::resizeGL`; false when nothing is loaded.
     bool resizeGL(float (&matrix)[16]);
+    /// See `X3DImageType::resizeGL` with limits; false when nothing is loaded.
+    bool resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels);
+    /// See `X3DImageType::scale`; false when nothing is loaded.
+    bool scale(unsigned short width, unsigned short height);
 
   private:
     X3DImageType* image_ = nullptr;

@@ -7,8 +7,12 @@ namespace Orvex {
 
 /// PNG decoder over libpng: greyscale files give 1 component (2 with transparency),
 /// colour and palette files 3 (4 with transparency); 16-bit samples are reduced to 8.
-/// Truncated or corrupt files fail, and so does a header claiming sides above 65535 or
-/// more than `maxBytes` of pixels, before the pixels are allocated.
+/// Samples are taken as stored (gamma and colour profiles are not applied). Only the
+/// chunks that shape the pixels are read (header, palette, transparency, data); the other
+/// ancillary chunks are skipped unread, so they cost no memory whatever their claimed size.
+/// Truncated or corrupt files fail, with libpng's reason in the log as "warning: FILE:
+/// TEXT", and so does a header claiming sides above 65535 or more than `maxBytes` of
+/// pixels, before the pixels are allocated. Only regular files are opened.
 class PNGImageType : public X3DImageType {
   public:
     PNGImageType() = default;
