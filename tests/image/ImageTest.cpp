@@ -566,3 +566,55 @@ TEST(Image, DecoderMessagesAreLogWarnings) {
                   std::vector<std::string>{"warning: " + c.file + ": " + c.line});
     }
 }
+
+// Loaded for a texture with limits, a picture comes divided by a power of two while it is
+// decoded (libjpeg up to 8, PNG by averaging blocks as the rows come), never below what
+// resizeGL with the same limits scales it to: the result is the same texture.
+TEST(Image, LoadForATextureReducesWhileDecoding) {
+    OrvexTest::Picture const large = OrvexTest::solidPicture(4000, 3000, {200, 100, 50});
+    ASSERT_TRUE(OrvexTest::writePng("large.png", large));
+    ASSERT_TRUE(OrvexTest::writeJpeg("large.jpg", large));
+    struct Case {
+        char const* file;
+        unsigned int maxSide, loadedWidth, loadedHeight;
+        float t;  // the texture matrix's height ratio, with or without the reduction
+    } const cases[] = {
+        {"large.png", 1024, 2000, 1500, 0.75f},
+        {"large.jpg", 1024, 2000, 1500, 0.75f},
+        {"large.png", 64, 125, 94, 0.75f},
+        {"large.jpg", 64, 500, 375, 0.75f},
+        {"large.png", 4096, 4000, 3000, 3000.0f / 4096.0f},  // fits: not reduced
+    };
+    for (Case const& c : cases) {
+        Image image;
+        ASSERT_TRUE(image.load(c.file, c.maxSide, 1 << 24)) << c.file << " " << c.maxSide;
+        EXPECT_EQ(image.getWidth(), c.loadedWidth) << c.file << " " << c.maxSide;
+        EXPECT_EQ(image.getHeight(), c.loadedHeight) << c.file << " " << c.maxSide;
+        EXPECT_TRUE(
+            near(pixelAt(image, 3, c.loadedWidth - 1, c.loadedHeight - 1), {200, 100, 50}, 2))
+            << c.file;
+        float m[16];
+        ASSERT_TRUE(image.resizeGL(m, c.maxSide, 1 << 24));
+        EXPECT_EQ(image.getWidth(), std::min(c.maxSide, 4096u)) << c.file << " " << c.maxSide;
+        EXPECT_FLOAT_EQ(m[5], c.t) << c.file << " " << c.maxSide;
+    }
+
+    // Blocks of 2 × 2, counted from the picture's top left; those cut by the right and
+    // bottom edges average the pixels they have.
+    ASSERT_TRUE(OrvexTest::writePng(
+        "ramp.png", {5, 3, 1, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}}));
+    Image ramp;
+    ASSERT_TRUE(ramp.load("ramp.png", 2, 4));
+    ASSERT_EQ(ramp.getWidth(), 3);
+    ASSERT_EQ(ramp.getHeight(), 2);
+    std::vector<int> const bottomUp(ramp.getData(), ramp.getData() + 6);
+    EXPECT_EQ(bottomUp, (std::vector<int>{105, 125, 140, 30, 50, 65}));
+    // The stripes stay exact in blocks of 4 × 4.
+    ASSERT_TRUE(OrvexTest::writePng("s.png", stripes()));
+    Image s;
+    ASSERT_TRUE(s.load("s.png", 8, 64));
+    ASSERT_EQ(s.getWidth(), 12);
+    EXPECT_EQ(pixelAt(s, 3, 3, 0), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixelAt(s, 3, 4, 3), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(pixelAt(s, 3, 11, 4), (std::vector<int>{255, 255, 255}));
+}

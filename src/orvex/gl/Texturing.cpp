@@ -47,9 +47,9 @@ void ImageTexture::update() {
     // fit before it is enlarged, so neither our buffers nor the driver's copy exceed it.
     GLint maxSide = static_cast<GLint>(X3DImageType::maxGLSide);
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
-    if (!image.load(file.c_str()) ||
-        !image.resizeGL(matrix, static_cast<unsigned int>(std::max(maxSide, 1)),
-                        maxTextureBytes / driverTexelBytes)) {
+    unsigned int const side = static_cast<unsigned int>(std::max(maxSide, 1));
+    std::size_t const pixels = maxTextureBytes / driverTexelBytes;
+    if (!image.load(file.c_str(), side, pixels) || !image.resizeGL(matrix, side, pixels)) {
         LogLine() << "cannot load the image " << file << "!";
         return;
     }

@@ -67,9 +67,13 @@ bool JPGImageType::load(char const* path) {
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
 
+    // libjpeg divides the sides while decoding (by up to 8) when the texture needs no more.
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = reduction(cinfo.image_width, cinfo.image_height, 8);
+    jpeg_calc_output_dimensions(&cinfo);
     bool ok = cinfo.data_precision == 8 && cinfo.jpeg_color_space != JCS_CMYK &&
               cinfo.jpeg_color_space != JCS_YCCK &&
-              byteSize(cinfo.image_width, cinfo.image_height, cinfo.num_components) != 0;
+              byteSize(cinfo.output_width, cinfo.output_height, cinfo.num_components) != 0;
     if (ok) {
         jpeg_start_decompress(&cinfo);
         int const components = cinfo.output_components;

@@ -2,6 +2,8 @@
 
 #include <png.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 
 #include "orvex/core/X3DOfstream.h"
@@ -24,8 +26,15 @@ void pngWarning(png_structp, png_const_charp) {}
 constexpr png_alloc_size_t chunkLimit = png_alloc_size_t(1) << 20;
 // The most ancillary chunks libpng keeps a record of.
 constexpr png_uint_32 chunkCount = 32;
+// The largest block averaged while reading: its sums fit in 32 bits.
+constexpr unsigned int maxReduction = 256;
 
 }  // namespace
+
+void PNGImageType::freeRows() {
+    std::vector<unsigned char>().swap(row_);
+    std::vector<std::uint32_t>().swap(sums_);
+}
 
 bool PNGImageType::load(char const* path) {
     release();
@@ -43,6 +52,7 @@ bool PNGImageType::load(char const* path) {
     if (setjmp(png_jmpbuf(png))) {
         png_destroy_read_struct(&png, &info, nullptr);
         std::fclose(file);
+        freeRows();
         release();
         return false;
     }
@@ -72,18 +82,46 @@ bool PNGImageType::load(char const* path) {
 
     int const components = png_get_channels(png, info);
     std::size_t const row = std::size_t(width) * std::size_t(components);
+    // The passes of an interlaced file fill the same rows again: it is read whole.
+    png_uint_32 const factor = passes == 1 ? reduction(width, height, maxReduction) : 1;
     bool const ok = png_get_bit_depth(png, info) == 8 && png_get_rowbytes(png, info) == row &&
-                    allocate(components, static_cast<unsigned short>(width),
-                             static_cast<unsigned short>(height));
-    if (ok) {
-        // Each row goes straight to its place, the picture's top row last; the passes of an
-        // interlaced file fill the same rows. What follows the pixels is not read.
+                    allocate(components, static_cast<unsigned short>((width + factor - 1) / factor),
+                             static_cast<unsigned short>((height + factor - 1) / factor));
+    if (ok && factor == 1) {
+        // Each row goes straight to its place, the picture's top row last. What follows
+        // the pixels is not read.
         for (int pass = 0; pass < passes; ++pass)
             for (png_uint_32 y = 0; y < height; ++y)
                 png_read_row(png, getData() + std::size_t(height - 1 - y) * row, nullptr);
+    } else if (ok) {
+        // Each block of factor × factor pixels becomes their average as the rows come, so
+        // the full picture is never held.
+        std::size_t const reducedRow = std::size_t(getWidth()) * std::size_t(components);
+        row_.resize(row);
+        sums_.assign(reducedRow, 0);
+        png_uint_32 rows = 0;
+        for (png_uint_32 y = 0; y < height; ++y) {
+            png_read_row(png, row_.data(), nullptr);
+            for (std::size_t x = 0; x < width; ++x)
+                for (std::size_t k = 0; k < std::size_t(components); ++k)
+                    sums_[x / factor * components + k] += row_[x * components + k];
+            if (++rows < factor && y + 1 < height) continue;
+            unsigned char* const out =
+                getData() + std::size_t(getHeight() - 1 - y / factor) * reducedRow;
+            for (std::size_t x = 0; x < getWidth(); ++x) {
+                std::uint32_t const count =
+                    rows * std::min<std::uint32_t>(factor, width - x * factor);
+                for (std::size_t k = 0; k < std::size_t(components); ++k)
+                    out[x * components + k] =
+                        static_cast<unsigned char>((sums_[x * components + k] + count / 2) / count);
+            }
+            std::fill(sums_.begin(), sums_.end(), 0);
+            rows = 0;
+        }
     }
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
+    freeRows();
     if (!ok) release();
     return ok;
 }

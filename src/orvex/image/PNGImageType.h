@@ -1,6 +1,9 @@
 #ifndef ORVEX_IMAGE_PNGIMAGETYPE_H
 #define ORVEX_IMAGE_PNGIMAGETYPE_H
 
+#include <cstdint>
+#include <vector>
+
 #include "orvex/image/X3DImageType.h"
 
 namespace Orvex {
@@ -17,6 +20,13 @@ class PNGImageType : public X3DImageType {
   public:
     PNGImageType() = default;
     bool load(char const* path) override;
+
+  private:
+    void freeRows();
+
+    // Members, not locals: libpng's error jump back into `load` must not skip a destructor.
+    std::vector<unsigned char> row_;   // one row of the file, when reducing while reading
+    std::vector<std::uint32_t> sums_;  // the sums of one reduced row
 };
 
 }  // namespace Orvex

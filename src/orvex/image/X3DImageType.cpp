@@ -116,11 +116,13 @@ bool X3DImageType::resizeGL(float (&matrix)[16]) {
     return true;
 }
 
-bool X3DImageType::resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels) {
-    if (!data_ || width_ == 0 || height_ == 0) return false;
+bool X3DImageType::fittedSize(unsigned int width, unsigned int height, unsigned int maxSide,
+                              std::size_t maxPixels, unsigned int& fittedWidth,
+                              unsigned int& fittedHeight) {
+    if (width == 0 || height == 0) return false;
     // The enlarged sides, the longer halved first until both limits hold.
-    std::size_t w = powerOfTwo(width_);
-    std::size_t h = powerOfTwo(height_);
+    std::size_t w = powerOfTwo(width);
+    std::size_t h = powerOfTwo(height);
     while (w > maxSide || h > maxSide || w * h > maxPixels) {
         if (w == 1 && h == 1) return false;
         if (w >= h)
@@ -129,21 +131,46 @@ bool X3DImageType::resizeGL(float (&matrix)[16], unsigned int maxSide, std::size
             h /= 2;
     }
     // The picture scaled by the smaller of the two ratios fills one enlarged side exactly.
-    std::size_t newWidth = width_;
-    std::size_t newHeight = height_;
-    if (w * height_ <= h * width_) {
-        if (w < width_) {
-            newWidth = w;
-            newHeight = std::max<std::size_t>(1, height_ * w / width_);
+    fittedWidth = width;
+    fittedHeight = height;
+    if (w * height <= h * width) {
+        if (w < width) {
+            fittedWidth = static_cast<unsigned int>(w);
+            fittedHeight = static_cast<unsigned int>(
+                std::max<std::size_t>(1, std::size_t(height) * w / width));
         }
-    } else if (h < height_) {
-        newHeight = h;
-        newWidth = std::max<std::size_t>(1, width_ * h / height_);
+    } else if (h < height) {
+        fittedHeight = static_cast<unsigned int>(h);
+        fittedWidth =
+            static_cast<unsigned int>(std::max<std::size_t>(1, std::size_t(width) * h / height));
     }
-    if ((newWidth != width_ || newHeight != height_) &&
-        !scale(static_cast<unsigned short>(newWidth), static_cast<unsigned short>(newHeight)))
+    return true;
+}
+
+bool X3DImageType::resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels) {
+    unsigned int w = 0;
+    unsigned int h = 0;
+    if (!data_ || !fittedSize(width_, height_, maxSide, maxPixels, w, h)) return false;
+    if ((w != width_ || h != height_) &&
+        !scale(static_cast<unsigned short>(w), static_cast<unsigned short>(h)))
         return false;
     return resizeGL(matrix);
+}
+
+void X3DImageType::setTextureLimits(unsigned int maxSide, std::size_t maxPixels) {
+    maxSide_ = maxSide;
+    maxPixels_ = maxPixels;
+}
+
+unsigned int X3DImageType::reduction(unsigned int width, unsigned int height,
+                                     unsigned int most) const {
+    unsigned int w = 0;
+    unsigned int h = 0;
+    if (maxSide_ == 0 || !fittedSize(width, height, maxSide_, maxPixels_, w, h)) return 1;
+    unsigned int factor = 1;
+    while (factor * 2 <= most && width / (factor * 2) >= w && height / (factor * 2) >= h)
+        factor *= 2;
+    return factor;
 }
 
 bool X3DImageType::scale(unsigned short width, unsigned short height) {

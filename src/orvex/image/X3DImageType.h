@@ -49,6 +49,16 @@ class X3DImageType {
     /// enlarged buffer within `maxPixels` pixels; a picture that fits is not scaled. False,
     /// with picture and matrix unchanged, when the image is empty or no size fits.
     bool resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels);
+    /// The sides `resizeGL` with these limits scales a width × height picture to (the same
+    /// sides when it fits); false when no size fits.
+    static bool fittedSize(unsigned int width, unsigned int height, unsigned int maxSide,
+                           std::size_t maxPixels, unsigned int& fittedWidth,
+                           unsigned int& fittedHeight);
+    /// The limits of the texture the next `load` is for: the decoder may then deliver the
+    /// picture divided by a power of two while decoding, never below the sides `resizeGL`
+    /// with the same limits scales it to, so that a huge picture never needs its full
+    /// buffer. A `maxSide` of 0 (the default) asks for the picture as it is.
+    void setTextureLimits(unsigned int maxSide, std::size_t maxPixels);
     /// Resamples the picture to the new sides: each new pixel is the average of the pixels
     /// it covers, so a shrunk picture keeps all of its content (`resize` crops instead).
     /// False (picture unchanged) when nothing is held, a side is 0, or the new buffer
@@ -67,12 +77,17 @@ class X3DImageType {
     /// Releases, then allocates width × height × components bytes (contents unset). False
     /// when that is more than `maxBytes`, the components are not 1 to 4, or memory is short.
     bool allocate(int components, unsigned short width, unsigned short height);
+    /// The power of two, at most `most`, by which the decoder may divide both sides of a
+    /// width × height picture under the texture limits; 1 without limits.
+    unsigned int reduction(unsigned int width, unsigned int height, unsigned int most) const;
 
   private:
     unsigned char* data_ = nullptr;
     int components_ = 0;
     unsigned short width_ = 0;
     unsigned short height_ = 0;
+    unsigned int maxSide_ = 0;
+    std::size_t maxPixels_ = 0;
 };
 
 }  // namespace Orvex
