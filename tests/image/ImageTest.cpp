@@ -148,16 +148,20 @@ TEST(Image, JpegRowsComeBottomUp) {
 }
 
 TEST(Image, PngKeepsItsChannelsExactly) {
+    enum Kind { plain, sixteen, palette, interlaced };
     struct Case {
         char const* name;
         int components;
-        bool sixteen;
-        bool palette;
+        Kind kind;
         int glType;
-    } const cases[] = {
-        {"grey.png", 1, false, false, 0x1909}, {"grey-alpha.png", 2, false, false, 0x190A},
-        {"rgb.png", 3, false, false, 0x1907},  {"rgba.png", 4, false, false, 0x1908},
-        {"rgb16.png", 3, true, false, 0x1907}, {"palette.png", 3, false, true, 0x1907}};
+    } const cases[] = {{"grey.png", 1, plain, 0x1909},
+                       {"grey-alpha.png", 2, plain, 0x190A},
+                       {"rgb.png", 3, plain, 0x1907},
+                       {"rgba.png", 4, plain, 0x1908},
+                       {"rgb16.png", 3, sixteen, 0x1907},
+                       {"palette.png", 3, palette, 0x1907},
+                       {"grey-alpha-interlaced.png", 2, interlaced, 0x190A},
+                       {"rgba-interlaced.png", 4, interlaced, 0x1908}};
     for (Case const& c : cases) {
         Picture p = stripes(c.components == 2 ? 1 : c.components);
         if (c.components == 2) {  // grey plus an alpha ramp
@@ -168,9 +172,11 @@ TEST(Image, PngKeepsItsChannelsExactly) {
                 ga.pixels.insert(ga.pixels.end(), {p.pixels[i], static_cast<unsigned char>(i)});
             p = ga;
         }
-        ASSERT_TRUE(c.palette ? OrvexTest::writePalettePng(c.name, p)
-                              : OrvexTest::writePng(c.name, p, c.sixteen))
-            << c.name;
+        bool const written = c.kind == palette ? OrvexTest::writePalettePng(c.name, p)
+                             : c.kind == interlaced
+                                 ? OrvexTest::writeInterlacedPng(c.name, p)
+                                 : OrvexTest::writePng(c.name, p, c.kind == sixteen);
+        ASSERT_TRUE(written) << c.name;
         Image image(c.name);
         ASSERT_NE(image.getData(), nullptr) << c.name;
         EXPECT_EQ(image.getGLType(), c.glType) << c.name;

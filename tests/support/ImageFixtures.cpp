@@ -93,6 +93,38 @@ bool writePng(std::string const& path, Picture const& picture, bool sixteenBits)
     return png_image_write_to_file(&image, path.c_str(), 0, wide.data(), 0, nullptr) != 0;
 }
 
+namespace {
+// libpng's error jump lands in the setjmp here: false.
+bool writeAdam7(png_structp png, png_infop info, std::FILE* f, Picture const& picture,
+                png_bytep* rows) {
+    static int const colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
+                                      PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, picture.width, picture.height, 8, colourTypes[picture.components - 1],
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+}  // namespace
+
+bool writeInterlacedPng(std::string const& path, Picture const& picture) {
+    if (picture.components < 1 || picture.components > 4) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows;
+    std::size_t const row = std::size_t(picture.width) * picture.components;
+    for (unsigned int y = 0; y < picture.height; ++y)
+        rows.push_back(const_cast<png_bytep>(picture.pixels.data() + y * row));
+    bool const ok = info && writeAdam7(png, info, f, picture, rows.data());
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
+
 bool writePalettePng(std::string const& path, Picture const& picture) {
     std::map<unsigned int, unsigned char> index;
     std::vector<unsigned char> colormap;

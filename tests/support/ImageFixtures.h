@@ -25,6 +25,8 @@ bool writeJpeg(std::string const& path, Picture const& picture, bool progressive
 /// Writes a PNG with libpng: 1 to 4 components as grey, grey+alpha, RGB, RGBA; 8 bits,
 /// or 16 bits per sample (each 8-bit value v becomes v * 257).
 bool writePng(std::string const& path, Picture const& picture, bool sixteenBits = false);
+/// Writes an interlaced (Adam7) 8-bit PNG with libpng's full interface: 1 to 4 components.
+bool writeInterlacedPng(std::string const& path, Picture const& picture);
 /// Writes a palette PNG of the RGB picture (at most 256 distinct colours).
 bool writePalettePng(std::string const& path, Picture const& picture);
 
