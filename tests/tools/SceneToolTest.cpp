@@ -220,13 +220,10 @@ TEST_F(SceneToolTest, TexturedCorpusScenesRender) {
 TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window is not tested";
-    // A 24-bit screen, as on a plain X server. The window system's driver libraries are
-    // unloaded before the leak check runs, so their allocations show as unknown modules
-    // that no suppression by library name can match: the viewer runs without the leak
-    // check (render and pick run the same scene code with it).
-    ToolRun r =
-        runCommand("LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
-                   "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
+    // A 24-bit screen, as on a plain X server. In a sanitized build the viewer runs under
+    // the leak checker, with the suppressions of the other tests: a report fails the run.
+    ToolRun r = runCommand("xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+                           "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     Png png;
     ASSERT_TRUE(readPng("frame.png", png));
@@ -237,7 +234,7 @@ TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
 
     // A click names the shape and marks its box with white corner ticks.
     ToolRun click = runCommand(
-        "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+        "xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
         "' view box.x3d --size 64x48 --background 0,0,1 --click 32,24 --snapshot marked.png");
     ASSERT_EQ(click.status, 0) << click.out << click.err;
     EXPECT_TRUE(has(click.out, "picked Shape \"RedBox\"\n")) << click.out;
