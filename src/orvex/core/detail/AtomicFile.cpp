@@ -55,7 +55,8 @@ std::string temporaryName(std::string const& target) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%lx-%lx-%llx.tmp", static_cast<unsigned long>(getpid()),
                   counter.fetch_add(1), clock & 0xffffffULL);
-    return directoryOf(target) + "." + baseOf(target) + suffix;
+    // Shortened, so that the name stays within the system's limit for one name.
+    return directoryOf(target) + "." + baseOf(target).substr(0, 200) + suffix;
 }
 
 /// Gives the temporary the owner and the permission bits of the file it replaces. Only
