@@ -2,6 +2,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/image/JPGImageType.h"
 #include "orvex/image/PNGImageType.h"
 
@@ -25,7 +26,7 @@ bool Image::load(char const* path) {
     }
     delete image_;
     image_ = decoder;
-    if (image_->load(path)) return true;
+    if (image_->load(detail::WorkingDirectory::resolve(path).c_str())) return true;
     // A failed decoder holds nothing worth keeping.
     delete image_;
     image_ = nullptr;
