@@ -157,8 +157,9 @@ class GLBuilderTexturingVisitor : public TexturingVisitor {
 
 /// Builds a GL graph from an X3D graph in one depth-first pass: one GL node per X3D node
 /// with a GL counterpart (a node shared in the X3D graph is shared in the GL graph), in
-/// the same shape, each updated once its children are. The working directory is the
-/// scene file's directory during the build and is restored afterwards.
+/// the same shape, each updated once its children are. The library's working directory
+/// (the calling thread's; the process's is never changed) is the scene file's directory
+/// during the build and is restored afterwards.
 class GLBuilder : public X3DGLBuilder {
   public:
     GLBuilder();
