@@ -56,7 +56,7 @@ class Splitter {
     /// members[start[k + 1]], in slot order, and components are numbered by their first slot.
     /// While their records may move, also the component of each slot.
     struct Components {
-        std::vector<std::size_t> start;
+        std::vector<std::uint32_t> start;
         std::vector<std::uint32_t> members;
         std::vector<int> component;
     };
@@ -133,31 +133,31 @@ class Splitter {
             }
         }
         std::vector<int> component(slots, -1);
-        std::vector<std::size_t> sizes;
+        Components parts;
+        parts.start.push_back(0);
+        // Each component's size is counted in its end entry first, then summed up.
         for (std::size_t slot = 0; slot < slots; ++slot) {
             if (root_[slot] == skipped) continue;
             std::uint32_t const r = find(static_cast<std::uint32_t>(slot));
             if (component[r] < 0) {
-                component[r] = static_cast<int>(sizes.size());
-                sizes.push_back(0);
+                component[r] = static_cast<int>(parts.start.size() - 1);
+                parts.start.push_back(0);
             }
             component[slot] = component[r];
-            ++sizes[static_cast<std::size_t>(component[slot])];
+            ++parts.start[static_cast<std::size_t>(component[slot]) + 1];
         }
         root_.clear();
         root_.shrink_to_fit();
 
-        Components parts;
-        parts.start.assign(sizes.size() + 1, 0);
-        for (std::size_t k = 0; k < sizes.size(); ++k)
-            parts.start[k + 1] = parts.start[k] + sizes[k];
-        bool const whole = sizes.size() == 1 && sizes[0] == slots;
+        bool const whole = parts.start.size() == 2 && parts.start[1] == slots;
+        for (std::size_t k = 1; k < parts.start.size(); ++k) parts.start[k] += parts.start[k - 1];
+        parts.start.shrink_to_fit();  // kept through the emit, one entry per component
         parts.members.resize(parts.start.back());
         if (whole) {
             for (std::size_t slot = 0; slot < slots; ++slot)
                 parts.members[slot] = static_cast<std::uint32_t>(slot);
         } else {
-            std::vector<std::size_t> next(parts.start.begin(), parts.start.end() - 1);
+            std::vector<std::uint32_t> next(parts.start.begin(), parts.start.end() - 1);
             for (std::size_t slot = 0; slot < slots; ++slot)
                 if (component[slot] >= 0)
                     parts.members[next[static_cast<std::size_t>(component[slot])]++] =
@@ -409,7 +409,7 @@ class Splitter {
         }
         for (std::size_t k = 1; k < edgeStart_.size(); ++k) edgeStart_[k] += edgeStart_[k - 1];
         edgeMembers_.resize(edges.size());
-        std::vector<std::size_t> next(edgeStart_.begin(), edgeStart_.end() - 1);
+        std::vector<std::uint32_t> next(edgeStart_.begin(), edgeStart_.end() - 1);
         for (std::size_t e = 0; e < edges.size(); ++e)
             edgeMembers_[next[static_cast<std::size_t>(componentOf(edges[e]))]++] =
                 static_cast<std::uint32_t>(e);
@@ -517,7 +517,7 @@ class Splitter {
     // edges, and per old vertex the last piece that used it.
     bool movable_ = false;
     bool moved_ = false;
-    std::vector<std::size_t> edgeStart_;
+    std::vector<std::uint32_t> edgeStart_;
     std::vector<std::uint32_t> edgeMembers_;
     std::vector<std::uint32_t> usedBy_;
     std::uint32_t pieceMark_ = 0;
@@ -525,6 +525,51 @@ class Splitter {
 };
 
 }  // namespace
+
+namespace detail {
+
+bool NodeSet::contains(X3DAbstractNode const* node) const {
+    return node && !slots_.empty() && slots_[slotOf(node)] == node;
+}
+
+void NodeSet::insert(X3DAbstractNode* node) {
+    if (!node) return;
+    // At most half full, so that a probe ends soon at a free slot.
+    if (2 * (size_ + 1) > slots_.size()) rehash(std::max<std::size_t>(16, 2 * slots_.size()));
+    X3DAbstractNode*& slot = slots_[slotOf(node)];
+    if (slot == node) return;
+    slot = node;
+    ++size_;
+}
+
+void NodeSet::reserve(std::size_t count) {
+    std::size_t slots = std::max<std::size_t>(16, slots_.size());
+    while (slots < 2 * (size_ + count)) slots *= 2;
+    if (slots != slots_.size()) rehash(slots);
+}
+
+void NodeSet::clear() {
+    std::vector<X3DAbstractNode*>().swap(slots_);
+    size_ = 0;
+}
+
+std::size_t NodeSet::slotOf(X3DAbstractNode const* node) const {
+    // Fibonacci hashing of the address: nodes of one run lie close together in memory.
+    auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
+    std::size_t const mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+    while (slots_[i] && slots_[i] != node) i = (i + 1) & mask;
+    return i;
+}
+
+void NodeSet::rehash(std::size_t slots) {
+    std::vector<X3DAbstractNode*> old(slots, nullptr);
+    old.swap(slots_);
+    for (X3DAbstractNode* node : old)
+        if (node) slots_[slotOf(node)] = node;
+}
+
+}  // namespace detail
 
 ConnectedComComputerStateVariables::~ConnectedComComputerStateVariables() = default;
 
