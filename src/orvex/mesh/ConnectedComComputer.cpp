@@ -1,6 +1,7 @@
 #include "orvex/mesh/ConnectedComComputer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -37,7 +38,6 @@ class Splitter {
         movable_ = nodesAllowMove();
         Components const parts = partition();
         if (movable_) movable_ = sortEdges(parts);
-        state_->reserveNodes(parts.start.size() - 1);
         for (std::size_t k = 0; k + 1 < parts.start.size(); ++k) emit(k, parts);
         if (moved_) {
             // What the old nodes listed now belongs to the pieces.
@@ -526,55 +526,10 @@ class Splitter {
 
 }  // namespace
 
-namespace detail {
-
-bool NodeSet::contains(X3DAbstractNode const* node) const {
-    return node && !slots_.empty() && slots_[slotOf(node)] == node;
-}
-
-void NodeSet::insert(X3DAbstractNode* node) {
-    if (!node) return;
-    // At most half full, so that a probe ends soon at a free slot.
-    if (2 * (size_ + 1) > slots_.size()) rehash(std::max<std::size_t>(16, 2 * slots_.size()));
-    X3DAbstractNode*& slot = slots_[slotOf(node)];
-    if (slot == node) return;
-    slot = node;
-    ++size_;
-}
-
-void NodeSet::reserve(std::size_t count) {
-    std::size_t slots = std::max<std::size_t>(16, slots_.size());
-    while (slots < 2 * (size_ + count)) slots *= 2;
-    if (slots != slots_.size()) rehash(slots);
-}
-
-void NodeSet::clear() {
-    std::vector<X3DAbstractNode*>().swap(slots_);
-    size_ = 0;
-}
-
-std::size_t NodeSet::slotOf(X3DAbstractNode const* node) const {
-    // Fibonacci hashing of the address: nodes of one run lie close together in memory.
-    auto const bits = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(node));
-    std::size_t const mask = slots_.size() - 1;
-    std::size_t i = static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-    while (slots_[i] && slots_[i] != node) i = (i + 1) & mask;
-    return i;
-}
-
-void NodeSet::rehash(std::size_t slots) {
-    std::vector<X3DAbstractNode*> old(slots, nullptr);
-    old.swap(slots_);
-    for (X3DAbstractNode* node : old)
-        if (node) slots_[slotOf(node)] = node;
-}
-
-}  // namespace detail
-
 ConnectedComComputerStateVariables::~ConnectedComComputerStateVariables() = default;
 
 void ConnectedComComputerStateVariables::finish() {
-    processedSet_.clear();
+    run_ = 0;
     std::vector<X3DAbstractNode*> nodes;
     nodes.swap(toDelete_);
     toDeleteSet_.clear();
@@ -582,8 +537,11 @@ void ConnectedComComputerStateVariables::finish() {
     for (X3DAbstractNode* node : nodes) releaser->release(node);
 }
 
-void ConnectedComComputerStateVariables::addNode(X3DAbstractNode* node) {
-    processedSet_.insert(node);
+void ConnectedComComputerStateVariables::addNode(LibraryVertex* node) {
+    // Numbers no other run had, in any state object: a node keeps the last one it got.
+    static std::atomic<std::uint64_t> runs{0};
+    if (run_ == 0) run_ = ++runs;
+    node->setSplitRun(run_);
 }
 
 void ConnectedComComputerStateVariables::addToDeleteNode(X3DAbstractNode* node) {

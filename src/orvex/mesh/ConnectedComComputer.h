@@ -17,30 +17,6 @@
 namespace Orvex {
 namespace MESH {
 
-namespace detail {
-
-/// A set of node pointers in one array, probed in line: a split may add a node per
-/// component, a million for a triangle soup, where a hash set's node per entry and its
-/// bucket cost 40 bytes each.
-class NodeSet {
-  public:
-    bool contains(X3DAbstractNode const* node) const;
-    void insert(X3DAbstractNode* node);
-    /// Makes room for `count` more nodes without growing on the way.
-    void reserve(std::size_t count);
-    void clear();
-    std::size_t size() const { return size_; }
-
-  private:
-    std::size_t slotOf(X3DAbstractNode const* node) const;
-    void rehash(std::size_t slots);
-
-    std::vector<X3DAbstractNode*> slots_;  // a power of two long, or empty; null is free
-    std::size_t size_ = 0;
-};
-
-}  // namespace detail
-
 /// Working data of the connected-component computer: the Vertex nodes handled in this
 /// run (those split and those made by the split), the meshes to work on (all when
 /// empty), the progress to report to, and the nodes to release at the end of the run.
@@ -60,10 +36,11 @@ class ConnectedComComputerStateVariables : public StateVariables {
     /// Forgets the handled nodes and releases the scheduled ones, in order.
     virtual void finish();
 
-    bool getNode(X3DAbstractNode* node) const { return processedSet_.contains(node); }
-    void addNode(X3DAbstractNode* node);
-    /// Makes room for `count` more handled nodes: a split may add one per component.
-    void reserveNodes(std::size_t count) { processedSet_.reserve(count); }
+    /// Whether `node` was handled in this run: split, or made by a split.
+    bool getNode(LibraryVertex const* node) const {
+        return run_ != 0 && node->getSplitRun() == run_;
+    }
+    void addNode(LibraryVertex* node);
     /// Schedules a node for release at the end of the run (once).
     void addToDeleteNode(X3DAbstractNode* node);
     MFNode getSelectedNodes() const { return selected_; }
@@ -84,7 +61,10 @@ class ConnectedComComputerStateVariables : public StateVariables {
     std::vector<std::vector<Shape*>> const& getPieces() const { return pieces_; }
 
   private:
-    detail::NodeSet processedSet_;
+    // The number of this run, which the handled nodes carry (0 between runs): a split may
+    // make a node per component, a million for a triangle soup, and a set of them cost
+    // a hash entry each.
+    std::uint64_t run_ = 0;
     MFNode selected_;
     Progress* progress_ = nullptr;
     std::vector<X3DAbstractNode*> toDelete_;

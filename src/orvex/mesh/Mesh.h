@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -41,7 +42,13 @@ class Vertex : public X3DNode {
         for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
     }
     ~Vertex() override = default;
-    Vertex& operator=(Vertex const&) = default;
+    /// Takes the other's records; keeps its own run mark.
+    Vertex& operator=(Vertex const& other) {
+        X3DNode::operator=(other);
+        store_ = other.store_;
+        vertices_ = other.vertices_;
+        return *this;
+    }
     /// A new node holding the same vertex records.
     X3DAbstractNode* clone() const override { return new Vertex(*this); }
 
@@ -64,12 +71,20 @@ class Vertex : public X3DNode {
         std::vector<VertexRecord*>().swap(vertices_);
     }
 
+    /// The run of the connected-component computer that last split or made this node
+    /// (0: none). A run tells the nodes it handled by it, without a set of a million of
+    /// them for a triangle soup; copies start without one.
+    std::uint64_t getSplitRun() const { return splitRun_; }
+    void setSplitRun(std::uint64_t run) { splitRun_ = run; }
+
   protected:
-    Vertex(Vertex const&) = default;
+    Vertex(Vertex const& other)
+        : X3DNode(other), store_(other.store_), vertices_(other.vertices_) {}
 
   private:
     std::shared_ptr<Store> store_;
     std::vector<VertexRecord*> vertices_;
+    std::uint64_t splitRun_ = 0;
 };
 
 /// A polygon mesh over the vertices of its one child, a Vertex node of the same
