@@ -238,7 +238,8 @@ class Splitter {
         if (newId_.empty()) newId_.assign(vertex_->getVertices().size(), -1);
         auto* w = new LibraryVertex();
         state_->addNode(w);  // its meshes may be reached later in this walk: split once
-        std::vector<LibraryMesh*> made(meshes_.size(), nullptr);
+        made_.assign(meshes_.size(), nullptr);
+        std::vector<LibraryMesh*>& made = made_;
         for (std::size_t m : componentMeshes_) {
             auto* mesh = new LibraryMesh();
             mesh->addChild(w);
@@ -303,20 +304,32 @@ class Splitter {
     /// New shapes in mesh order, under every parent of each old shape; `made` holds the
     /// new mesh of each old one, or null.
     void placeShapes(LibraryMesh* const* made) {
+        if (placements_.empty()) findPlacements();
         for (std::size_t m = 0; m < meshes_.size(); ++m) {
             if (!made[m]) continue;
-            for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
-                auto* shape = dynamic_cast<Shape*>(parent);
-                if (!shape || shape->getParentNumber() == 0) continue;
-                X3DAbstractNode* copy = shape->clone();
+            for (Placement const& p : placements_[m]) {
+                X3DAbstractNode* copy = p.shape->clone();
                 copy->setChild(made[m]);
-                for (X3DAbstractNode* holder : shape->getParentList()) holder->addChild(copy);
+                for (X3DAbstractNode* holder : p.holders) holder->addChild(copy);
                 if (copy->getParentNumber() == 0)
                     state_->addToDeleteNode(copy);
                 else
-                    state_->addPiece(shape, static_cast<Shape*>(copy));
+                    state_->addPiece(p.shape, static_cast<Shape*>(copy));
             }
             if (made[m]->getParentNumber() == 0) state_->addToDeleteNode(made[m]);
+        }
+    }
+    /// The shapes over each old mesh and their parents, found once per split rather than
+    /// per piece: neither list changes until the old shapes are detached (a copy of a
+    /// shape is a parent of the old mesh only until it takes its new one).
+    void findPlacements() {
+        placements_.resize(meshes_.size());
+        for (std::size_t m = 0; m < meshes_.size(); ++m) {
+            for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
+                auto* shape = dynamic_cast<Shape*>(parent);
+                if (shape && shape->getParentNumber() != 0)
+                    placements_[m].push_back(Placement{shape, shape->getParentList()});
+            }
         }
     }
 
@@ -506,9 +519,15 @@ class Splitter {
     Progress* progress_ = nullptr;
     int reported_ = 0;  // faces reported to the progress so far
     std::vector<LibraryMesh*> meshes_;
-    std::vector<std::size_t> offsets_;  // first slot of each mesh, then the end
-    std::vector<std::uint32_t> root_;   // per slot: the slot it joined, while partitioning
+    struct Placement {
+        Shape* shape;
+        MFAbstractNode holders;
+    };
+    std::vector<std::vector<Placement>> placements_;  // per mesh, once a piece is placed
+    std::vector<std::size_t> offsets_;                // first slot of each mesh, then the end
+    std::vector<std::uint32_t> root_;  // per slot: the slot it joined, while partitioning
     std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
+    std::vector<LibraryMesh*> made_;            // the copied component's new meshes
     std::vector<std::size_t> componentMeshes_;  // meshes of the component, first reached first
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped
     std::vector<std::size_t> touched_;
