@@ -345,9 +345,11 @@ class Mesh : public X3DMeshNode {
 
 /// The attribute lists of the library's meshes.
 using LibraryMeshData = tlist<MeshNormalData, tlist<MeshColorData, tlist<MeshTexCoordData, nil>>>;
+// The point last: its 12 bytes end the records' words unaligned, and a vertex record's id
+// takes the 4 bytes after them (152 bytes a vertex, not 160).
 using LibraryVertexData =
-    tlist<VertexPointData,
-          tlist<VertexNormalData, tlist<VertexColorData, tlist<VertexTexCoordData, nil>>>>;
+    tlist<VertexNormalData,
+          tlist<VertexColorData, tlist<VertexTexCoordData, tlist<VertexPointData, nil>>>>;
 using LibraryEdgeData = nil;
 using LibraryFaceData = tlist<FaceNormalData, tlist<FaceColorData, nil>>;
 
