@@ -44,9 +44,11 @@ class Vertex : public X3DNode {
     ~Vertex() override = default;
     /// Takes the other's records; keeps its own run mark.
     Vertex& operator=(Vertex const& other) {
-        X3DNode::operator=(other);
-        store_ = other.store_;
-        vertices_ = other.vertices_;
+        if (this != &other) {
+            X3DNode::operator=(other);
+            store_ = other.store_;
+            vertices_ = other.vertices_;
+        }
         return *this;
     }
     /// A new node holding the same vertex records.
