@@ -8,6 +8,7 @@
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/ProcessorSupport.h"
+#include "orvex/x3d/Navigation.h"
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
@@ -37,6 +38,18 @@ SFString elementName(X3DNode const* node) {
 
 void appendAttributes(SFString& line, MFAttribute const& attributes) {
     for (X3DAttribute const& a : attributes) detail::writeItem(line, a.name.c_str(), a.value);
+}
+
+bool namesContainerField(MFAttribute const& attributes) {
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [](X3DAttribute const& a) { return a.name == "containerField"; });
+}
+
+// Only its field tells a Collision's proxy from its children: without it a reload would
+// draw the proxy as one more child.
+bool isProxyOf(std::vector<X3DNode*> const& path, X3DNode const* node) {
+    auto const* collision = path.empty() ? nullptr : dynamic_cast<Collision const*>(path.back());
+    return collision && collision->isProxyOnly(node);
 }
 
 // Character content: in a CDATA section when it holds markup characters (scripts do),
@@ -228,6 +241,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     SFString& line = s->getCurrentLine();
     line += '<';
     line += elementName(node);
+    bool named = false;  // whether a containerField was written
     if (s->findNode(node)) {
         s->pushHasUSE(true);
         appendReference(line, "USE", node->getName());
@@ -235,14 +249,19 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
             X3DNode* parent = s->path().back();
             SFString const* field = parent->getKeptLinkField(node, s->countReference(parent, node));
             if (field && !field->empty()) detail::writeItem(line, "containerField", *field);
+            named = field && !field->empty();
         }
     } else {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
         node->write(line);
-        if (s->getLossless()) appendAttributes(line, node->getKeptAttributes());
+        if (s->getLossless()) {
+            appendAttributes(line, node->getKeptAttributes());
+            named = namesContainerField(node->getKeptAttributes());
+        }
         s->addNode(node);
     }
+    if (!named && isProxyOf(s->path(), node)) detail::writeItem(line, "containerField", "proxy");
     s->pushChildCount();
     s->path().push_back(node);
     s->addTab();
