@@ -2,6 +2,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/image/JPGImageType.h"
 #include "orvex/image/PNGImageType.h"
 
@@ -28,7 +29,7 @@ bool Image::load(char const* path, unsigned int maxSide, std::size_t maxPixels) 
     delete image_;
     image_ = decoder;
     image_->setTextureLimits(maxSide, maxPixels);
-    if (image_->load(path)) return true;
+    if (image_->load(detail::WorkingDirectory::resolve(path).c_str())) return true;
     // A failed decoder holds nothing worth keeping.
     delete image_;
     image_ = nullptr;
