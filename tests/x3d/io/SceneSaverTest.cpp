@@ -116,7 +116,8 @@ TEST(SceneSaver, ACollisionProxyIsWrittenWithItsField) {
     Scene* scene = OrvexTest::loadString(
         OrvexTest::scene("<Collision><Shape DEF='C'/><Shape DEF='P' containerField='proxy'/>"
                          "</Collision><Collision><Shape USE='P' containerField='proxy'/>"
-                         "</Collision>"));
+                         "</Collision><Collision><Shape USE='C'/><Shape USE='C' "
+                         "containerField='proxy'/></Collision>"));
     ASSERT_NE(scene, nullptr);
     for (bool lossless : {false, true}) {
         SceneSaver saver;
@@ -131,18 +132,26 @@ TEST(SceneSaver, ACollisionProxyIsWrittenWithItsField) {
                                              "    <Collision>\n"
                                              "      <Shape USE=\"P\" containerField=\"proxy\"/>\n"
                                              "    </Collision>\n"
+                                             "    <Collision>\n"
+                                             "      <Shape USE=\"C\"/>\n"
+                                             "      <Shape USE=\"C\" containerField=\"proxy\"/>\n"
+                                             "    </Collision>\n"
                                              "  </Scene>\n"
                                              "</X3D>\n")
             << lossless;
         Scene* back = reload("proxy.x3d");
         ASSERT_NE(back, nullptr);
-        for (X3DNode* node : back->getChildren()) {
-            auto* collision = dynamic_cast<Collision*>(node);
-            ASSERT_NE(collision, nullptr);
-            EXPECT_EQ(collision->getProxy(), OrvexTest::named(back, "P"));
-        }
-        EXPECT_EQ(dynamic_cast<Collision*>(back->getChildren()[0])->getChildren().size(), 1u);
-        EXPECT_TRUE(dynamic_cast<Collision*>(back->getChildren()[1])->getChildren().empty());
+        std::vector<Collision*> c;
+        for (X3DNode* node : back->getChildren()) c.push_back(dynamic_cast<Collision*>(node));
+        ASSERT_EQ(c.size(), 3u);
+        ASSERT_TRUE(c[0] && c[1] && c[2]);
+        EXPECT_EQ(c[0]->getProxy(), OrvexTest::named(back, "P"));
+        EXPECT_EQ(c[0]->getChildren().size(), 1u);
+        EXPECT_EQ(c[1]->getProxy(), OrvexTest::named(back, "P"));
+        EXPECT_TRUE(c[1]->getChildren().empty());
+        // A node both child and proxy stays both.
+        EXPECT_EQ(c[2]->getProxy(), OrvexTest::named(back, "C"));
+        EXPECT_EQ(c[2]->getChildren(), MFNode{c[2]->getProxy()});
         OrvexTest::release(back);
     }
     OrvexTest::release(scene);

@@ -46,13 +46,6 @@ bool namesContainerField(MFAttribute const& attributes) {
                        [](X3DAttribute const& a) { return a.name == "containerField"; });
 }
 
-// Only its field tells a Collision's proxy from its children: without it a reload would
-// draw the proxy as one more child.
-bool isProxyOf(std::vector<X3DNode*> const& path, X3DNode const* node) {
-    auto const* collision = path.empty() ? nullptr : dynamic_cast<Collision const*>(path.back());
-    return collision && collision->isProxyOnly(node);
-}
-
 // Character content: in a CDATA section when it holds markup characters (scripts do),
 // otherwise escaped.
 SFString textContent(SFString const& text) {
@@ -229,6 +222,20 @@ void SceneSaverSetCoreVisitor::enterX3DNode(X3DNode* node) {
     s->addNode(node);
 }
 
+namespace {
+
+// Only its field tells a Collision's proxy from its children: without it a reload would
+// draw the proxy as one more child. The proxy is the last entry the walk meets under the
+// collision, after the children (which may hold the same node).
+bool isProxyEntry(SceneSaverStateVariables* s, X3DNode const* node) {
+    if (s->path().empty()) return false;
+    auto* collision = dynamic_cast<Collision*>(s->path().back());
+    if (!collision || collision->getProxy() != node) return false;
+    return s->childCount() == collision->getChildList().size();
+}
+
+}  // namespace
+
 SceneSaverWriteCoreVisitor::SceneSaverWriteCoreVisitor() {
     defineEnterFunction(&enterX3DNode);
     defineWalkOnFunction(&walkOnX3DNode);
@@ -262,7 +269,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
         }
         s->addNode(node);
     }
-    if (!named && isProxyOf(s->path(), node)) detail::writeItem(line, "containerField", "proxy");
+    if (!named && isProxyEntry(s, node)) detail::writeItem(line, "containerField", "proxy");
     s->pushChildCount();
     s->path().push_back(node);
     s->addTab();
@@ -271,11 +278,11 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
 bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode* node, X3DAbstractNode* child) {
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->getHasUSE()) return false;
-    if (!s->getLossless()) return !isOpaque(static_cast<X3DNode*>(child));
+    // Counted in every mode: the proxy of a Collision is told by its place.
     std::size_t& count = s->childCount();
-    writeTexts(s, node, count, count + 1);
+    if (s->getLossless()) writeTexts(s, node, count, count + 1);
     ++count;
-    return true;
+    return s->getLossless() || !isOpaque(static_cast<X3DNode*>(child));
 }
 
 void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
