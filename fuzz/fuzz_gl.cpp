@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "FuzzSupport.h"
 #include "orvex/offscreen/HeadlessContext.h"
@@ -47,6 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     options.pickX = h % side;
     options.pickY = (h >> 8) % side;
     options.oneWarningPerType = (h >> 16) & 1;
-    OrvexTest::glRoad(OrvexFuzz::writeInput(data, size), options);
-    return 0;
+    std::string const problem =
+        OrvexTest::glRoad(OrvexFuzz::writeInput(data, size), options).problem;
+    if (problem.empty()) return 0;
+    std::fprintf(stderr, "gl: %s\n", problem.c_str());
+    std::abort();
 }

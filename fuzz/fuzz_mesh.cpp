@@ -13,7 +13,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     std::string const problem =
-        OrvexTest::meshRoad(OrvexFuzz::writeInput(data, size), OrvexFuzz::workDir() + "/saved.x3d");
+        OrvexTest::meshRoad(OrvexFuzz::writeInput(data, size), OrvexFuzz::workDir() + "/saved.x3d")
+            .problem;
     if (problem.empty()) return 0;
     std::fprintf(stderr, "mesh: %s\n", problem.c_str());
     std::abort();

@@ -33,23 +33,31 @@ std::string nameOf(testing::TestParamInfo<std::string> const& info) {
     return name;
 }
 
-class HostileRoads : public testing::TestWithParam<std::string> {};
+class HostileRoads : public testing::TestWithParam<std::string> {
+  protected:
+    bool lenient() const { return GetParam().find("/lenient/") != std::string::npos; }
+};
 
 TEST_P(HostileRoads, DrawSelectUpdateRelease) {
     ASSERT_NE(OrvexTest::glContext(), nullptr);
     OrvexTest::GLRoadOptions options;
     for (bool once : {false, true}) {
         options.oneWarningPerType = once;
-        bool const loaded = OrvexTest::glRoad(GetParam(), options);
+        OrvexTest::RoadResult const r = OrvexTest::glRoad(GetParam(), options);
+        EXPECT_EQ(r.problem, "");
         // A lenient file gives a scene: the whole road is taken.
-        if (GetParam().find("/lenient/") != std::string::npos) {
-            EXPECT_TRUE(loaded);
+        if (lenient()) {
+            EXPECT_TRUE(r.loaded);
         }
     }
 }
 
 TEST_P(HostileRoads, SplitSaveSplitAgain) {
-    EXPECT_EQ(OrvexTest::meshRoad(GetParam(), "saved.x3d"), "");
+    OrvexTest::RoadResult const r = OrvexTest::meshRoad(GetParam(), "saved.x3d");
+    EXPECT_EQ(r.problem, "");
+    if (lenient()) {
+        EXPECT_TRUE(r.loaded);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, HostileRoads, testing::ValuesIn(fixtures()), nameOf);

@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <iostream>
 #include <streambuf>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "orvex/core/BBox.h"
@@ -50,6 +52,22 @@ void select(GL::Scene* gl, Offscreen::Camera const& camera, int side, double x, 
     for (GL::X3DNode* n : renderer.getPath()) (void)n->getTypeName();
 }
 
+/// The distinct nodes of a graph and the links between them.
+std::pair<std::size_t, std::size_t> nodesAndLinks(X3DAbstractNode* root) {
+    std::vector<X3DAbstractNode*> todo{root};
+    std::unordered_set<X3DAbstractNode*> seen{root};
+    std::size_t links = 0;
+    while (!todo.empty()) {
+        X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        for (X3DAbstractNode* c : n->getChildList()) {
+            ++links;
+            if (c && seen.insert(c).second) todo.push_back(c);
+        }
+    }
+    return {seen.size(), links};
+}
+
 std::size_t facesOf(std::vector<X3D::ShapeComponents> const& shapes) {
     std::size_t faces = 0;
     for (X3D::ShapeComponents const& s : shapes)
@@ -59,10 +77,12 @@ std::size_t facesOf(std::vector<X3D::ShapeComponents> const& shapes) {
 
 }  // namespace
 
-bool glRoad(std::string const& file, GLRoadOptions const& options) {
+RoadResult glRoad(std::string const& file, GLRoadOptions const& options) {
+    RoadResult result;
     X3D::FastLoader loader;
     X3D::Scene* scene = loader.load(file.c_str(), false);
-    if (!scene) return false;
+    if (!scene) return result;
+    result.loaded = true;
     X3D::BBoxUpdater().update(scene, true);
     X3D::GLBuilder builder;
     builder.setOneWarningPerType(options.oneWarningPerType);
@@ -76,20 +96,28 @@ bool glRoad(std::string const& file, GLRoadOptions const& options) {
         draw(gl, camera, side);
         select(gl, camera, side, side / 2, side / 2);
         select(gl, camera, side, options.pickX, options.pickY);
+        auto const before = nodesAndLinks(gl);
         GL::Updater().update(gl);
+        auto const after = nodesAndLinks(gl);
+        if (after != before)
+            result.problem = "the update turned " + std::to_string(before.first) + " nodes, " +
+                             std::to_string(before.second) + " links into " +
+                             std::to_string(after.first) + ", " + std::to_string(after.second);
         draw(gl, camera, side);
     }
     MemReleaser releaser;
     releaser.release(scene);
     if (gl) releaser.release(gl);
-    return true;
+    return result;
 }
 
-std::string meshRoad(std::string const& file, std::string const& saved) {
+RoadResult meshRoad(std::string const& file, std::string const& saved) {
+    RoadResult result;
     X3D::FastLoader loader;
     loader.setLossless(true);
     X3D::Scene* scene = loader.load(file.c_str(), false);
-    if (!scene) return std::string();
+    if (!scene) return result;
+    result.loaded = true;
     std::size_t faces = 0;
     {
         X3D::ComponentSplitter splitter;
@@ -102,14 +130,21 @@ std::string meshRoad(std::string const& file, std::string const& saved) {
     saver.setLossless(true);
     bool const written = saver.saveAs(scene, saved);
     MemReleaser().release(scene);
-    if (!written) return "the split scene cannot be saved";
+    if (!written) {
+        result.problem = "the split scene cannot be saved";
+        return result;
+    }
     X3D::Scene* again = loader.load(saved.c_str(), false);
-    if (!again) return "the split scene, saved, does not load";
+    if (!again) {
+        result.problem = "the split scene, saved, does not load";
+        return result;
+    }
     std::size_t const facesAgain = facesOf(X3D::splitComponents(again, false));
     MemReleaser().release(again);
     if (facesAgain != faces)
-        return std::to_string(faces) + " faces split, " + std::to_string(facesAgain) + " read back";
-    return std::string();
+        result.problem =
+            std::to_string(faces) + " faces split, " + std::to_string(facesAgain) + " read back";
+    return result;
 }
 
 }  // namespace OrvexTest
