@@ -13,6 +13,7 @@
 
 #include "gl/GLTestSupport.h"
 #include "support/SceneRoads.h"
+#include "support/SharedInstances.h"
 #include "support/TestSupport.h"
 
 namespace {
