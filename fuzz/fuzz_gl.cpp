@@ -2,7 +2,9 @@
 // select at the centre and at a pixel taken from the input, update the GL graph from the
 // X3D graph, draw again and release, in one small headless context made once per
 // process. The whole input stays the scene file, so that every seed is a real scene: the
-// pixel and the builder's warning mode come from a hash of the bytes.
+// pixel and the builder's warning mode come from a hash of the bytes. Two small pictures
+// lie beside the input for its textures.
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -10,11 +12,31 @@
 
 #include "FuzzSupport.h"
 #include "orvex/offscreen/HeadlessContext.h"
+#include "orvex/offscreen/Picture.h"
 #include "support/SceneRoads.h"
 
 namespace {
 
 constexpr int side = 64;
+
+/// The pictures a scene's textures find beside it (the dictionary names them): a PNG of
+/// power-of-two sides and a JPEG that must be enlarged to them.
+void writeTextures() {
+    Orvex::Offscreen::Picture picture;
+    std::string error;
+    for (int s : {4, 5}) {
+        picture.width = s;
+        picture.height = s - 2;
+        picture.rgb.assign(static_cast<std::size_t>(3 * picture.width * picture.height), 0);
+        for (std::size_t i = 0; i < picture.rgb.size(); ++i)
+            picture.rgb[i] = static_cast<unsigned char>(i * 37);
+        std::string const file = OrvexFuzz::workDir() + (s == 4 ? "/texture.png" : "/texture.jpg");
+        if (!Orvex::Offscreen::writePicture(file, picture, error)) {
+            std::fprintf(stderr, "fuzz_gl: %s\n", error.c_str());
+            std::abort();
+        }
+    }
+}
 
 /// Made on the first input; never destroyed: every GL object of a run is released within
 /// the run.
@@ -27,6 +49,7 @@ Orvex::Offscreen::HeadlessContext* makeContext() {
         std::fprintf(stderr, "fuzz_gl: no OpenGL context: %s\n", context->error().c_str());
         std::abort();
     }
+    writeTextures();
     return context;
 }
 
