@@ -38,7 +38,15 @@ void draw(GL::Scene* gl, Offscreen::Camera const& camera, int side) {
     GL::Renderer().render(gl);
 }
 
-void select(GL::Scene* gl, Offscreen::Camera const& camera, int side, double x, double y) {
+bool holds(X3DAbstractNode* parent, X3DAbstractNode* child) {
+    for (X3DAbstractNode* c : parent->getChildList())
+        if (c == child) return true;
+    return false;
+}
+
+/// A selection pass; what is wrong with its answer (empty when nothing is): the chosen
+/// shape lies below its path, each group of the path below the one before.
+std::string select(GL::Scene* gl, Offscreen::Camera const& camera, int side, double x, double y) {
     Offscreen::loadPickProjection(camera, x, y, 3, side, side);
     Offscreen::loadView(camera);
     NullBuffer none;
@@ -46,10 +54,19 @@ void select(GL::Scene* gl, Offscreen::Camera const& camera, int side, double x, 
     GL::Renderer renderer;
     renderer.select(gl, x, y);
     std::cout.rdbuf(saved);
-    // The chosen shape and its path are nodes of the graph just drawn: touching them
-    // lets the sanitizers see a stale pointer.
-    if (GL::X3DShapeNode* shape = renderer.getShape()) (void)shape->getTypeName();
-    for (GL::X3DNode* n : renderer.getPath()) (void)n->getTypeName();
+    GL::X3DShapeNode* shape = renderer.getShape();
+    std::vector<GL::X3DNode*> const path = renderer.getPath();
+    if (!shape) return path.empty() ? std::string() : "a path without a shape";
+    X3DAbstractNode* above = gl;
+    for (GL::X3DNode* n : path) {
+        if (above != gl && !holds(above, n))
+            return std::string("the path's ") + n->getTypeName() + " is not below its " +
+                   above->getTypeName();
+        above = n;
+    }
+    if (!path.empty() && !holds(above, shape))
+        return std::string("the chosen shape is not below its path's ") + above->getTypeName();
+    return std::string();
 }
 
 /// The distinct nodes of a graph and the links between them.
@@ -94,12 +111,13 @@ RoadResult glRoad(std::string const& file, GLRoadOptions const& options) {
         Offscreen::Camera const camera = Offscreen::frameBox({lo.x, lo.y, lo.z}, {hi.x, hi.y, hi.z},
                                                              Offscreen::ViewAngles(), side, side);
         draw(gl, camera, side);
-        select(gl, camera, side, side / 2, side / 2);
-        select(gl, camera, side, options.pickX, options.pickY);
+        result.problem = select(gl, camera, side, side / 2, side / 2);
+        if (result.problem.empty())
+            result.problem = select(gl, camera, side, options.pickX, options.pickY);
         auto const before = nodesAndLinks(gl);
         GL::Updater().update(gl);
         auto const after = nodesAndLinks(gl);
-        if (after != before)
+        if (after != before && result.problem.empty())
             result.problem = "the update turned " + std::to_string(before.first) + " nodes, " +
                              std::to_string(before.second) + " links into " +
                              std::to_string(after.first) + ", " + std::to_string(after.second);

@@ -26,8 +26,8 @@ struct RoadResult {
 /// selects at the centre and at the given pixel, updates the GL graph from the X3D graph,
 /// draws again and releases both graphs. Needs an OpenGL context current on the calling
 /// thread, at least side x side; what the renderer prints of a selection is dropped. A
-/// problem: the update changed the GL graph's nodes or links (it must create and remove
-/// none).
+/// problem: a selection chose a shape that is not below the path it gave, or the update
+/// changed the GL graph's nodes or links (it must create and remove none).
 RoadResult glRoad(std::string const& file, GLRoadOptions const& options);
 
 /// Loads `file` losslessly with the fast reader, splits its face sets into connected
