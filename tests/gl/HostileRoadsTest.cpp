@@ -36,7 +36,11 @@ std::string nameOf(testing::TestParamInfo<std::string> const& info) {
 
 class HostileRoads : public testing::TestWithParam<std::string> {
   protected:
-    bool lenient() const { return GetParam().find("/lenient/") != std::string::npos; }
+    // Lenient scenes load; the other files there (a DTD a scene reads) are not scenes.
+    bool lenient() const {
+        return GetParam().find("/lenient/") != std::string::npos &&
+               std::filesystem::path(GetParam()).extension() == ".x3d";
+    }
 };
 
 TEST_P(HostileRoads, DrawSelectUpdateRelease) {
