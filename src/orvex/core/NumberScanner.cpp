@@ -72,8 +72,9 @@ inline int digitValue(Char c) {
 
 constexpr unsigned char kNumberEnd = kSeparator | kDot | kExponent;
 
-// Set while an ExactNumberReading lives.
-bool exactReading = false;
+// Set while an ExactNumberReading lives on this thread. Read for every number: the
+// initial-exec model makes that one plain load.
+thread_local bool exactReading __attribute__((tls_model("initial-exec"))) = false;
 
 /// Steps over separators; true when that reaches the end.
 template <class Char>

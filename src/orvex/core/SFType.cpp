@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <string_view>
 #include <unordered_map>
 
@@ -21,6 +22,17 @@ SFTypeMap SFType::_typeList;
 std::vector<X3DActor*> SFType::_actorList;
 
 namespace {
+
+// One lock for the scene-graph, component and type registries, the declaration cache and
+// the actor list: nodes are made and destroyed on any thread. Recursive, because actors
+// told about a type and probe nodes made during a function definition come back to the
+// registry. Never destroyed, so that nodes of static objects can still release their types.
+std::recursive_mutex& registryMutex() {
+    static auto* mutex = new std::recursive_mutex();
+    return *mutex;
+}
+
+using RegistryGuard = std::lock_guard<std::recursive_mutex>;
 
 // Living types by id, so that visitors re-resolving their tables need no walk of the
 // whole registry per entry. Several types share an id only when they were made during
@@ -76,13 +88,17 @@ SFSceneGraph::SFSceneGraph(SFString const& name) : name_(name), referenceCount_(
 SFSceneGraph::~SFSceneGraph() = default;
 
 SFSceneGraph* SFSceneGraph::getSceneGraph(SFString const& name) {
+    RegistryGuard hold(registryMutex());
     auto it = _sceneGraphList.find(name);
     return it == _sceneGraphList.end() ? nullptr : it->second;
 }
 
 SFString SFSceneGraph::getName() const { return name_; }
 
-SFComponentMap SFSceneGraph::getComponentList() const { return componentList_; }
+SFComponentMap SFSceneGraph::getComponentList() const {
+    RegistryGuard hold(registryMutex());
+    return componentList_;
+}
 
 void SFSceneGraph::addComponent(SFComponent* component) {
     if (component) componentList_[component->getName()] = component;
@@ -124,12 +140,14 @@ SFComponent::~SFComponent() {
 
 SFComponent* SFComponent::getComponent(SFString const& sceneGraphName,
                                        SFString const& componentName) {
+    RegistryGuard hold(registryMutex());
     auto it = _componentList.find(encodeKey(sceneGraphName, componentName));
     return it == _componentList.end() ? nullptr : it->second;
 }
 
 SFComponent* SFComponent::findOrCreate(SFString const& componentName,
                                        SFString const& sceneGraphName) {
+    RegistryGuard hold(registryMutex());
     SFComponent* component = getComponent(sceneGraphName, componentName);
     return component ? component : new SFComponent(componentName, sceneGraphName);
 }
@@ -138,7 +156,10 @@ SFString SFComponent::getName() const { return name_; }
 
 SFString SFComponent::getSceneGraphName() const { return sceneGraph_->getName(); }
 
-SFTypeMap SFComponent::getTypeList() const { return typeList_; }
+SFTypeMap SFComponent::getTypeList() const {
+    RegistryGuard hold(registryMutex());
+    return typeList_;
+}
 
 SFString SFComponent::encodeKey(SFString const& sceneGraphName, SFString const& componentName) {
     SFString key;
@@ -158,10 +179,14 @@ void SFComponent::removeType(SFType* type) {
     if (it != typeList_.end() && it->second == type) typeList_.erase(it);
 }
 
-void SFComponent::addOneReference() { ++referenceCount_; }
+void SFComponent::addOneReference() {
+    RegistryGuard hold(registryMutex());
+    ++referenceCount_;
+}
 
 void SFComponent::removeOneReference(SFComponent* component) {
     if (!component) return;
+    RegistryGuard hold(registryMutex());
     if (--component->referenceCount_ > 0) return;
     auto it = _componentList.find(component->encodedName_);
     if (it != _componentList.end() && it->second == component) _componentList.erase(it);
@@ -193,7 +218,10 @@ SFString SFType::getComponentName() const { return component_->getName(); }
 
 SFString SFType::getSceneGraphName() const { return component_->getSceneGraphName(); }
 
-SFTypeMap SFType::getChildren() const { return children_; }
+SFTypeMap SFType::getChildren() const {
+    RegistryGuard hold(registryMutex());
+    return children_;
+}
 
 SFSceneGraph* SFType::getSceneGraph() const { return component_->getSceneGraph(); }
 
@@ -207,11 +235,13 @@ SFString SFType::encodeKey(SFString const& sceneGraphName, SFString const& compo
 
 SFType* SFType::getTypeOfName(SFString const& sceneGraphName, SFString const& componentName,
                               SFString const& typeName) {
+    RegistryGuard hold(registryMutex());
     auto it = _typeList.find(encodeKey(sceneGraphName, componentName, typeName));
     return it == _typeList.end() ? nullptr : it->second;
 }
 
 SFType* SFType::getTypeOfId(int id) {
+    RegistryGuard hold(registryMutex());
     auto range = typesById.equal_range(id);
     SFType* first = nullptr;
     for (auto it = range.first; it != range.second; ++it) {
@@ -223,6 +253,7 @@ SFType* SFType::getTypeOfId(int id) {
 
 void SFType::defineTypeName(SFType** type, SFString const& name, SFString const& componentName,
                             SFString const& sceneGraphName) {
+    RegistryGuard hold(registryMutex());
     SFType* current = *type;
     SFString const& component =
         componentName.empty() && current ? current->component_->name_ : componentName;
@@ -251,6 +282,9 @@ void SFType::defineTypeName(SFType** type, SFString const& name, SFString const&
 
 void SFType::defineTypeName(SFType** type, char const* name, char const* componentName,
                             char const* sceneGraphName) {
+    // One lock for the whole declaration: the cached type must not die between the
+    // look-up and the new reference.
+    RegistryGuard hold(registryMutex());
     SFType* current = *type;
     CachedDeclaration& cached = declarationCache[declarationSlot(current, name)];
     if (cached.type && cached.parent == current && cached.name == name &&
@@ -290,19 +324,28 @@ void SFType::setParent(SFType* parent) {
     if (parent_) parent_->children_[encodedName_] = this;
 }
 
-void SFType::addOneReference() { ++referenceCount_; }
+void SFType::addOneReference() {
+    RegistryGuard hold(registryMutex());
+    ++referenceCount_;
+}
 
 void SFType::addOneReferenceRecursive() {
+    RegistryGuard hold(registryMutex());
     for (SFType* t = this; t; t = t->parent_) ++t->referenceCount_;
 }
 
 void SFType::removeOneReference(SFType* type) {
     if (!type) return;
+    RegistryGuard hold(registryMutex());
+    releaseChain(type);
+}
+
+void SFType::releaseChain(SFType* type) {
     --type->referenceCount_;
     if (type->parent_) {
         if (type->referenceCount_ == 0) type->parent_->children_.erase(type->encodedName_);
         // The node held one reference on every ancestor too.
-        removeOneReference(type->parent_);
+        releaseChain(type->parent_);
     }
     if (type->referenceCount_ > 0) return;
 
@@ -329,21 +372,36 @@ void SFType::removeOneReference(SFType* type) {
 
 void SFType::addActor(X3DActor* actor) {
     if (!actor) return;
+    RegistryGuard hold(registryMutex());
     _actorList.push_back(actor);
     for (auto const& entry : _typeList) actor->addType(entry.second);
 }
 
 void SFType::removeActor(X3DActor* actor) {
+    RegistryGuard hold(registryMutex());
     _actorList.erase(std::remove(_actorList.begin(), _actorList.end(), actor), _actorList.end());
 }
 
-void SFType::beginFunctionDefinition() { _functionDefinition = true; }
+void SFType::lockRegistry() { registryMutex().lock(); }
 
-void SFType::endFunctionDefinition() { _functionDefinition = false; }
+void SFType::unlockRegistry() { registryMutex().unlock(); }
+
+// The registry stays locked for the whole definition: a type made for a probe has no id of
+// its own and must not be found by nodes made on other threads meanwhile.
+void SFType::beginFunctionDefinition() {
+    registryMutex().lock();
+    _functionDefinition = true;
+}
+
+void SFType::endFunctionDefinition() {
+    _functionDefinition = false;
+    registryMutex().unlock();
+}
 
 void SFType::recomputeIds() {}
 
 void SFType::printInheritanceTree() {
+    RegistryGuard hold(registryMutex());
     std::cout << "Inheritance tree:" << std::endl;
     for (auto const& entry : _typeList) {
         if (!entry.second->parent_) entry.second->printInheritanceTree(SFString());

@@ -159,12 +159,19 @@ class SFType {
     void addOneReferenceRecursive();
     /// Releases one reference on `type` and on each of its ancestors.
     static void removeOneReference(SFType* type);
+    /// The same with the registry locked by the caller.
+    static void releaseChain(SFType* type);
     /// The living type declared with these names below `parent`, found without building
     /// its key; null if there is none.
     static SFType* findDeclared(SFType const* parent, SFString const& name,
                                 SFString const& componentName, SFString const& sceneGraphName);
     static void addActor(X3DActor* actor);
     static void removeActor(X3DActor* actor);
+    /// Lock and unlock the registries for an actor that changes what its `addType` reads
+    /// (types created on other threads are announced from there).
+    static void lockRegistry();
+    static void unlockRegistry();
+    /// Hold the registry lock from begin to end.
     static void beginFunctionDefinition();
     static void endFunctionDefinition();
     void printInheritanceTree(SFString indent) const;

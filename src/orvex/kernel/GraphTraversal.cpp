@@ -1,17 +1,29 @@
 #include "orvex/kernel/GraphTraversal.h"
 
-#include <algorithm>
-
+#include "orvex/core/detail/ThreadList.h"
 #include "orvex/kernel/Visitor.h"
 #include "orvex/kernel/Walker.h"
 
 namespace Orvex {
 
-std::vector<StateVariables*> GraphTraversal::_stateVariablesList;
+namespace {
+// Looked up for every node a processor visits: the initial-exec model makes that one load.
+thread_local detail::ThreadList<StateVariables> stateVariablesList
+    __attribute__((tls_model("initial-exec"))) = nullptr;
+}  // namespace
 
-StateVariables::~StateVariables() {
-    auto& list = GraphTraversal::_stateVariablesList;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+StateVariables::~StateVariables() { detail::withdraw(stateVariablesList, this); }
+
+StateVariables* GraphTraversal::findStateVariables(std::type_info const& type) {
+    return detail::findOfClass(stateVariablesList, type);
+}
+
+void GraphTraversal::registerStateVariables(StateVariables* stateVariables) {
+    detail::append(stateVariablesList, stateVariables);
+}
+
+StateVariables* GraphTraversal::withdrawStateVariables(std::type_info const& type) {
+    return detail::withdrawOfClass(stateVariablesList, type);
 }
 
 GraphTraversal::GraphTraversal(GraphTraversal const& other)
