@@ -150,6 +150,12 @@ struct Case {
     int threads;
 };
 
+std::string nameOf(Case const& c) {
+    return (c.reader == Reader::fast ? "Fast" : "Xerces") + std::to_string(c.threads);
+}
+
+void PrintTo(Case const& c, std::ostream* os) { *os << nameOf(c); }
+
 class ThreadsOnOneFile : public testing::TestWithParam<Case> {};
 
 // The reported crash: threads with their own loader loading one file over and over raced
@@ -175,13 +181,11 @@ TEST_P(ThreadsOnOneFile, LoadAndReleaseThirtyTimes) {
     OrvexTest::release(expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(Readers, ThreadsOnOneFile,
+INSTANTIATE_TEST_SUITE_P(Threads, ThreadsOnOneFile,
                          testing::Values(Case{Reader::fast, 2}, Case{Reader::fast, 4},
                                          Case{Reader::xerces, 4}),
                          [](testing::TestParamInfo<Case> const& param) {
-                             return std::string(param.param.reader == Reader::fast ? "Fast"
-                                                                                   : "Xerces") +
-                                    std::to_string(param.param.threads);
+                             return nameOf(param.param);
                          });
 
 TEST(Threads, WholeRoadOnEightThreadsGivesWhatOneGives) {
