@@ -104,6 +104,10 @@ class SFComponent {
 /// lives exactly as long as a node of it or of a derived type lives; ids only grow, so
 /// a type created again after its last node died gets a new, larger id and is
 /// announced to the actors again. Descriptors are owned by the registry.
+///
+/// The three registries are shared by every thread and locked: nodes may be made and
+/// destroyed on any thread. A descriptor found by name or id stays valid only while a node
+/// of it (or an object bound to it) lives.
 class SFType {
   public:
     SFType(SFType const&) = delete;
