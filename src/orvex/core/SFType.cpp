@@ -276,7 +276,7 @@ void SFType::defineTypeName(SFType** type, SFString const& name, SFString const&
             for (std::size_t i = 0; i < _actorList.size(); ++i) _actorList[i]->addType(declared);
         }
     }
-    declared->addOneReference();
+    ++declared->referenceCount_;  // the lock is held already
     *type = declared;
 }
 
@@ -299,7 +299,7 @@ void SFType::defineTypeName(SFType** type, char const* name, char const* compone
         if (std::strcmp(cached.type->name_.c_str(), name) == 0 &&
             std::strcmp(component->name_.c_str(), wantedComponent) == 0 &&
             std::strcmp(component->sceneGraph_->name_.c_str(), wantedSceneGraph) == 0) {
-            cached.type->addOneReference();
+            ++cached.type->referenceCount_;  // the lock is held already
             *type = cached.type;
             return;
         }
