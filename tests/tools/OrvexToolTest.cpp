@@ -177,6 +177,31 @@ TEST(OrvexTool, InfoSaysWhichReaderWasUsed) {
     EXPECT_EQ(run("info --parser " + house).status, 2);  // the reader's name is missing
 }
 
+// A file that declares entities is read whole by Xerces-C, which expands them, and info
+// says why; the fast reader's stop at the first reference is not shown.
+TEST(OrvexTool, FileThatDeclaresEntitiesIsReadByXerces) {
+    OrvexTest::writeFile("declared.x3d",
+                         "<!DOCTYPE X3D [<!ENTITY s '2 2 2'>]>\n<X3D><Scene><Group/>\n"
+                         "<Transform scale='&s;'/></Scene></X3D>");
+    ToolRun r = run("info declared.x3d");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_TRUE(has(r.out, "reader: xerces (the file declares entities)\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "  Transform: 1\n")) << r.out;
+    Json json(run("info --json declared.x3d").out);
+    ASSERT_TRUE(json.parse());
+    EXPECT_EQ(json.scalars["reader"], "xerces");
+    EXPECT_EQ(json.scalars["fallback"], "the file declares entities");
+    EXPECT_EQ(json.scalars["errors"], "0");
+    Json plain(run("info --json " + house).out);
+    ASSERT_TRUE(plain.parse());
+    EXPECT_EQ(plain.scalars["fallback"], "null");
+    // Every command reads it so.
+    ToolRun convert = run("convert declared.x3d out.x3d");
+    EXPECT_EQ(convert.status, 0) << convert.err;
+    EXPECT_TRUE(has(OrvexTest::readFile("out.x3d"), "scale=\"2 2 2\"")) << convert.err;
+}
+
 TEST(OrvexTool, ValidateReportsFaults) {
     OrvexTest::writeFile("bad.x3d", R"(<X3D><Scene><Shape><IndexedFaceSet coordIndex="0 1 5">
 <Coordinate point="0 0 0, 1 0 0, 0 1 0"/></IndexedFaceSet></Shape></Scene></X3D>)");

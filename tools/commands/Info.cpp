@@ -28,8 +28,8 @@ char const* const usage =
     "  --no-inline  count the file alone: by default Inline nodes are replaced by the\n"
     "               scenes of their files first, so that the box is the one render frames\n";
 
-std::string readerName(Arguments const& args) {
-    return args.xerces() ? "xerces" : "fast (pugixml)";
+std::string readerName(LoadedScene const& loaded) {
+    return loaded.xerces ? "xerces" : "fast (pugixml)";
 }
 
 std::string skippedText(LoadReport::Counts const& skipped) {
@@ -70,7 +70,8 @@ int infoOf(std::string const& file, Arguments const& args, Log& log, bool& separ
     std::ostringstream o;
     if (args.has("--json")) {
         o << "{\"file\": " << jsonString(file);
-        o << ", \"reader\": " << jsonString(readerName(args));
+        o << ", \"reader\": " << jsonString(readerName(loaded))
+          << ", \"fallback\": " << (loaded.fallback.empty() ? "null" : jsonString(loaded.fallback));
         o << ", \"incomplete\": ";
         if (loaded.incomplete())
             o << "{\"line\": " << loaded.report.line
@@ -99,7 +100,9 @@ int infoOf(std::string const& file, Arguments const& args, Log& log, bool& separ
         o << "}\n";
     } else {
         o << "file: " << file << "\n";
-        o << "reader: " << readerName(args) << "\n";
+        o << "reader: " << readerName(loaded);
+        if (!loaded.fallback.empty()) o << " (" << loaded.fallback << ")";
+        o << "\n";
         if (loaded.incomplete()) o << loaded.incompleteText() << "\n";
         o << "nodes: " << facts.nodes << "\n";
         for (auto const& [type, count] : facts.types) o << "  " << type << ": " << count << "\n";

@@ -61,6 +61,8 @@ LoadedScene::LoadedScene(LoadedScene&& other) noexcept
     : file(std::move(other.file)),
       path(std::move(other.path)),
       error(std::move(other.error)),
+      xerces(other.xerces),
+      fallback(std::move(other.fallback)),
       report(std::move(other.report)),
       seconds(other.seconds),
       counts(other.counts),
@@ -72,6 +74,8 @@ LoadedScene& LoadedScene::operator=(LoadedScene&& other) noexcept {
     file = std::move(other.file);
     path = std::move(other.path);
     error = std::move(other.error);
+    xerces = other.xerces;
+    fallback = std::move(other.fallback);
     report = std::move(other.report);
     seconds = other.seconds;
     counts = other.counts;
@@ -101,20 +105,34 @@ LoadedScene loadScene(std::string const& file, LoadOptions const& options, Log& 
     } else if (S_ISDIR(st.st_mode)) {
         result.error = "is a directory, not an X3D file";
     } else {
-        std::unique_ptr<X3DLoader> reader;
-        if (options.xerces)
-            reader = std::make_unique<X3D::Loader>();
-        else
-            reader = std::make_unique<X3D::FastLoader>();
-        reader->setLossless(options.lossless);
-        auto start = std::chrono::steady_clock::now();
-        {
-            LoadProgress progress(*reader, result.path);
-            result.scene_ = reader->load(result.path.c_str(), false);
+        auto readWith = [&result, &options](bool xerces) {
+            std::unique_ptr<X3DLoader> reader;
+            if (xerces)
+                reader = std::make_unique<X3D::Loader>();
+            else
+                reader = std::make_unique<X3D::FastLoader>();
+            reader->setLossless(options.lossless);
+            auto start = std::chrono::steady_clock::now();
+            {
+                LoadProgress progress(*reader, result.path);
+                result.scene_ = reader->load(result.path.c_str(), false);
+            }
+            result.seconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            result.report = reader->getLastLoad();
+            result.xerces = xerces;
+        };
+        readWith(options.xerces);
+        // The fast reader expands no entity a file declares: such a file is read whole by
+        // the reader that does, and only its lines are shown.
+        if (!options.xerces && result.report.declaresEntities) {
+            double const first = result.seconds;
+            result.release();
+            log.discard();
+            readWith(true);
+            result.seconds += first;
+            result.fallback = "the file declares entities";
         }
-        result.seconds =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.report = reader->getLastLoad();
         result.counts = log.relay(file, result.path);
         if (!result.scene_)
             result.error = "cannot be loaded: not a well-formed X3D file with a Scene element";

@@ -50,11 +50,13 @@ class LoadedScene {
     /// "incomplete: XML error at line N".
     std::string incompleteText() const;
 
-    std::string file;   // the name given ("-" for standard input)
-    std::string path;   // the file read
-    std::string error;  // why there is no scene
+    std::string file;      // the name given ("-" for standard input)
+    std::string path;      // the file read
+    std::string error;     // why there is no scene
+    bool xerces = false;   // read with Xerces-C
+    std::string fallback;  // why the fast reader handed the file to Xerces-C (empty: it did not)
     Orvex::LoadReport report;
-    double seconds = 0;  // wall time of the load
+    double seconds = 0;  // wall time of the load, both readings when it was handed over
     LogCounts counts;    // the load's log lines
 
   private:

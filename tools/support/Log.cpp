@@ -109,6 +109,11 @@ LogCounts Log::relay(std::string const& file, std::string const& path, Form form
     return counts;
 }
 
+void Log::discard() {
+    cx3d.flush();
+    lines_.clear();
+}
+
 void Log::warn(std::string const& file, std::string const& text) const {
     if (!quiet_) std::cerr << file << ": warning: " << text << "\n";
 }

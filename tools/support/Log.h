@@ -42,6 +42,9 @@ class Log {
     /// counts them.
     LogCounts relay(std::string const& file, std::string const& path = std::string(),
                     Form form = Form::compiler, std::string const& label = std::string());
+    /// Drops the lines logged since the last call, unprinted and uncounted: those of a
+    /// reading given up for another.
+    void discard();
     /// The program's own warning: "FILE: warning: TEXT" (nothing with `quiet`).
     void warn(std::string const& file, std::string const& text) const;
     /// The program's own error line: "orvex: FILE: TEXT".

@@ -86,6 +86,16 @@ TEST_P(ReadersAgree, OnEqualGraphsReportsAndLines) {
         EXPECT_FALSE(hasNamed(b.scene, "after"));
         EXPECT_TRUE(b.report.fatalError);
         EXPECT_EQ(b.report.line, 4u);
+    } else if (file.find("/entity-declared.x3d") != std::string::npos) {
+        // Xerces expands the entity the file declares; the fast reader stops at its
+        // reference and says why, so that a caller can hand the file to Xerces.
+        EXPECT_FALSE(a.report.fatalError);
+        EXPECT_TRUE(hasNamed(a.scene, "scaled"));
+        EXPECT_TRUE(b.report.declaresEntities);
+        EXPECT_TRUE(b.report.fatalError);
+        EXPECT_EQ(b.report.line, 8u);
+        EXPECT_TRUE(hasNamed(b.scene, "kept"));
+        EXPECT_FALSE(hasNamed(b.scene, "scaled"));
     } else {
         ASSERT_EQ(a.scene != nullptr, b.scene != nullptr);
         if (a.scene) {
@@ -93,6 +103,7 @@ TEST_P(ReadersAgree, OnEqualGraphsReportsAndLines) {
             EXPECT_EQ(a.scene->getFileName(), b.scene->getFileName());
         }
         EXPECT_EQ(a.report.fatalError, b.report.fatalError) << b.report.message;
+        EXPECT_EQ(a.report.line, b.report.line) << a.report.message << " / " << b.report.message;
         EXPECT_EQ(a.report.skipped, b.report.skipped);
         EXPECT_EQ(a.lines, b.lines);
     }
@@ -117,6 +128,13 @@ TEST(ReadersAgree, SeeTheWholeCorpus) {
     EXPECT_GT(agreementFiles().size(), 50u);
 }
 
+// ASCII text as UTF-16LE, without a byte order mark.
+std::string utf16le(std::string const& ascii) {
+    std::string out;
+    for (char c : ascii) out += std::string{c, '\0'};
+    return out;
+}
+
 bool logHas(std::string const& text) {
     for (std::string const& l : logLines())
         if (l.find(text) != std::string::npos) return true;
@@ -124,7 +142,8 @@ bool logHas(std::string const& text) {
 }
 
 // Malformed files: the fast reader stops at the first fault with one line naming the file
-// and the line, keeps what precedes it and marks the load incomplete.
+// and the line, keeps what precedes it and marks the load incomplete; unless marked, the
+// Xerces-C reader gives the same graph and names the same line.
 TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
     struct Case {
         char const* name;
@@ -132,11 +151,12 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
         char const* message;  // in the fatal line (empty: the load is whole)
         unsigned long long line;
         std::size_t children;  // of the scene
+        bool asXerces = true;
     } const cases[] = {
         {"whole", "<X3D><Scene><Group/>\n<Group/></Scene></X3D>", "", 0, 2},
         {"cut in a start tag", "<X3D><Scene><Group/>\n<Group/>\n<Transf", "", 3, 2},
-        // pugixml names the line of the element left open.
-        {"cut after a start tag", "<X3D><Scene><Group/>\n<Group>\n", "", 2, 2},
+        // pugixml names the line of the element left open, Xerces-C the end of the file.
+        {"cut after a start tag", "<X3D><Scene><Group/>\n<Group>\n", "", 2, 2, false},
         {"conflict marker", "<X3D><Scene><Group/>\n<<<<<<< HEAD\n<Group/></Scene></X3D>", "", 2, 1},
         {"repeated attribute", "<X3D><Scene><Group/>\n<Group DEF='a' DEF='b'/></Scene></X3D>",
          "attribute DEF given twice", 2, 1},
@@ -145,17 +165,18 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
         {"undefined entity",
          "<!DOCTYPE X3D [<!ENTITY e 'x'>]>\n<X3D><Scene><Group/>\n<Group DEF='&e;'/>"
          "</Scene></X3D>",
-         "undefined entity", 3, 1},
+         "undefined entity", 3, 1, false},  // Xerces-C expands it
         {"malformed character reference", "<X3D><Scene><Group/><Group DEF='&#xD800;'/></Scene>",
          "malformed reference", 1, 1},
         {"undefined entity in text", "<X3D><Scene><Group/>\n<Group>&nbsp;</Group></Scene></X3D>",
          "in character content", 2, 2},
+        // Xerces-C decodes ahead of the elements and reads none of them.
         {"invalid UTF-8", "<X3D><Scene><Group/>\r\n<Group/>\r\n<Group DEF='\xC3\x28'/></Scene>",
-         "invalid UTF-8", 3, 2},
+         "invalid UTF-8", 3, 2, false},
         {"overlong UTF-8", "<X3D><Scene><Group DEF='\xC0\xAF'/></Scene></X3D>", "invalid UTF-8", 1,
-         0},
+         0, false},
         {"UTF-8 surrogate", "<X3D><Scene><Group/><Group DEF='\xED\xA0\x80'/></Scene></X3D>",
-         "invalid UTF-8", 1, 1},
+         "invalid UTF-8", 1, 1, false},
         {"UTF-8 cut at the end", "<X3D><Scene><Group/>\n<Group/>\xE2\x82", "invalid UTF-8", 2, 2},
         {"control character", "<X3D><Scene><Group/>\n<Group DEF='a\x01'/>",
          "character 1 is not allowed in XML", 2, 1},
@@ -165,27 +186,75 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
          "an element after the root element", 2, 1},
         {"undeclared encoding", "<?xml version='1.0' encoding='KOI8-R'?>\n<X3D><Scene>\xC1",
          "the encoding KOI8-R is not read by this reader", 2, 0},
-        {"UTF-16", std::string("\xFF\xFE<\0X\0", 6), "UTF-16 and UTF-32", 1, 0},
+        {"UTF-32", std::string("\xFF\xFE\0\0<\0\0\0", 8), "UTF-32 files are not read", 1, 0},
+        // Lines counted in the text as converted.
+        {"ISO-8859-1",
+         "<?xml version='1.0' encoding='ISO-8859-1'?>\n<X3D><Scene><Group DEF='\xE9\xE9'/>"
+         "\n<Group DEF='a' DEF='b'/>",
+         "attribute DEF given twice", 3, 1},
+        {"UTF-16", "\xFF\xFE" + utf16le("<X3D><Scene><Group/>\r\n\n<Group DEF='a' DEF='b'/>"),
+         "attribute DEF given twice", 3, 1},
+        {"UTF-16 cut in a surrogate pair",
+         "\xFF\xFE" + utf16le("<X3D><Scene><Group/>\n<Group/>") + "\x3D\xD8", "invalid UTF-16", 2,
+         2, false},
+        // Without a byte order mark, only the zero bytes of "<?xml" say UTF-16.
+        {"UTF-16 without a mark or declaration", utf16le("<X3D><Scene><Group/></Scene></X3D>"),
+         "character 0 is not allowed in XML", 1, 0},
+        // What XML allows nowhere, named on the line Xerces-C names.
+        {"'--' in a comment", "<X3D><Scene><Group/>\r\n<!-- a\r\n\r\nb -- c -->\n<Group/></Scene>",
+         "'--' inside a comment", 4, 1},
+        {"'-' ending a comment", "<X3D><Scene><Group/>\n<!-- a --->\n<Group/></Scene></X3D>",
+         "'--' inside a comment", 2, 1},
+        {"comment left open", "<X3D><Scene><Group/>\n<Group>a<!-- open\n</Group></Scene></X3D>\n\n",
+         "a comment left open to the end of the file", 5, 2},
+        {"CDATA section left open", "<X3D><Scene><Group/>\n<Group>a<![CDATA[ b\r\n</Group></Scene>",
+         "a CDATA section left open to the end of the file", 3, 2},
+        {"malformed comment", "<X3D><Scene><Group/>\n<!-x\n\n<Group/></Scene></X3D>",
+         "Error parsing comment", 2, 1},
+        {"document type after the root", "<X3D><Scene><Group/></Scene></X3D>\n<!DOCTYPE X3D>",
+         "a document type declaration after the root element", 2, 1},
+        {"second document type", "<!DOCTYPE X3D>\n<!DOCTYPE X3D>\n<X3D><Scene><Group/></Scene>",
+         "a second document type declaration", 2, 0},
+        {"space before the XML declaration", " <?xml version='1.0'?>\n<X3D><Scene><Group/></Scene>",
+         "the XML declaration is not at the very start of the file", 1, 0},
+        {"XML declaration in an element", "<X3D><Scene><Group/>\n<?xml version='1.0'?><Group/>",
+         "declaration", 2, 1},
     };
-    X3D::FastLoader loader;
-    for (Case const& c : cases) {
-        OrvexTest::writeFile("faulty.x3d", c.xml);
-        OrvexTest::clearLog();
-        X3D::Scene* scene = loader.load("faulty.x3d", false);
-        LoadReport const& report = loader.getLastLoad();
-        bool const whole = std::string(c.name) == "whole";
-        EXPECT_EQ(report.fatalError, !whole) << c.name;
-        EXPECT_EQ(report.line, c.line) << c.name;
-        if (!whole) {
-            EXPECT_NE(report.message.find(c.message), std::string::npos)
-                << c.name << ": " << report.message;
-            EXPECT_TRUE(logHas("PugiLoader::fatalError: " + report.message +
-                               " in faulty.x3d at line: " + std::to_string(c.line)))
-                << c.name;
+    // The lossless reading changes line ends in place: the lines named stay the same.
+    for (bool lossless : {false, true}) {
+        X3D::FastLoader loader;
+        loader.setLossless(lossless);
+        for (Case const& c : cases) {
+            OrvexTest::writeFile("faulty.x3d", c.xml);
+            OrvexTest::clearLog();
+            X3D::Scene* scene = loader.load("faulty.x3d", false);
+            LoadReport const& report = loader.getLastLoad();
+            bool const whole = std::string(c.name) == "whole";
+            EXPECT_EQ(report.fatalError, !whole) << c.name;
+            EXPECT_EQ(report.line, c.line) << c.name;
+            if (!whole) {
+                EXPECT_NE(report.message.find(c.message), std::string::npos)
+                    << c.name << ": " << report.message;
+                EXPECT_TRUE(logHas("PugiLoader::fatalError: " + report.message +
+                                   " in faulty.x3d at line: " + std::to_string(c.line)))
+                    << c.name;
+            }
+            std::size_t children = scene ? scene->getChildList().size() : 0;
+            EXPECT_EQ(children, c.children) << c.name;
+            if (c.asXerces) {
+                X3D::Loader xerces;
+                xerces.setLossless(lossless);
+                X3D::Scene* expected = xerces.load("faulty.x3d", false);
+                EXPECT_EQ(xerces.getLastLoad().fatalError, report.fatalError) << c.name;
+                EXPECT_EQ(xerces.getLastLoad().line, c.line) << c.name;
+                EXPECT_EQ(expected != nullptr, scene != nullptr) << c.name;
+                if (expected && scene) {
+                    EXPECT_EQ(OrvexTest::graphDifference(expected, scene), "") << c.name;
+                }
+                release(expected);
+            }
+            release(scene);
         }
-        std::size_t children = scene ? scene->getChildList().size() : 0;
-        EXPECT_EQ(children, c.children) << c.name;
-        release(scene);
     }
 }
 
@@ -226,6 +295,46 @@ TEST(FastLoader, ReadsValuesAsTheXmlSays) {
     auto* faces = dynamic_cast<X3D::IndexedFaceSet*>(shape->getChildList().at(0));
     ASSERT_NE(faces, nullptr);
     EXPECT_EQ(faces->getCoordIndex(), MFInt32({0, 1, 2, -1}));
+    release(scene);
+}
+
+// The load report says whether the document type declares entities, which this reader
+// does not expand: one it never meets leaves the scene whole, one it meets stops there.
+TEST(FastLoader, SaysWhenTheFileDeclaresEntities) {
+    struct Case {
+        char const* name;
+        char const* doctype;
+        bool declares;
+    } const cases[] = {
+        {"general entity", "<!DOCTYPE X3D [\n<!ENTITY e 'x'>\n]>", true},
+        {"parameter entity", "<!DOCTYPE X3D [ <!ENTITY % p 'x'> ]>", true},
+        {"other declarations",
+         "<!DOCTYPE X3D [ <!ELEMENT X3D ANY> <!ATTLIST X3D a CDATA #IMPLIED> ]>", false},
+        {"external DTD", "<!DOCTYPE X3D PUBLIC 'ISO//Web3D//DTD X3D 3.2//EN' 'x3d-3.2.dtd'>",
+         false},
+        {"none", "", false},
+    };
+    X3D::FastLoader loader;
+    for (Case const& c : cases) {
+        OrvexTest::writeFile("declared.x3d", std::string(c.doctype) +
+                                                 "\n<X3D><Scene><Group DEF='a'/></Scene></X3D>");
+        X3D::Scene* scene = loader.load("declared.x3d", false);
+        EXPECT_EQ(loader.getLastLoad().declaresEntities, c.declares) << c.name;
+        EXPECT_FALSE(loader.getLastLoad().fatalError) << c.name;
+        EXPECT_TRUE(hasNamed(scene, "a")) << c.name;
+        release(scene);
+    }
+    OrvexTest::writeFile("declared.x3d",
+                         "<!DOCTYPE X3D [<!ENTITY e 'x'>]>\n<X3D><Scene><Group DEF='a'/>\n"
+                         "<Group DEF='&e;'/></Scene></X3D>");
+    OrvexTest::clearLog();
+    X3D::Scene* scene = loader.load("declared.x3d", false);
+    EXPECT_TRUE(loader.getLastLoad().declaresEntities);
+    EXPECT_TRUE(
+        logHas("PugiLoader::fatalError: reference to an undefined entity or malformed "
+               "reference in attribute DEF (the file declares entities, which only the "
+               "Xerces reader expands) in declared.x3d at line: 3"));
+    EXPECT_TRUE(hasNamed(scene, "a"));
     release(scene);
 }
 

@@ -31,6 +31,10 @@ struct LoadReport {
     /// The line where reading stopped (0 when not known) and the reason, as logged.
     unsigned long long line = 0;
     SFString message;
+    /// Set by the fast reader when the document type declaration declares entities: it
+    /// expands none of them (a reference stops the reading), the Xerces-C reader does, so a
+    /// caller that wants the file whole reads it with that one.
+    bool declaresEntities = false;
     /// Elements that gave no node and were skipped with all they contain, by element name;
     /// the elements inside a skipped one are counted under their own names.
     using Counts = std::map<SFString, unsigned long, ltSFString>;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <new>
 #include <pugixml.hpp>
@@ -58,16 +59,25 @@ bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& s
     return ok;
 }
 
-enum class Encoding { utf8, latin1, other, wide };
+enum class Encoding { utf8, latin1, other, utf16le, utf16be, utf32 };
 
 // The encoding of the file from its first bytes and its XML declaration; `name` gets the
-// declared name of an encoding this reader does not convert.
+// declared name of an encoding this reader does not convert. A file in UTF-16 or UTF-32
+// shows it by its byte order mark or, as XML has it, by the zero bytes of the "<?" of its
+// declaration; any other file is UTF-8 until its declaration says otherwise.
 Encoding sniffEncoding(char const* p, std::size_t n, std::string& name) {
-    auto byte = [&](std::size_t i) { return i < n ? static_cast<unsigned char>(p[i]) : 256u; };
-    // Byte order marks and the zero bytes of "<" in UTF-16 and UTF-32.
-    if ((byte(0) == 0xFE && byte(1) == 0xFF) || (byte(0) == 0xFF && byte(1) == 0xFE) ||
-        (n >= 2 && (byte(0) == 0 || byte(1) == 0)))
-        return Encoding::wide;
+    auto starts = [&](std::initializer_list<unsigned> bytes) {
+        if (n < bytes.size()) return false;
+        std::size_t i = 0;
+        for (unsigned b : bytes)
+            if (static_cast<unsigned char>(p[i++]) != b) return false;
+        return true;
+    };
+    if (starts({0xFF, 0xFE, 0, 0}) || starts({0, 0, 0xFE, 0xFF}) || starts({'<', 0, 0, 0}) ||
+        starts({0, 0, 0, '<'}))
+        return Encoding::utf32;
+    if (starts({0xFF, 0xFE}) || starts({'<', 0, '?', 0})) return Encoding::utf16le;
+    if (starts({0xFE, 0xFF}) || starts({0, '<', 0, '?'})) return Encoding::utf16be;
     if (n < 5 || std::strncmp(p, "<?xml", 5) != 0) return Encoding::utf8;
     std::size_t end = 5;
     while (end + 1 < n && end < 1024 && !(p[end] == '?' && p[end + 1] == '>')) ++end;
@@ -107,6 +117,67 @@ std::unique_ptr<char[]> fromLatin1(char const* p, std::size_t n, std::size_t& si
         }
     }
     return out;
+}
+
+// UTF-16 to UTF-8, up to the first unit that is not part of a character (an unpaired
+// surrogate, or an odd byte at the end): `whole` tells whether the conversion got through.
+std::unique_ptr<char[]> fromUtf16(char const* p, std::size_t n, bool bigEndian, std::size_t& size,
+                                  bool& whole) {
+    // Three bytes at most for each unit; a surrogate pair gives four for two.
+    std::unique_ptr<char[]> out(new (std::nothrow) char[n / 2 * 3 + 1]);
+    size = 0;
+    whole = true;
+    if (!out) return out;
+    auto const* b = reinterpret_cast<unsigned char const*>(p);
+    auto unit = [&](std::size_t i) -> unsigned long {
+        return bigEndian ? (b[i] << 8u) | b[i + 1] : (b[i + 1] << 8u) | b[i];
+    };
+    char* o = out.get();
+    std::size_t i = 0;
+    for (; i + 1 < n; i += 2) {
+        unsigned long cp = unit(i);
+        if (cp >= 0xDC00 && cp <= 0xDFFF) break;
+        if (cp >= 0xD800 && cp <= 0xDBFF) {
+            unsigned long low = i + 3 < n ? unit(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) break;
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (cp < 0x80) {
+            *o++ = static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            *o++ = static_cast<char>(0xC0 | (cp >> 6));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            *o++ = static_cast<char>(0xE0 | (cp >> 12));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xF0 | (cp >> 18));
+            *o++ = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            *o++ = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            *o++ = static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    whole = i == n;
+    size = static_cast<std::size_t>(o - out.get());
+    return out;
+}
+
+// The text of a file in `encoding` as UTF-8, in `converted` when it had to be converted
+// (else `text` and `size` stay); `whole` is false when the conversion stopped early.
+// Throws std::bad_alloc when there is no memory for the converted text.
+void toUtf8(Encoding encoding, char*& text, std::size_t& size, std::unique_ptr<char[]>& converted,
+            bool& whole) {
+    whole = true;
+    if (encoding == Encoding::latin1)
+        converted = fromLatin1(text, size, size);
+    else if (encoding == Encoding::utf16le || encoding == Encoding::utf16be)
+        converted = fromUtf16(text, size, encoding == Encoding::utf16be, size, whole);
+    else
+        return;
+    if (!converted) throw std::bad_alloc();
+    text = converted.get();
 }
 
 // The offset of the first byte that is not part of well-formed UTF-8 or starts a character
@@ -195,15 +266,28 @@ class Reading {
     bool run(char const* bareName);
 
   private:
-    void fail(std::size_t offset, std::string const& message);
+    // Stops the reading with its line: the line of `offset` in the text, plus `linesAfter`
+    // for a fault found inside a value whose line ends the parse may have changed.
+    void fail(std::size_t offset, std::string const& message, unsigned long long linesAfter = 0);
     unsigned long long lineAt(std::size_t offset) const;
+    // The reason of a failed reference, which names where it stands.
+    std::string referenceFault(std::string const& where) const;
     bool checkElement(pugi::xml_node element);
+    // Character content, and what else stands between elements: comments, the XML and the
+    // document type declaration, each where XML allows it.
     bool checkText(pugi::xml_node node);
+    bool checkComment(pugi::xml_node comment);
+    // Whether the comment or CDATA section that pugixml gave up at `offset` was left open
+    // to the end of the file, rather than malformed at its start.
+    bool leftOpen(std::size_t offset, char const* opening) const;
     // The first element from `n` on among its siblings, checking the text passed over;
     // null at the end or on an error (then failed_ is set).
     pugi::xml_node elementFrom(pugi::xml_node n);
     void walk(pugi::xml_node top, pugi::xml_node stopAt);
-    std::size_t offsetOf(char const* p) const { return static_cast<std::size_t>(p - text_); }
+    // pugixml gives an empty name or value as a text of its own, outside the buffer.
+    std::size_t offsetOf(char const* p) const {
+        return p >= text_ && p <= text_ + size_ ? static_cast<std::size_t>(p - text_) : size_;
+    }
 
     SFString const& file_;
     SceneBuilder& builder_;
@@ -212,35 +296,37 @@ class Reading {
     char const* bareName_ = nullptr;
     char* text_ = nullptr;
     std::size_t skipped_ = 0;  // bytes of a byte order mark before text_
+    std::size_t size_ = 0;     // of the text parsed
     Encoding encoding_ = Encoding::utf8;
     bool failed_ = false;
+    bool doctypeSeen_ = false;
+    bool afterRoot_ = false;  // the root element has been read
     SFString scratch_;
     std::vector<PugiFileElement::Attribute> attributes_;  // of the element being read
 };
 
 unsigned long long Reading::lineAt(std::size_t offset) const {
-    // The text was changed by the parse in place: count in the file once more.
+    // The text was changed by the parse in place: count in the file once more, converted
+    // as it was for the parse, so that offsets are the same.
     std::unique_ptr<char[]> raw;
     std::size_t size = 0;
-    if (!readWhole(bareName_, raw, size)) return 0;
-    std::size_t end = skipped_;
-    if (encoding_ == Encoding::latin1) {
-        for (std::size_t at = 0; end < size && at < offset; ++end)
-            at += static_cast<unsigned char>(raw[end]) < 0x80 ? 1 : 2;
-    } else {
-        end += offset;
-    }
-    if (end > size) end = size;
+    if (!readWhole(bareName_, raw, size) || size < skipped_) return 0;
+    char* text = raw.get() + skipped_;
+    size -= skipped_;
+    std::unique_ptr<char[]> converted;
+    bool whole = true;
+    toUtf8(encoding_, text, size, converted, whole);
+    std::size_t const end = offset < size ? offset : size;
     unsigned long long line = 1;
     for (std::size_t i = 0; i < end; ++i)
-        if (raw[i] == '\n' || (raw[i] == '\r' && (i + 1 >= size || raw[i + 1] != '\n'))) ++line;
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 >= size || text[i + 1] != '\n'))) ++line;
     return line;
 }
 
-void Reading::fail(std::size_t offset, std::string const& message) {
+void Reading::fail(std::size_t offset, std::string const& message, unsigned long long linesAfter) {
     failed_ = true;
     if (report_.fatalError) return;
-    unsigned long long line = lineAt(offset);
+    unsigned long long line = lineAt(offset) + linesAfter;
     LogLine() << "PugiLoader::fatalError: " << message << " in " << file_ << " at line: " << line;
     report_.fatalError = true;
     report_.line = line;
@@ -259,10 +345,7 @@ bool Reading::checkElement(pugi::xml_node element) {
         }
         bool references = std::strchr(value, '&') != nullptr;
         if (references && !PugiFileElement::expandReferences(value, scratch_)) {
-            fail(offsetOf(element.name()),
-                 std::string("reference to an undefined entity or malformed reference in "
-                             "attribute ") +
-                     a.name());
+            fail(offsetOf(element.name()), referenceFault(std::string("attribute ") + a.name()));
             return false;
         }
         attributes_.push_back({a.name(), value, references});
@@ -289,14 +372,58 @@ bool Reading::checkElement(pugi::xml_node element) {
     return true;
 }
 
+std::string Reading::referenceFault(std::string const& where) const {
+    std::string text = "reference to an undefined entity or malformed reference in " + where;
+    if (report_.declaresEntities)
+        text += " (the file declares entities, which only the Xerces reader expands)";
+    return text;
+}
+
+bool Reading::checkComment(pugi::xml_node comment) {
+    // XML allows no "--" inside a comment and no '-' right before its end.
+    char const* value = comment.value();
+    char const* at = std::strstr(value, "--");
+    std::size_t const length = std::strlen(value);
+    if (!at && length > 0 && value[length - 1] == '-') at = value + length - 1;
+    if (!at) return true;
+    unsigned long long lines = 0;
+    for (char const* p = value; p < at; ++p)
+        if (*p == '\n' || (*p == '\r' && p[1] != '\n')) ++lines;
+    fail(offsetOf(value), "'--' inside a comment", lines);
+    return false;
+}
+
 bool Reading::checkText(pugi::xml_node node) {
-    if (node.type() == pugi::node_cdata && builder_.wantsText()) builder_.characters(node.value());
-    if (node.type() != pugi::node_pcdata) return true;
+    switch (node.type()) {
+        case pugi::node_cdata:
+            if (builder_.wantsText()) builder_.characters(node.value());
+            return true;
+        case pugi::node_comment:
+            return checkComment(node);
+        case pugi::node_declaration:
+            // pugixml refuses one inside an element itself.
+            if (offsetOf(node.name()) == 2) return true;
+            fail(offsetOf(node.name()), "the XML declaration is not at the very start of the file");
+            return false;
+        case pugi::node_doctype:
+            if (afterRoot_ || doctypeSeen_) {
+                fail(offsetOf(node.value()), afterRoot_ ? "a document type declaration after the "
+                                                          "root element"
+                                                        : "a second document type declaration");
+                return false;
+            }
+            doctypeSeen_ = true;
+            if (std::strstr(node.value(), "<!ENTITY")) report_.declaresEntities = true;
+            return true;
+        case pugi::node_pcdata:
+            break;
+        default:
+            return true;
+    }
     char const* value = node.value();
     bool references = std::strchr(value, '&') != nullptr;
     if (references && !PugiFileElement::expandReferences(value, scratch_)) {
-        fail(offsetOf(value),
-             "reference to an undefined entity or malformed reference in character content");
+        fail(offsetOf(value), referenceFault("character content"));
         return false;
     }
     if (builder_.wantsText()) builder_.characters(references ? scratch_ : SFString(value));
@@ -352,6 +479,14 @@ void Reading::walk(pugi::xml_node top, pugi::xml_node stopAt) {
     }
 }
 
+bool Reading::leftOpen(std::size_t offset, char const* opening) const {
+    // pugixml gives the start of the content, or the end of the text when it only looked
+    // for the end; a malformed opening it gives where the opening goes wrong. The '<' of
+    // the opening may have become the end of the text before it.
+    std::size_t const n = std::strlen(opening);
+    return offset + 1 >= size_ || (offset >= n && std::memcmp(text_ + offset - n, opening, n) == 0);
+}
+
 bool Reading::run(char const* bareName) {
     bareName_ = bareName;
     std::unique_ptr<char[]> buffer;
@@ -363,28 +498,30 @@ bool Reading::run(char const* bareName) {
         report_.message = "unable to read " + file_ + ": " + why;
         return false;
     }
+    std::size_t const fileSize = size;
     if (progress_) progress_->setTotalSteps(static_cast<int>(size / 1024));
     text_ = buffer.get();
-    if (size >= 3 && std::memcmp(text_, "\xEF\xBB\xBF", 3) == 0) {
-        skipped_ = 3;
-        text_ += 3;
-        size -= 3;
-    }
+    if (size >= 3 && std::memcmp(text_, "\xEF\xBB\xBF", 3) == 0) skipped_ = 3;
     std::string encodingName;
-    encoding_ = sniffEncoding(text_, size, encodingName);
-    if (encoding_ == Encoding::wide) {
-        fail(0, "UTF-16 and UTF-32 files are not read by this reader");
+    encoding_ = sniffEncoding(text_ + skipped_, size - skipped_, encodingName);
+    if (encoding_ == Encoding::utf32) {
+        fail(0, "UTF-32 files are not read by this reader");
         return true;
     }
+    if ((encoding_ == Encoding::utf16le && std::memcmp(text_, "\xFF\xFE", 2) == 0) ||
+        (encoding_ == Encoding::utf16be && std::memcmp(text_, "\xFE\xFF", 2) == 0))
+        skipped_ = 2;
+    text_ += skipped_;
+    size -= skipped_;
     std::unique_ptr<char[]> converted;
-    if (encoding_ == Encoding::latin1) {
-        converted = fromLatin1(text_, size, size);
-        if (!converted) throw std::bad_alloc();
-        buffer.reset();
-        text_ = converted.get();
-    }
+    bool whole = true;
+    toUtf8(encoding_, text_, size, converted, whole);
+    if (converted) buffer.reset();
+    size_ = size;
+    // The first fault of the text itself: a byte, or the end of a conversion cut short.
     bool notAscii = false;
     std::size_t bad = firstInvalid(text_, size, encoding_ == Encoding::other, notAscii);
+    bool const clean = bad == size && whole;
     std::string badText;
     if (bad != size) {
         if (notAscii)
@@ -394,13 +531,17 @@ bool Reading::run(char const* bareName) {
                       " is not allowed in XML";
         else
             badText = "invalid UTF-8";
+    } else if (!whole) {
+        badText = "invalid UTF-16";
     }
 
     pugi::xml_document doc;
     // Attribute whitespace normalised as XML does; references expanded later and only
     // where read, after the check of the walk.
     // A lossless build keeps character content: line ends as XML reads them, CDATA too.
-    unsigned options = pugi::parse_wconv_attribute;
+    // Comments and the declarations are checked where they stand.
+    unsigned options = pugi::parse_wconv_attribute | pugi::parse_comments |
+                       pugi::parse_declaration | pugi::parse_doctype;
     if (builder_.getLossless()) options |= pugi::parse_eol | pugi::parse_cdata;
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(text_, bad, options, pugi::encoding_utf8);
@@ -415,20 +556,28 @@ bool Reading::run(char const* bareName) {
     }
     if (top) {
         walk(top, stopAt);
-        if (!failed_ && bad == size && parsed) {
+        afterRoot_ = true;
+        if (!failed_ && clean && parsed) {
             pugi::xml_node more = elementFrom(top.next_sibling());
             if (more) fail(offsetOf(more.name()), "an element after the root element");
         }
     }
     if (!failed_) {
-        if (bad != size)
+        auto const offset = static_cast<std::size_t>(parsed.offset);
+        if (!clean)
             fail(bad, badText);
         else if (parsed.status == pugi::status_no_document_element)
             fail(firstContent(text_, size), parsed.description());  // not where pugixml gave up
+        else if ((parsed.status == pugi::status_bad_comment && leftOpen(offset, "!--")) ||
+                 (parsed.status == pugi::status_bad_cdata && leftOpen(offset, "![CDATA[")))
+            // Named where the file ends, as the Xerces-C reader names it.
+            fail(size, parsed.status == pugi::status_bad_comment
+                           ? "a comment left open to the end of the file"
+                           : "a CDATA section left open to the end of the file");
         else if (!parsed)
-            fail(static_cast<std::size_t>(parsed.offset), parsed.description());
+            fail(offset, parsed.description());
     }
-    if (progress_) progress_->setProgress(static_cast<int>((size + skipped_) / 1024));
+    if (progress_) progress_->setProgress(static_cast<int>(fileSize / 1024));
     return true;
 }
 
