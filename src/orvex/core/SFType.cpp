@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iostream>
 #include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "orvex/core/X3DActor.h"
@@ -26,13 +28,34 @@ namespace {
 // One lock for the scene-graph, component and type registries, the declaration cache and
 // the actor list: nodes are made and destroyed on any thread. Recursive, because actors
 // told about a type and probe nodes made during a function definition come back to the
-// registry. Never destroyed, so that nodes of static objects can still release their types.
-std::recursive_mutex& registryMutex() {
-    static auto* mutex = new std::recursive_mutex();
-    return *mutex;
-}
+// registry. Every class level of a node constructor takes it, so a free lock costs one
+// exchange and one store, and a thread that finds it taken yields until it is free.
+// Constant-initialised and trivially destroyed: nodes of static objects can still release
+// their types at exit.
+class RegistryMutex {
+  public:
+    void lock() {
+        if (depth_++ > 0) return;
+        while (taken_.exchange(true, std::memory_order_acquire)) {
+            while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+    }
+    void unlock() {
+        if (--depth_ == 0) taken_.store(false, std::memory_order_release);
+    }
 
-using RegistryGuard = std::lock_guard<std::recursive_mutex>;
+  private:
+    std::atomic<bool> taken_{false};
+    static thread_local int depth_;  // of the calling thread's holds
+};
+
+thread_local int RegistryMutex::depth_ __attribute__((tls_model("initial-exec"))) = 0;
+
+RegistryMutex theRegistryMutex;
+
+RegistryMutex& registryMutex() { return theRegistryMutex; }
+
+using RegistryGuard = std::lock_guard<RegistryMutex>;
 
 // Living types by id, so that visitors re-resolving their tables need no walk of the
 // whole registry per entry. Several types share an id only when they were made during
