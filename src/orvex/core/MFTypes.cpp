@@ -82,7 +82,7 @@ MFString::MFString(SFString const& text) {
 namespace {
 
 // Set while an ExactNumberText lives on this thread; read for every number written.
-thread_local bool exactNumbers __attribute__((tls_model("initial-exec"))) = false;
+thread_local bool exactNumbers = false;
 
 // to_chars with a precision is defined to match printf's "%.Ng"; without one it gives
 // the shortest text that reads back to the same value.

@@ -72,9 +72,8 @@ inline int digitValue(Char c) {
 
 constexpr unsigned char kNumberEnd = kSeparator | kDot | kExponent;
 
-// Set while an ExactNumberReading lives on this thread. Read for every number: the
-// initial-exec model makes that one plain load.
-thread_local bool exactReading __attribute__((tls_model("initial-exec"))) = false;
+// Set while an ExactNumberReading lives on this thread.
+thread_local bool exactReading = false;
 
 /// Steps over separators; true when that reaches the end.
 template <class Char>

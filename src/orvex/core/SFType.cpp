@@ -29,27 +29,35 @@ namespace {
 // the actor list: nodes are made and destroyed on any thread. Recursive, because actors
 // told about a type and probe nodes made during a function definition come back to the
 // registry. Every class level of a node constructor takes it, so a free lock costs one
-// exchange and one store, and a thread that finds it taken yields until it is free.
-// Constant-initialised and trivially destroyed: nodes of static objects can still release
-// their types at exit.
+// exchange and a few plain stores (no thread-local storage, no system call), and a thread
+// that finds it taken yields until it is free. Constant-initialised and trivially
+// destroyed: nodes of static objects can still release their types at exit.
 class RegistryMutex {
   public:
     void lock() {
-        if (depth_++ > 0) return;
+        std::thread::id const me = std::this_thread::get_id();
+        // Only this thread stores its own id here, so reading it back needs no order.
+        if (owner_.load(std::memory_order_relaxed) == me) {
+            ++depth_;
+            return;
+        }
         while (taken_.exchange(true, std::memory_order_acquire)) {
             while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
         }
+        owner_.store(me, std::memory_order_relaxed);
+        depth_ = 1;
     }
     void unlock() {
-        if (--depth_ == 0) taken_.store(false, std::memory_order_release);
+        if (--depth_ > 0) return;
+        owner_.store(std::thread::id(), std::memory_order_relaxed);
+        taken_.store(false, std::memory_order_release);
     }
 
   private:
     std::atomic<bool> taken_{false};
-    static thread_local int depth_;  // of the calling thread's holds
+    std::atomic<std::thread::id> owner_{std::thread::id()};
+    int depth_ = 0;  // holds of the owner
 };
-
-thread_local int RegistryMutex::depth_ __attribute__((tls_model("initial-exec"))) = 0;
 
 RegistryMutex theRegistryMutex;
 

@@ -7,9 +7,7 @@
 namespace Orvex {
 
 namespace {
-// Looked up for every node a processor visits: the initial-exec model makes that one load.
-thread_local detail::ThreadList<StateVariables> stateVariablesList
-    __attribute__((tls_model("initial-exec"))) = nullptr;
+thread_local detail::ThreadList<StateVariables> stateVariablesList = nullptr;
 }  // namespace
 
 StateVariables::~StateVariables() { detail::withdraw(stateVariablesList, this); }
