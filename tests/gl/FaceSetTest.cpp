@@ -244,6 +244,65 @@ TEST(FaceSet, EarlyStopsLeaveArraysEmpty) {
     EXPECT_EQ(c->getX3DToGLIndex().size(), 4u);
 }
 
+TEST(FaceSet, ManyFacesOnOnePointShareEntriesAsAPlainSearchDoes) {
+    // Two fans of n triangles around points 0 and 1, which lie at the same place: each
+    // face takes a normal through normalIndex, two faces in turn the same one, and normal 1
+    // is normal 0 with -0, which is equal. The centres' lists grow far past the short
+    // ones searched in place.
+    int const n = 300;
+    std::string points = "0 0 0, 0 0 0", normals, coordIndex, normalIndex;
+    for (int k = 0; k < n; ++k) {
+        double const a = 6.283185307179586 * k / n;
+        points += ", " + std::to_string(std::cos(a)) + " " + std::to_string(std::sin(a)) + " 0";
+    }
+    for (int j = 0; j < n / 2; ++j)
+        normals += j == 0   ? "0 0 1"
+                   : j == 1 ? ", -0 0 1"
+                            : ", " + std::to_string(0.001 * j) + " 0 1";
+    for (int centre : {0, 1})
+        for (int k = 0; k < n; ++k) {
+            coordIndex += std::to_string(centre) + " " + std::to_string(2 + k) + " " +
+                          std::to_string(2 + (k + 1) % n) + " -1 ";
+            normalIndex += std::to_string(k / 2) + " ";
+        }
+    Built b("<IndexedFaceSet normalPerVertex='false' coordIndex='" + coordIndex +
+            "' normalIndex='" + normalIndex + "'><Coordinate point='" + points +
+            "'/><Normal vector='" + normals + "'/></IndexedFaceSet>");
+
+    // The reference: every corner searched for among its coordinate's entries in turn.
+    MFVec3f const& coords = static_cast<X3D::Coordinate*>(b.x3d->getCoord())->getPoint();
+    MFVec3f const& vectors = static_cast<X3D::Normal*>(b.x3d->getNormal())->getVector();
+    std::vector<GL::N3F_V3F> vertices;
+    std::vector<std::vector<int>> made(coords.size());
+    std::vector<int> indices;
+    MFInt32 const& ci = b.x3d->getCoordIndex();
+    MFInt32 const& ni = b.x3d->getNormalIndex();
+    for (std::size_t i = 0, face = 0; i < ci.size(); i += 4, ++face) {
+        for (std::size_t k = 0; k < 3; ++k) {
+            std::size_t const c = static_cast<std::size_t>(ci[i + k]);
+            GL::N3F_V3F const v{vectors[static_cast<std::size_t>(ni[face])], coords[c]};
+            int found = -1;
+            for (int index : made[c])
+                if (vertices[static_cast<std::size_t>(index)] == v) found = index;
+            if (found < 0) {
+                found = static_cast<int>(vertices.size());
+                made[c].push_back(found);
+                vertices.push_back(v);
+            }
+            indices.push_back(found);
+        }
+    }
+    ASSERT_EQ(made[0].size(), static_cast<std::size_t>(n / 2 - 1));  // -0 shares with 0
+
+    GL::N3F_V3F_Array const& got = b.gl.N3F_V3F_vertexArray();
+    ASSERT_EQ(got.size(), vertices.size());
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i] == vertices[i]) << i;
+    EXPECT_EQ(ints(b.gl.indexArray()), indices);
+    ASSERT_EQ(b.gl.getX3DToGLIndex().size(), made.size());
+    for (std::size_t c = 0; c < made.size(); ++c)
+        EXPECT_EQ(ints(b.gl.getX3DToGLIndex()[c]), made[c]) << c;
+}
+
 /// The invariants that make the arrays safe to draw.
 void expectDrawable(GL::IndexedFaceSet& f, std::size_t coordinates) {
     std::size_t vertices = 0;

@@ -268,20 +268,33 @@ TEST(GLBuilder, WorksInTheSceneDirectoryAndReturns) {
 }
 
 TEST(GLBuilder, AnUnreadableWorkingDirectoryIsNeverReturnedTo) {
+    ASSERT_TRUE(OrvexTest::glReady());
     std::string const start = OrvexTest::currentDirectory();
     makeDirectory("gone");
     makeDirectory("models2");
-    X3D::Scene* scene = OrvexTest::loadString(x3d("<Group/>"), false, start + "/models2/a.x3d");
+    ASSERT_TRUE(OrvexTest::writePng("models2/tex.png", OrvexTest::solidPicture(4, 4, {0, 0, 255})));
+    X3D::Scene* scene = OrvexTest::loadString(
+        x3d("<Shape><Appearance><ImageTexture url='\"tex.png\"'/></Appearance>" +
+            quad(0, 0, 1, 1, 0, true) + "</Shape>"),
+        false, start + "/models2/a.x3d");
     ASSERT_NE(scene, nullptr);
     // The log file stays open in the test directory whatever the working directory is.
     OrvexTest::clearLog();
     ASSERT_EQ(chdir("gone"), 0);
     ASSERT_EQ(rmdir((start + "/gone").c_str()), 0);
     GL::Scene* gl = X3D::GLBuilder().build(scene);
+    // Still in the directory that is gone: nothing moved the process.
     std::string const after = OrvexTest::currentDirectory();
     ASSERT_EQ(chdir(start.c_str()), 0);
-    EXPECT_NE(gl, nullptr);
-    EXPECT_EQ(after, start + "/models2");
+    ASSERT_NE(gl, nullptr);
+    EXPECT_EQ(after, "");
+    // The texture was still found beside the scene file.
+    auto* texture = dynamic_cast<GL::ImageTexture*>(
+        dynamic_cast<GL::Appearance*>(
+            dynamic_cast<GL::Shape*>(gl->getChildren().at(0))->getAppearance())
+            ->getTexture());
+    ASSERT_NE(texture, nullptr);
+    EXPECT_NE(texture->getTexName(), 0u);
     std::vector<std::string> const lines = OrvexTest::logLines();
     EXPECT_EQ(lines,
               std::vector<std::string>{

@@ -2,7 +2,9 @@
 // failure lines, and texture objects deleted exactly once across updates and copies.
 #include <GL/gl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,12 @@ struct Texture {
 // A copy made through the node's own cloning.
 std::unique_ptr<GL::ImageTexture> cloneOf(GL::ImageTexture const& t) {
     return std::unique_ptr<GL::ImageTexture>(dynamic_cast<GL::ImageTexture*>(t.clone()));
+}
+
+GLint levelParameter(GLenum name) {
+    GLint v = 0;
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, name, &v);
+    return v;
 }
 
 GLint parameter(GLenum name) {
@@ -127,7 +135,9 @@ TEST(ImageTexture, FailuresReportAndKeepTheTexture) {
         {"missing.png", {"cannot load the image missing.png!"}},
         {"picture.gif",
          {"sorry, gif format not yet supported!", "cannot load the image picture.gif!"}},
-        {"truncated.jpg", {"cannot load the image truncated.jpg!"}},
+        {"truncated.jpg",
+         {"warning: truncated.jpg: Premature end of JPEG file",
+          "cannot load the image truncated.jpg!"}},
         {"", {}},
     };
     // libjpeg alone would pad the missing rows of a truncated file with grey.
@@ -153,13 +163,6 @@ TEST(ImageTexture, FailuresReportAndKeepTheTexture) {
     t.gl.update();
     EXPECT_EQ(t.gl.getTexName(), name);
     EXPECT_EQ(glIsTexture(name), GL_TRUE);
-    // A picture too tall to enlarge in 16 bits is refused like an unreadable one.
-    ASSERT_TRUE(OrvexTest::writePng("tall.png", OrvexTest::solidPicture(1, 40000, {1})));
-    t.x3d.setUrl(MFString{SFString("tall.png")});
-    OrvexTest::clearLog();
-    t.gl.update();
-    EXPECT_EQ(t.gl.getTexName(), name);
-    EXPECT_EQ(OrvexTest::logLines(), std::vector<std::string>{"cannot load the image tall.png!"});
 }
 
 TEST(ImageTexture, EachTextureObjectIsDeletedExactlyOnce) {
@@ -190,4 +193,53 @@ TEST(ImageTexture, EachTextureObjectIsDeletedExactlyOnce) {
     EXPECT_EQ(glIsTexture(second), GL_TRUE);
     assigned = GL::ImageTexture();
     EXPECT_EQ(glIsTexture(second), GL_FALSE);
+}
+
+// No texture costs more than the limit once the driver has converted it to RGB, and none
+// exceeds the context's largest side: bigger pictures are scaled down, keeping their
+// aspect, before they are enlarged to powers of two.
+TEST(ImageTexture, LargePicturesAreScaledToFit) {
+    ASSERT_TRUE(OrvexTest::glReady());
+    GLint maxSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    ASSERT_GT(maxSide, 0);
+    // Grey, so the picture is a third of what the driver makes of it.
+    ASSERT_TRUE(OrvexTest::writePng("big.png", OrvexTest::solidPicture(3000, 5000, {90})));
+    ASSERT_TRUE(OrvexTest::writePng("tall.png", OrvexTest::solidPicture(1, 40000, {1})));
+    struct Case {
+        char const* file;
+        GLint width, height;
+        float s, t;
+    } const cases[] = {
+        {"big.png", 2048, 2048, 1228.0f / 2048.0f, 1.0f},
+        {"tall.png", 1, maxSide, 1.0f, 1.0f},  // every context of our time has sides below 40000
+    };
+    for (Case const& c : cases) {
+        Texture t(c.file);
+        OrvexTest::clearLog();
+        t.gl.update();
+        ASSERT_NE(t.gl.getTexName(), 0u) << c.file;
+        EXPECT_TRUE(OrvexTest::logLines().empty()) << c.file;
+        glBindTexture(GL_TEXTURE_2D, t.gl.getTexName());
+        GLint const w = levelParameter(GL_TEXTURE_WIDTH);
+        GLint const h = levelParameter(GL_TEXTURE_HEIGHT);
+        EXPECT_EQ(w, c.width) << c.file;
+        EXPECT_EQ(h, c.height) << c.file;
+        EXPECT_LE(std::size_t(w) * std::size_t(h) * GL::ImageTexture::driverTexelBytes,
+                  GL::ImageTexture::maxTextureBytes);
+        EXPECT_FLOAT_EQ(t.gl.getTextureTransform()[0], c.s) << c.file;
+        EXPECT_FLOAT_EQ(t.gl.getTextureTransform()[5], c.t) << c.file;
+    }
+}
+
+// A url naming a FIFO fails at once with the texture's line instead of waiting for a
+// writer for ever.
+TEST(ImageTexture, AFifoFailsWithoutBlocking) {
+    ASSERT_TRUE(OrvexTest::glReady());
+    ASSERT_EQ(mkfifo("pipe.png", 0600), 0);
+    Texture t("pipe.png");
+    OrvexTest::clearLog();
+    EXPECT_TRUE(OrvexTest::returnsInTime("pipe.png", [&] { t.gl.update(); }));
+    EXPECT_EQ(t.gl.getTexName(), 0u);
+    EXPECT_EQ(OrvexTest::logLines(), std::vector<std::string>{"cannot load the image pipe.png!"});
 }

@@ -2,6 +2,8 @@
 // enlarging, and files that must fail (truncated, corrupt, oversized, unsupported).
 // The fixtures are written here with libjpeg and libpng.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -146,16 +148,20 @@ TEST(Image, JpegRowsComeBottomUp) {
 }
 
 TEST(Image, PngKeepsItsChannelsExactly) {
+    enum Kind { plain, sixteen, palette, interlaced };
     struct Case {
         char const* name;
         int components;
-        bool sixteen;
-        bool palette;
+        Kind kind;
         int glType;
-    } const cases[] = {
-        {"grey.png", 1, false, false, 0x1909}, {"grey-alpha.png", 2, false, false, 0x190A},
-        {"rgb.png", 3, false, false, 0x1907},  {"rgba.png", 4, false, false, 0x1908},
-        {"rgb16.png", 3, true, false, 0x1907}, {"palette.png", 3, false, true, 0x1907}};
+    } const cases[] = {{"grey.png", 1, plain, 0x1909},
+                       {"grey-alpha.png", 2, plain, 0x190A},
+                       {"rgb.png", 3, plain, 0x1907},
+                       {"rgba.png", 4, plain, 0x1908},
+                       {"rgb16.png", 3, sixteen, 0x1907},
+                       {"palette.png", 3, palette, 0x1907},
+                       {"grey-alpha-interlaced.png", 2, interlaced, 0x190A},
+                       {"rgba-interlaced.png", 4, interlaced, 0x1908}};
     for (Case const& c : cases) {
         Picture p = stripes(c.components == 2 ? 1 : c.components);
         if (c.components == 2) {  // grey plus an alpha ramp
@@ -166,9 +172,11 @@ TEST(Image, PngKeepsItsChannelsExactly) {
                 ga.pixels.insert(ga.pixels.end(), {p.pixels[i], static_cast<unsigned char>(i)});
             p = ga;
         }
-        ASSERT_TRUE(c.palette ? OrvexTest::writePalettePng(c.name, p)
-                              : OrvexTest::writePng(c.name, p, c.sixteen))
-            << c.name;
+        bool const written = c.kind == palette ? OrvexTest::writePalettePng(c.name, p)
+                             : c.kind == interlaced
+                                 ? OrvexTest::writeInterlacedPng(c.name, p)
+                                 : OrvexTest::writePng(c.name, p, c.kind == sixteen);
+        ASSERT_TRUE(written) << c.name;
         Image image(c.name);
         ASSERT_NE(image.getData(), nullptr) << c.name;
         EXPECT_EQ(image.getGLType(), c.glType) << c.name;
@@ -346,6 +354,7 @@ TEST(Image, HostileFilesEndCleanly) {
         {"image-png-100000x100000.png", false, 0, 0, {}, false},
         {"image-png-1x65535.png", true, 1, 65535, {10, 20, 30}, false},
         {"image-png-truncated.png", false, 0, 0, {}, false},
+        {"image-png-text-2gb.png", false, 0, 0, {}, false},
         {"image-jpeg-cmyk.jpg", false, 0, 0, {}, false},
         {"image-jpeg-12bit.jpg", false, 0, 0, {}, false},
         {"image-jpeg-65500x65500.jpg", false, 0, 0, {}, false},
@@ -390,4 +399,228 @@ TEST(Image, ValidFilesLoadCleanly) {
         EXPECT_EQ(image.getGLType(), c.glType) << c.file;
         EXPECT_TRUE(OrvexTest::logLines().empty()) << c.file;
     }
+}
+
+// Only the chunks a texture uses are read: big or lying ancillary chunks cost nothing,
+// while transparency is still honoured and gamma leaves the samples as stored.
+TEST(Image, PngSkipsTheChunksATextureDoesNotUse) {
+    ASSERT_TRUE(OrvexTest::writePng("base.png", OrvexTest::solidPicture(2, 1, {10, 20, 30})));
+    std::string const png = OrvexTest::readFile("base.png");
+    std::string const head = png.substr(0, 33);  // signature and IHDR
+    std::string const pixels = png.substr(33);
+    std::string const withoutEnd = png.substr(0, png.size() - 12);
+    std::string const comment = std::string("Comment") + '\0';
+    struct Case {
+        char const* name;
+        std::string bytes;
+        std::vector<int> pixel;
+    } const cases[] = {
+        {"text-3mb.png",
+         head + OrvexTest::pngChunk("tEXt", comment + std::string(3 << 20, 'x')) + pixels,
+         {10, 20, 30}},
+        {"unknown-3mb.png",
+         head + OrvexTest::pngChunk("abCD", std::string(3 << 20, 'y')) + pixels,
+         {10, 20, 30}},
+        // A text claiming 2 GiB after the pixels: the picture is whole before it.
+        {"text-2gb-after-pixels.png",
+         withoutEnd + OrvexTest::pngChunkClaiming("tEXt", 0x7ffffff0, comment + "xxxx"),
+         {10, 20, 30}},
+        // Gamma 1.0: the samples stay as stored, as a texture takes them.
+        {"gamma.png",
+         head + OrvexTest::pngChunk("gAMA", std::string("\0\1\x86\xa0", 4)) + pixels,
+         {10, 20, 30}},
+        // A colour key makes the keyed colour transparent.
+        {"colour-key.png",
+         head + OrvexTest::pngChunk("tRNS", std::string("\0\x0a\0\x14\0\x1e", 6)) + pixels,
+         {10, 20, 30, 0}},
+    };
+    for (Case const& c : cases) {
+        OrvexTest::writeFile(c.name, c.bytes);
+        OrvexTest::clearLog();
+        Image image;
+        ASSERT_TRUE(image.load(c.name)) << c.name;
+        EXPECT_EQ(image.getWidth(), 2) << c.name;
+        int const components = static_cast<int>(c.pixel.size());
+        EXPECT_EQ(pixelAt(image, components, 1, 0), c.pixel) << c.name;
+        EXPECT_TRUE(OrvexTest::logLines().empty()) << c.name;
+    }
+    // Before the pixels, the claim runs past the end of the file: refused, with libpng's
+    // reason as a warning.
+    OrvexTest::writeFile(
+        "text-2gb.png",
+        OrvexTest::pngHeader(1, 1, 0,
+                             OrvexTest::pngChunkClaiming("tEXt", 0x7ffffff0, comment + "xxxx")));
+    OrvexTest::clearLog();
+    EXPECT_FALSE(Image().load("text-2gb.png"));
+    EXPECT_EQ(OrvexTest::logLines(), std::vector<std::string>{"warning: text-2gb.png: Read Error"});
+}
+
+TEST(Image, ScaleAveragesThePixelsItCovers) {
+    ASSERT_TRUE(OrvexTest::writePng("s.png", stripes()));
+    // The blocks of 8 × 8 pixels become single pixels, then blocks of 2 × 2 again.
+    struct Case {
+        unsigned short width, height, blockWidth, blockHeight;
+    } const sizes[] = {{3, 2, 1, 1}, {6, 4, 2, 2}, {48, 32, 16, 16}};
+    for (Case const& c : sizes) {
+        Image image("s.png");
+        ASSERT_TRUE(image.scale(c.width, c.height)) << c.width;
+        EXPECT_EQ(image.getWidth(), c.width);
+        EXPECT_EQ(image.getHeight(), c.height);
+        for (unsigned int x = 0; x < c.width; ++x) {
+            std::vector<int> bottom{0, 0, 0};
+            bottom[x / c.blockWidth] = 255;
+            EXPECT_EQ(pixelAt(image, 3, x, 0), bottom) << c.width << " column " << x;
+            EXPECT_EQ(pixelAt(image, 3, x, c.height - 1), (std::vector<int>{255, 255, 255}));
+        }
+    }
+    // An uneven cover: black and white halves average, rounded.
+    ASSERT_TRUE(OrvexTest::writePng("half.png", {3, 1, 1, {0, 255, 255}}));
+    Image half("half.png");
+    ASSERT_TRUE(half.scale(2, 1));
+    EXPECT_EQ(pixelAt(half, 1, 0, 0), std::vector<int>{0});
+    EXPECT_EQ(pixelAt(half, 1, 1, 0), std::vector<int>{255});
+    ASSERT_TRUE(half.scale(1, 1));
+    EXPECT_EQ(pixelAt(half, 1, 0, 0), std::vector<int>{128});
+    EXPECT_FALSE(half.scale(0, 1));
+    EXPECT_EQ(half.getWidth(), 1);
+    EXPECT_FALSE(Image().scale(1, 1));
+}
+
+// The texture path's limits: the enlarged sides stay within a largest side and a pixel
+// count, by scaling the picture down first (keeping its aspect), never by cropping.
+TEST(Image, ResizeGLScalesDownToTheLimits) {
+    struct Case {
+        unsigned int width, height, maxSide;
+        std::size_t maxPixels;
+        unsigned int scaledWidth, scaledHeight, newWidth, newHeight;
+    } const cases[] = {
+        {300, 200, 1024, 1 << 20, 300, 200, 512, 256},  // fits: only enlarged
+        {300, 200, 128, 1 << 20, 128, 85, 128, 128},    // the largest side
+        {5, 3, 4, 1 << 20, 4, 2, 4, 2},
+        {3000, 5000, 16384, 1 << 22, 1228, 2048, 2048, 2048},  // the pixel count
+        {1, 65535, 16384, 1 << 22, 1, 16384, 1, 16384},        // too tall to enlarge at all
+    };
+    for (Case const& c : cases) {
+        ASSERT_TRUE(
+            OrvexTest::writePng("p.png", OrvexTest::solidPicture(c.width, c.height, {9, 8, 7})));
+        Image image("p.png");
+        float m[16];
+        ASSERT_TRUE(image.resizeGL(m, c.maxSide, c.maxPixels)) << c.width << "x" << c.height;
+        EXPECT_EQ(image.getWidth(), c.newWidth) << c.width << "x" << c.height;
+        EXPECT_EQ(image.getHeight(), c.newHeight) << c.width << "x" << c.height;
+        EXPECT_FLOAT_EQ(m[0], float(c.scaledWidth) / float(c.newWidth)) << c.width;
+        EXPECT_FLOAT_EQ(m[5], float(c.scaledHeight) / float(c.newHeight)) << c.width;
+        // The scaled picture's top-right pixel still has the colour.
+        EXPECT_EQ(pixelAt(image, 3, c.scaledWidth - 1, c.scaledHeight - 1),
+                  (std::vector<int>{9, 8, 7}))
+            << c.width << "x" << c.height;
+    }
+    ASSERT_TRUE(OrvexTest::writePng("q.png", OrvexTest::solidPicture(4, 4, {1})));
+    Image image("q.png");
+    float m[16] = {7};
+    EXPECT_FALSE(image.resizeGL(m, 0, 1 << 20));
+    EXPECT_FALSE(image.resizeGL(m, 1024, 0));
+    EXPECT_EQ(image.getWidth(), 4);
+    EXPECT_EQ(m[0], 7);
+}
+
+// A FIFO would block the open until a writer comes, a device may never end: only regular
+// files (also through a link) are read, and the others fail at once without a line.
+TEST(Image, OnlyRegularFilesAreOpened) {
+    ASSERT_TRUE(OrvexTest::writePng("good.png", OrvexTest::solidPicture(2, 2, {1, 2, 3})));
+    ASSERT_EQ(mkfifo("pipe.png", 0600), 0);
+    ASSERT_EQ(mkfifo("pipe.jpg", 0600), 0);
+    ASSERT_EQ(mkdir("folder.png", 0700), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.jpg"), 0);
+    ASSERT_EQ(symlink("good.png", "link.png"), 0);
+    struct Case {
+        char const* name;
+        bool loads;
+    } const cases[] = {{"pipe.png", false},
+                       {"pipe.jpg", false},
+                       {"folder.png", false},
+                       {"zero.jpg", false},
+                       {"link.png", true}};
+    for (Case const& c : cases) {
+        OrvexTest::clearLog();
+        bool loaded = !c.loads;
+        EXPECT_TRUE(OrvexTest::returnsInTime(c.name, [&] { loaded = Image().load(c.name); }))
+            << c.name;
+        EXPECT_EQ(loaded, c.loads) << c.name;
+        EXPECT_TRUE(OrvexTest::logLines().empty()) << c.name;
+    }
+}
+
+// libjpeg's and libpng's reasons reach the log as warnings naming the file, never the
+// process's standard error.
+TEST(Image, DecoderMessagesAreLogWarnings) {
+    std::string const dir = ORVEX_TEST_DATA_DIR "/invalid/";
+    struct Case {
+        std::string file;
+        std::string line;
+    } const cases[] = {
+        {dir + "image-jpeg-truncated.jpg", "Premature end of JPEG file"},
+        {dir + "image-jpeg-12bit.jpg", "Unsupported JPEG data precision 12"},
+        {dir + "image-png-truncated.png", "Read Error"},
+    };
+    for (Case const& c : cases) {
+        OrvexTest::clearLog();
+        ::testing::internal::CaptureStderr();
+        EXPECT_FALSE(Image().load(c.file.c_str())) << c.file;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.file;
+        EXPECT_EQ(OrvexTest::logLines(),
+                  std::vector<std::string>{"warning: " + c.file + ": " + c.line});
+    }
+}
+
+// Loaded for a texture with limits, a picture comes divided by a power of two while it is
+// decoded (libjpeg up to 8, PNG by averaging blocks as the rows come), never below what
+// resizeGL with the same limits scales it to: the result is the same texture.
+TEST(Image, LoadForATextureReducesWhileDecoding) {
+    OrvexTest::Picture const large = OrvexTest::solidPicture(4000, 3000, {200, 100, 50});
+    ASSERT_TRUE(OrvexTest::writePng("large.png", large));
+    ASSERT_TRUE(OrvexTest::writeJpeg("large.jpg", large));
+    struct Case {
+        char const* file;
+        unsigned int maxSide, loadedWidth, loadedHeight;
+        float t;  // the texture matrix's height ratio, with or without the reduction
+    } const cases[] = {
+        {"large.png", 1024, 2000, 1500, 0.75f},
+        {"large.jpg", 1024, 2000, 1500, 0.75f},
+        {"large.png", 64, 125, 94, 0.75f},
+        {"large.jpg", 64, 500, 375, 0.75f},
+        {"large.png", 4096, 4000, 3000, 3000.0f / 4096.0f},  // fits: not reduced
+    };
+    for (Case const& c : cases) {
+        Image image;
+        ASSERT_TRUE(image.load(c.file, c.maxSide, 1 << 24)) << c.file << " " << c.maxSide;
+        EXPECT_EQ(image.getWidth(), c.loadedWidth) << c.file << " " << c.maxSide;
+        EXPECT_EQ(image.getHeight(), c.loadedHeight) << c.file << " " << c.maxSide;
+        EXPECT_TRUE(
+            near(pixelAt(image, 3, c.loadedWidth - 1, c.loadedHeight - 1), {200, 100, 50}, 2))
+            << c.file;
+        float m[16];
+        ASSERT_TRUE(image.resizeGL(m, c.maxSide, 1 << 24));
+        EXPECT_EQ(image.getWidth(), std::min(c.maxSide, 4096u)) << c.file << " " << c.maxSide;
+        EXPECT_FLOAT_EQ(m[5], c.t) << c.file << " " << c.maxSide;
+    }
+
+    // Blocks of 2 × 2, counted from the picture's top left; those cut by the right and
+    // bottom edges average the pixels they have.
+    ASSERT_TRUE(OrvexTest::writePng(
+        "ramp.png", {5, 3, 1, {0, 10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 110, 120, 130, 140}}));
+    Image ramp;
+    ASSERT_TRUE(ramp.load("ramp.png", 2, 4));
+    ASSERT_EQ(ramp.getWidth(), 3);
+    ASSERT_EQ(ramp.getHeight(), 2);
+    std::vector<int> const bottomUp(ramp.getData(), ramp.getData() + 6);
+    EXPECT_EQ(bottomUp, (std::vector<int>{105, 125, 140, 30, 50, 65}));
+    // The stripes stay exact in blocks of 4 × 4.
+    ASSERT_TRUE(OrvexTest::writePng("s.png", stripes()));
+    Image s;
+    ASSERT_TRUE(s.load("s.png", 8, 64));
+    ASSERT_EQ(s.getWidth(), 12);
+    EXPECT_EQ(pixelAt(s, 3, 3, 0), (std::vector<int>{255, 0, 0}));
+    EXPECT_EQ(pixelAt(s, 3, 4, 3), (std::vector<int>{0, 255, 0}));
+    EXPECT_EQ(pixelAt(s, 3, 11, 4), (std::vector<int>{255, 255, 255}));
 }

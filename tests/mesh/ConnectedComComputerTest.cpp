@@ -401,6 +401,81 @@ INSTANTIATE_TEST_SUITE_P(
                                  },
                                  ""}));
 
+/// A soup of separate triangles with normals per corner and colours per face, then a
+/// bow-tie (two triangles on one shared point) and a quad of two triangles.
+std::string soup(int triangles) {
+    std::string points, coordIndex, normalIndex, colorIndex;
+    int next = 0;
+    auto face = [&](std::vector<int> const& corners) {
+        for (int c : corners) {
+            coordIndex += std::to_string(c) + " ";
+            normalIndex += std::to_string((c + next) % 3) + " ";
+        }
+        coordIndex += "-1 ";
+        normalIndex += "-1 ";
+        colorIndex += std::to_string(next++ % 2) + " ";
+    };
+    auto point = [&](int x, int y) {
+        points += std::to_string(x) + " " + std::to_string(y) + " 0 ";
+    };
+    for (int k = 0; k < triangles; ++k) {
+        point(2 * k, 0), point(2 * k + 1, 0), point(2 * k, 1);
+        face({3 * k, 3 * k + 1, 3 * k + 2});
+    }
+    int const b = 3 * triangles;
+    point(0, 5), point(1, 5), point(1, 6), point(2, 5), point(2, 6);
+    face({b, b + 1, b + 2});
+    face({b + 1, b + 3, b + 4});
+    int const q = b + 5;
+    point(0, 9), point(1, 9), point(1, 10), point(0, 10);
+    face({q, q + 1, q + 2});
+    face({q, q + 2, q + 3});
+    return "<Shape><Appearance/><IndexedFaceSet colorPerVertex='false' coordIndex='" + coordIndex +
+           "' normalIndex='" + normalIndex + "' colorIndex='" + colorIndex +
+           "'><Coordinate point='" + points +
+           "'/><Normal vector='0 0 1 1 0 0 0 1 0'/><Color color='1 0 0 0 1 0'/>"
+           "</IndexedFaceSet></Shape>";
+}
+
+TEST(ConnectedComComputer, PiecesOfASoupMoveAndGiveWhatCopiesGive) {
+    int const triangles = 3000;
+    std::string const body = soup(triangles);
+    std::vector<std::string> results[2];
+    for (int copied = 0; copied < 2; ++copied) {
+        Split s(scene(body));
+        LibraryMesh* old = Split::meshOf(s.shapes()[0]);
+        std::unordered_set<LibraryMeshFace*> const oldFaces(old->getFaces().begin(),
+                                                            old->getFaces().end());
+        // A second node holding the records makes the computer copy them.
+        X3DAbstractNode* holder = copied ? old->getVertex()->clone() : nullptr;
+        s.run();
+        std::vector<Shape*> const pieces = s.shapes();
+        ASSERT_EQ(pieces.size(), static_cast<std::size_t>(triangles + 3));
+        for (std::size_t i = 0; i < pieces.size(); ++i) {
+            LibraryMesh* m = Split::meshOf(pieces[i]);
+            ASSERT_NE(m, nullptr);
+            std::size_t const faces = i + 1 == pieces.size() ? 2u : 1u;
+            ASSERT_EQ(m->getFaces().size(), faces) << i;
+            EXPECT_EQ(m->getVertices().size(), faces + 2) << i;
+            // The bow-tie's pieces share a point, which a copy makes twice: they are copied.
+            bool const onBowtie = i == static_cast<std::size_t>(triangles) ||
+                                  i == static_cast<std::size_t>(triangles + 1);
+            bool const moved = oldFaces.count(m->getFaces()[0]) != 0;
+            EXPECT_EQ(moved, !copied && !onBowtie) << i;
+            results[copied].push_back(dump(m));
+        }
+        delete holder;
+    }
+    ASSERT_EQ(results[0].size(), results[1].size());
+    for (std::size_t i = 0; i < results[0].size(); ++i)
+        ASSERT_EQ(results[0][i], results[1][i]) << i;
+    // Triangle 1: its corners' normals by normalIndex, its face's colour by colorIndex.
+    EXPECT_NE(results[0][1].find("v0 2 0 0 edges 0>1 0>2 faces [ 0 ] n (1 0 0) 0:0"),
+              std::string::npos)
+        << results[0][1];
+    EXPECT_NE(results[0][1].find("f03 (0 0 1) (0 1) 0 1 2"), std::string::npos) << results[0][1];
+}
+
 TEST(ConnectedComComputer, NullValuesForEveryFaceStayExactLater) {
     Split s(scene(faceSet("0 1 2 -1 0 2 3", fourPoints)));
     s.run();

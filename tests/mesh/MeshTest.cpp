@@ -317,6 +317,44 @@ TEST(Mesh, MeshesSharingAVertexNodeShareEdges) {
     delete second;
 }
 
+TEST(Mesh, ManyEdgesAtOneVertexAreFoundAsASearchInPlaceFindsThem) {
+    // A closed fan of n triangles around vertex 0: n half-edges leave its centre, far more
+    // than the ones searched in place, and every spoke is found again by the next face.
+    int const n = 200;
+    Fixture m(n + 1);
+    for (int k = 0; k < n; ++k) ASSERT_NE(m.face({0, 1 + k, 1 + (k + 1) % n}), nullptr);
+    EXPECT_EQ(m.mesh->getEdges().size(), static_cast<std::size_t>(2 * n));
+    EXPECT_EQ(m.v(0)->getEdges().size(), static_cast<std::size_t>(n));
+    auto inPlace = [](VertexRecord* from, VertexRecord* to) -> LibraryEdge* {
+        for (LibraryEdge* e : from->getEdges())
+            if (e->getToVertex() == to) return e;
+        return nullptr;
+    };
+    auto expectSame = [&] {
+        for (int i = 0; i <= n; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_EQ(m.mesh->findEdge(m.v(0), m.v(i)), inPlace(m.v(0), m.v(i)));
+            EXPECT_EQ(m.mesh->findEdge(m.v(i), m.v(0)), inPlace(m.v(i), m.v(0)));
+        }
+    };
+    expectSame();
+    for (int k = 0; k < n; ++k) {
+        LibraryEdge* spoke = m.mesh->findEdge(m.v(0), m.v(1 + k));
+        ASSERT_NE(spoke, nullptr);
+        EXPECT_EQ(spoke->getLeftFaces().size(), 1u);
+        EXPECT_EQ(spoke->getRightFaces().size(), 1u);
+    }
+    // The centre's edge array changed by hand: what was indexed is not trusted.
+    auto& out = m.v(0)->getEdges();
+    LibraryEdge* dropped = m.mesh->findEdge(m.v(0), m.v(5));
+    out.eraseAll(dropped);
+    EXPECT_EQ(m.mesh->findEdge(m.v(0), m.v(5)), nullptr);
+    expectSame();
+    out.push_back(dropped);
+    EXPECT_EQ(m.mesh->findEdge(m.v(0), m.v(5)), dropped);
+    expectSame();
+}
+
 TEST(Mesh, CopiesShareRecordsAndReleaseThemOnce) {
     auto* vertex = new LibraryVertex();
     for (int i = 0; i < 3; ++i) vertex->createVertex()->setPoint(SFPoint3f(1, 2, 3));

@@ -5,10 +5,16 @@
 #include <sys/stat.h>
 
 #include <array>
+#include <atomic>
+#include <filesystem>
+#include <iterator>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "offscreen/PictureFiles.h"
 #include "orvex/offscreen/Picture.h"
+#include "support/OutputTargets.h"
 #include "support/TestSupport.h"
 
 namespace {
@@ -153,6 +159,50 @@ TEST(Picture, WriteFailuresSayWhyAndLeaveNoFile) {
     EXPECT_FALSE(writeJpeg("/dev/full", p, error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(OrvexTest::fileExists("/dev/full"));  // a device is never removed
+}
+
+// A picture replaces what was at its name only once it is whole: a failed write leaves
+// the old file, the link and the device as they were, and no temporary file behind.
+TEST(Picture, WritesReplaceTheOutputWholeOrNotAtAll) {
+    Picture p = quarters();
+    for (PictureFormat format : {PictureFormat::png, PictureFormat::jpeg}) {
+        bool const png = format == PictureFormat::png;
+        SCOPED_TRACE(png ? "PNG" : "JPEG");
+        for (OrvexTest::OutputTarget const& target :
+             OrvexTest::makeOutputTargets(png ? ".png" : ".jpg")) {
+            std::string error;
+            bool written = OrvexTest::writeTo(target, [&](std::string const& name) {
+                return png ? writePng(name, p, error) : writeJpeg(name, p, error);
+            });
+            OrvexTest::expectOutputTarget(target, written);
+            // A disk that fills up is written in a child, which keeps the reason.
+            if (target.kind != OrvexTest::OutputTarget::fillingDisk) {
+                EXPECT_EQ(error.empty(), written) << target.what << ": " << error;
+            }
+            if (written) expectQuarters(target.name, format, png ? 0 : 12);
+        }
+    }
+}
+
+// Writers in several threads at once, on one name: each temporary is their own, and the
+// name ends up holding one whole picture.
+TEST(Picture, ConcurrentWritersOfOneNameLeaveOneWholePicture) {
+    std::string const folder = OrvexTest::makeTempDir("concurrent");
+    std::string const name = folder + "/shared.png";
+    Picture p = quarters();
+    std::vector<std::thread> writers;
+    std::atomic<int> failures{0};
+    for (int k = 0; k < 8; ++k)
+        writers.emplace_back([&] {
+            std::string error;
+            for (int round = 0; round < 5; ++round)
+                if (!writePng(name, p, error)) ++failures;
+        });
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(failures, 0);
+    expectQuarters(name, PictureFormat::png, 0);
+    auto entries = std::filesystem::directory_iterator(folder);
+    EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
 }
 
 }  // namespace

@@ -1,8 +1,15 @@
 #include "support/ImageFixtures.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <mutex>
+#include <thread>
 
 // After <cstdio>: jpeglib.h needs FILE declared first.
 #include <jpeglib.h>
@@ -86,6 +93,38 @@ bool writePng(std::string const& path, Picture const& picture, bool sixteenBits)
     return png_image_write_to_file(&image, path.c_str(), 0, wide.data(), 0, nullptr) != 0;
 }
 
+namespace {
+// libpng's error jump lands in the setjmp here: false.
+bool writeAdam7(png_structp png, png_infop info, std::FILE* f, Picture const& picture,
+                png_bytep* rows) {
+    static int const colourTypes[] = {PNG_COLOR_TYPE_GRAY, PNG_COLOR_TYPE_GRAY_ALPHA,
+                                      PNG_COLOR_TYPE_RGB, PNG_COLOR_TYPE_RGB_ALPHA};
+    if (setjmp(png_jmpbuf(png))) return false;
+    png_init_io(png, f);
+    png_set_IHDR(png, info, picture.width, picture.height, 8, colourTypes[picture.components - 1],
+                 PNG_INTERLACE_ADAM7, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    return true;
+}
+}  // namespace
+
+bool writeInterlacedPng(std::string const& path, Picture const& picture) {
+    if (picture.components < 1 || picture.components > 4) return false;
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    std::vector<png_bytep> rows;
+    std::size_t const row = std::size_t(picture.width) * picture.components;
+    for (unsigned int y = 0; y < picture.height; ++y)
+        rows.push_back(const_cast<png_bytep>(picture.pixels.data() + y * row));
+    bool const ok = info && writeAdam7(png, info, f, picture, rows.data());
+    png_destroy_write_struct(&png, &info);
+    return std::fclose(f) == 0 && ok;
+}
+
 bool writePalettePng(std::string const& path, Picture const& picture) {
     std::map<unsigned int, unsigned char> index;
     std::vector<unsigned char> colormap;
@@ -119,20 +158,32 @@ void put32(std::string& s, unsigned int v) {
 }
 }  // namespace
 
+std::string pngChunk(std::string const& type, std::string const& data) {
+    std::string s;
+    put32(s, static_cast<unsigned int>(data.size()));
+    std::string const body = type + data;
+    s += body;
+    put32(s, static_cast<unsigned int>(
+                 crc32(0, reinterpret_cast<Bytef const*>(body.data()), body.size())));
+    return s;
+}
+
+std::string pngChunkClaiming(std::string const& type, unsigned int length,
+                             std::string const& data) {
+    std::string s;
+    put32(s, length);
+    return s + type + data;
+}
+
 std::string pngHeader(unsigned int width, unsigned int height, int colourType,
                       std::string const& tail) {
-    std::string s = "\x89PNG\r\n\x1a\n";
-    std::string chunk = "IHDR";
-    put32(chunk, width);
-    put32(chunk, height);
-    chunk += static_cast<char>(8);           // bit depth
-    chunk += static_cast<char>(colourType);  // 0 grey, 2 RGB, 6 RGBA
-    chunk += std::string(3, '\0');           // compression, filter, interlace
-    put32(s, 13);
-    s += chunk;
-    put32(s, static_cast<unsigned int>(
-                 crc32(0, reinterpret_cast<Bytef const*>(chunk.data()), chunk.size())));
-    return s + tail;
+    std::string header;
+    put32(header, width);
+    put32(header, height);
+    header += static_cast<char>(8);           // bit depth
+    header += static_cast<char>(colourType);  // 0 grey, 2 RGB, 6 RGBA
+    header += std::string(3, '\0');           // compression, filter, interlace
+    return "\x89PNG\r\n\x1a\n" + pngChunk("IHDR", header) + tail;
 }
 
 std::string patchJpegFrame(std::string bytes, int precision, unsigned int height,
@@ -152,6 +203,29 @@ std::string patchJpegFrame(std::string bytes, int precision, unsigned int height
         i += 2 + (std::size_t(byte(i + 2)) << 8 | byte(i + 3));
     }
     return bytes;
+}
+
+bool returnsInTime(std::string const& fifo, std::function<void()> const& work, int seconds) {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool late = false;
+    std::thread watchdog([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (finished.wait_for(lock, std::chrono::seconds(seconds), [&] { return done; })) return;
+        late = true;
+        // A reader is waiting, so this open does not block; closing ends its file.
+        int const fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd >= 0) close(fd);
+    });
+    work();
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+    }
+    finished.notify_one();
+    watchdog.join();
+    return !late;
 }
 
 }  // namespace OrvexTest

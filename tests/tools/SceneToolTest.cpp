@@ -2,6 +2,7 @@
 // reads the pictures they write back with libpng.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
@@ -151,6 +152,10 @@ TEST_F(SceneToolTest, FailuresGiveOneClearLineAndAnExitCode) {
         {"render box.x3d -o out.png --azimuth east", 2, "--azimuth takes an angle"},
         {"pick box.x3d 10", 2, "needs FILE X Y"},
         {"pick box.x3d 800 10", 2, "X and Y are a pixel"},
+        // Negative numbers are coordinates (outside the picture), not options.
+        {"pick box.x3d -1 0", 2,
+         "X and Y are a pixel of the picture, from 0 0 (top left) to 799 599"},
+        {"pick box.x3d 5 -0.5 --size 64x48", 2, "from 0 0 (top left) to 63 47"},
         {"view box.x3d --frobnicate", 2, "unknown option '--frobnicate'"},
     };
     for (Case const& c : cases) {
@@ -168,6 +173,19 @@ TEST_F(SceneToolTest, FailuresGiveOneClearLineAndAnExitCode) {
     ToolRun json = run("pick missing.x3d 1 1 --json");
     EXPECT_EQ(json.status, 1);
     EXPECT_EQ(json.out, "{\"file\": \"missing.x3d\", \"error\": \"no such file\"}\n");
+}
+
+// A picture that cannot be written whole leaves the name as it was: here a link to a
+// device that is always full stays a link.
+TEST_F(SceneToolTest, RenderThatCannotWriteLeavesTheLinkInPlace) {
+    if (!OrvexTest::fileExists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+    ASSERT_EQ(symlink("/dev/full", "full.png"), 0);
+    ToolRun r = run("render box.x3d -o full.png --size 64x48");
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(has(r.err, "full.png: cannot be written: ")) << r.err;
+    char target[64] = {};
+    EXPECT_EQ(readlink("full.png", target, sizeof target - 1), 9);
+    EXPECT_STREQ(target, "/dev/full");
 }
 
 TEST_F(SceneToolTest, HelpListsTheCommands) {
@@ -202,13 +220,10 @@ TEST_F(SceneToolTest, TexturedCorpusScenesRender) {
 TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
     if (std::system("command -v xvfb-run >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "xvfb-run is not installed (package xvfb): the window is not tested";
-    // A 24-bit screen, as on a plain X server. The window system's driver libraries are
-    // unloaded before the leak check runs, so their allocations show as unknown modules
-    // that no suppression by library name can match: the viewer runs without the leak
-    // check (render and pick run the same scene code with it).
-    ToolRun r =
-        runCommand("LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
-                   "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
+    // A 24-bit screen, as on a plain X server. In a sanitized build the viewer runs under
+    // the leak checker, with the suppressions of the other tests: a report fails the run.
+    ToolRun r = runCommand("xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+                           "' view box.x3d --size 64x48 --background 0,0,1 --snapshot frame.png");
     ASSERT_EQ(r.status, 0) << r.out << r.err;
     Png png;
     ASSERT_TRUE(readPng("frame.png", png));
@@ -219,7 +234,7 @@ TEST_F(SceneToolTest, ViewShowsTheSceneInAWindow) {
 
     // A click names the shape and marks its box with white corner ticks.
     ToolRun click = runCommand(
-        "LSAN_OPTIONS=detect_leaks=0 xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
+        "xvfb-run -a -s '-screen 0 320x240x24' '" ORVEX_TOOL
         "' view box.x3d --size 64x48 --background 0,0,1 --click 32,24 --snapshot marked.png");
     ASSERT_EQ(click.status, 0) << click.out << click.err;
     EXPECT_TRUE(has(click.out, "picked Shape \"RedBox\"\n")) << click.out;

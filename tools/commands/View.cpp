@@ -9,9 +9,13 @@
 #ifdef ORVEX_HAVE_GLFW
 #define GLFW_INCLUDE_GLU
 #include <GLFW/glfw3.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <cmath>
 #include <memory>
+#include <set>
+#include <string>
 
 #include "orvex/orvex.h"
 #endif
@@ -218,10 +222,34 @@ void onError(int /*code*/, char const* description) {
     std::cerr << "orvex view: " << description << "\n";
 }
 
+/// The shared objects of the process, by name.
+std::set<std::string> loadedModules() {
+    std::set<std::string> names;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* data) {
+            if (info->dlpi_name && *info->dlpi_name)
+                static_cast<std::set<std::string>*>(data)->insert(info->dlpi_name);
+            return 0;
+        },
+        &names);
+    return names;
+}
+
+/// Keeps the modules loaded since `before` (the window system's and the OpenGL driver's)
+/// mapped until the process ends. glfwTerminate unloads them, and Mesa's DRI driver leaves
+/// blocks behind that only its own statics point to: once it is unmapped a leak checker
+/// reports them, from a module it can no longer name, so that no suppression can match.
+/// Mapped, they stay reachable, as in any driver that is not unloaded.
+void keepModulesLoaded(std::set<std::string> const& before) {
+    for (std::string const& name : loadedModules())
+        if (before.count(name) == 0) dlopen(name.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
 }  // namespace
 
 int showWindow(Arguments const& args, ViewOptions const& view, WindowOptions const& window,
                Log& log, LoadedScene& loaded) {
+    std::set<std::string> const modules = loadedModules();
     glfwSetErrorCallback(onError);
     if (!glfwInit()) {
         std::cerr << "orvex view: no window system (is DISPLAY set?)\n";
@@ -238,6 +266,7 @@ int showWindow(Arguments const& args, ViewOptions const& view, WindowOptions con
         return exitFailed;
     }
     glfwMakeContextCurrent(glfw);
+    keepModulesLoaded(modules);
     glfwSwapInterval(1);
     int result = exitOk;
     {

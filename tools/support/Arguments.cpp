@@ -1,6 +1,7 @@
 #include "tools/support/Arguments.h"
 
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <utility>
@@ -70,6 +71,14 @@ Option const* findOption(Command const& command, std::string const& name) {
     for (Option const& o : command.options)
         if (name == o.name || (o.alias && name == o.alias)) return &o;
     return nullptr;
+}
+
+/// Whether the argument reads as a number, a negative one above all ("-1", "-0.5", "-2e3").
+bool isNumber(std::string const& a) {
+    char* end = nullptr;
+    std::strtod(a.c_str(), &end);
+    return end != a.c_str() && *end == '\0' &&
+           (std::isdigit(static_cast<unsigned char>(a[1])) || a[1] == '.');
 }
 
 }  // namespace
@@ -146,8 +155,9 @@ int runCommandLine(int argc, char** argv, std::vector<Command> const& commands) 
             if (!error.empty()) return usage(error);
             continue;
         }
-        if (a.size() < 2 || a[0] != '-') {
-            operands.push_back(a);  // "-" is standard input
+        // "-" is standard input; "-1" a number (a coordinate, say): no option is named so.
+        if (a.size() < 2 || a[0] != '-' || isNumber(a)) {
+            operands.push_back(a);
             continue;
         }
         std::string value;

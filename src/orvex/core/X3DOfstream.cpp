@@ -1,7 +1,5 @@
 #include "orvex/core/X3DOfstream.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <iostream>
 #include <list>
@@ -182,20 +180,21 @@ void X3DOfstream::findPath(char const* path) {
     detail::WorkingDirectory saved("X3DOfstream",
                                    [this](std::string const& line) { report(line.c_str()); });
     if (!saved.saved()) return;
-    // The log's own form of this line puts the path after the "!".
-    if (path == nullptr || chdir(path) != 0) {
+    // The directory is named as the process would read it after entering it, but the
+    // process's own is left alone. The log's own form of this line puts the path after
+    // the "!".
+    std::string found;
+    if (path == nullptr || !detail::WorkingDirectory::canonical(path, found)) {
         report("X3DOfstream: unable to set the current working directory to !", path ? path : "");
         return;
     }
     // A failure leaves the directory buffer as it was.
-    std::string found;
-    if (detail::WorkingDirectory::current(found) && found.size() < bufferSize_) {
+    if (found.size() < bufferSize_) {
         found.copy(directory_, found.size());
         directory_[found.size()] = '\0';
     } else {
         report("X3DOfstream: unable to get current working directory!");
     }
-    saved.restore();
 }
 
 }  // namespace Orvex

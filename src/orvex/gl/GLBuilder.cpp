@@ -74,11 +74,11 @@ void GLBuilderStateVariables::init() {
     reported_.clear();
     savedDirectory_ =
         std::make_shared<Orvex::detail::WorkingDirectory>("GLBuilderStateVariables::init");
-    if (!savedDirectory_->saved()) savedDirectory_.reset();
 }
 
 void GLBuilderStateVariables::finish() {
-    // Without a saved directory there is nowhere sound to go back to.
+    // The thread goes back even when the process's directory could not be read: only the
+    // saved directory's own check is then left out.
     if (savedDirectory_) savedDirectory_->restore("GLBuilderStateVariables::finish");
     savedDirectory_.reset();
     endBuild();

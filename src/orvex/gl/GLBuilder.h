@@ -52,8 +52,9 @@ class X3DGLBuilder : public X3DOnePassProcessor {
     bool oneWarningPerType_ = false;
 };
 
-/// Working data of a build (see BuilderStateVariables) and the working directory found
-/// when the build began, to which `finish` returns. A copy shares the saved directory.
+/// Working data of a build (see BuilderStateVariables) and the library's working directory
+/// found when the build began (the thread's, see detail::WorkingDirectory), to which
+/// `finish` returns. A copy shares the saved directory.
 class GLBuilderStateVariables : public BuilderStateVariables<X3DNode, GL::X3DNode> {
   public:
     GLBuilderStateVariables();
@@ -63,8 +64,8 @@ class GLBuilderStateVariables : public BuilderStateVariables<X3DNode, GL::X3DNod
 
     /// Root none, a none entry at the stack's bottom, the working directory saved.
     virtual void init();
-    /// Back to the saved directory (only when one was saved); the stack and the pairing
-    /// are cleared, the root kept.
+    /// Back to the directory the build began in; the stack and the pairing are cleared,
+    /// the root kept.
     virtual void finish();
 
     /// Whether a build reports each type or element without a GL class once (see
@@ -75,7 +76,7 @@ class GLBuilderStateVariables : public BuilderStateVariables<X3DNode, GL::X3DNod
     bool firstReportOf(SFString const& name) { return reported_.insert(name).second; }
 
   private:
-    std::shared_ptr<Orvex::detail::WorkingDirectory> savedDirectory_;  // null when none was saved
+    std::shared_ptr<Orvex::detail::WorkingDirectory> savedDirectory_;  // null outside a build
     bool oneWarningPerType_ = false;
     std::set<SFString, ltSFString> reported_;
 };
@@ -156,8 +157,9 @@ class GLBuilderTexturingVisitor : public TexturingVisitor {
 
 /// Builds a GL graph from an X3D graph in one depth-first pass: one GL node per X3D node
 /// with a GL counterpart (a node shared in the X3D graph is shared in the GL graph), in
-/// the same shape, each updated once its children are. The working directory is the
-/// scene file's directory during the build and is restored afterwards.
+/// the same shape, each updated once its children are. The library's working directory
+/// (the calling thread's; the process's is never changed) is the scene file's directory
+/// during the build and is restored afterwards.
 class GLBuilder : public X3DGLBuilder {
   public:
     GLBuilder();

@@ -3,6 +3,10 @@
 #include <GL/gl.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <unordered_map>
+#include <utility>
 
 #include "orvex/gl/detail/Arrays.h"
 #include "orvex/x3d/Geometry3D.h"
@@ -125,6 +129,77 @@ void IndexedFaceSet::tesselate(WorkingList<V> const& polygon, WorkingList<V>& tr
     }
 }
 
+namespace {
+
+/// Finds the entry a coordinate already has for a vertex (exact comparison, the first
+/// of its entries that equals it). A short list is searched in place; once a
+/// coordinate's list grows past a few entries (a point shared by thousands of faces,
+/// each with a normal of its own) its entries go into one hash table of the face set,
+/// keyed by the coordinate and the vertex's bits, so that the build stays linear.
+template <class V>
+class VariantIndex {
+  public:
+    explicit VariantIndex(std::vector<V> const& vertices) : vertices_(vertices) {}
+
+    /// The entry of `made`, the list of coordinate `coord`, that equals `v`, or -1.
+    int find(int coord, MFInt32 const& made, V const& v) const {
+        if (made.size() <= shortList) {
+            for (int index : made)
+                if (vertices_[static_cast<std::size_t>(index)] == v) return index;
+            return -1;
+        }
+        auto const range = table_.equal_range(keyOf(coord, v));
+        int found = -1;
+        for (auto it = range.first; it != range.second; ++it) {
+            auto const [owner, index] = it->second;
+            // The lowest index is the first entry of the list, as the search in place finds.
+            if (owner == coord && (found < 0 || index < found) &&
+                vertices_[static_cast<std::size_t>(index)] == v)
+                found = index;
+        }
+        return found;
+    }
+    /// Takes note of the entry just appended to `made`, the list of `coord`.
+    void added(int coord, MFInt32 const& made) {
+        if (made.size() <= shortList) return;
+        if (made.size() == shortList + 1) {
+            for (int index : made) remember(coord, index);
+        } else {
+            remember(coord, made.back());
+        }
+    }
+
+  private:
+    static constexpr std::size_t shortList = 8;
+
+    void remember(int coord, int index) {
+        table_.emplace(keyOf(coord, vertices_[static_cast<std::size_t>(index)]),
+                       std::make_pair(coord, index));
+    }
+    /// Equal vertices share a key: -0 counts as 0 (a NaN equals nothing, so its key
+    /// does not matter).
+    static std::uint64_t keyOf(int coord, V const& v) {
+        static_assert(sizeof(V) % sizeof(float) == 0, "vertices are runs of floats");
+        constexpr std::size_t n = sizeof(V) / sizeof(float);
+        float f[n];
+        std::memcpy(f, &v, sizeof f);
+        std::uint64_t h = 1469598103934665603ull ^ static_cast<std::uint32_t>(coord);
+        for (float x : f) {
+            if (x == 0.0f) x = 0.0f;
+            std::uint32_t bits;
+            std::memcpy(&bits, &x, sizeof bits);
+            h = (h ^ bits) * 1099511628211ull;
+            h ^= h >> 29;
+        }
+        return h;
+    }
+
+    std::vector<V> const& vertices_;
+    std::unordered_multimap<std::uint64_t, std::pair<int, int>> table_;
+};
+
+}  // namespace
+
 template <class V>
 void IndexedFaceSet::computeVariant(MFVec3f const& coords, MFVec3f const& normals,
                                     MFInt32 const& coordIndex, std::vector<V>& vertices,
@@ -185,6 +260,7 @@ void IndexedFaceSet::computeVariant(MFVec3f const& coords, MFVec3f const& normal
         tesselateStep = &IndexedFaceSet::tesselateColorTexCoord;
 
     WorkingList<V> polygon;
+    VariantIndex<V> variants(vertices);
     std::size_t normalCursor = 0, colorCursor = 0, texCursor = 0;
     long long face = 0;
     std::size_t first = 0;
@@ -231,17 +307,12 @@ void IndexedFaceSet::computeVariant(MFVec3f const& coords, MFVec3f const& normal
         (this->*tesselateStep)(polygon);
         for (auto const& corner : triangles) {
             MFInt32& made = x3dToGL_[static_cast<std::size_t>(corner.first)];
-            int found = -1;
-            for (int index : made) {
-                if (vertices[static_cast<std::size_t>(index)] == corner.second) {
-                    found = index;
-                    break;
-                }
-            }
+            int found = variants.find(corner.first, made, corner.second);
             if (found < 0) {
                 found = static_cast<int>(vertices.size());
                 made.push_back(found);
                 vertices.push_back(corner.second);
+                variants.added(corner.first, made);
             }
             indexArray_.push_back(found);
         }

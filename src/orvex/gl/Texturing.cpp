@@ -43,8 +43,13 @@ void ImageTexture::update() {
     SFString const file = x3d->getUrl().front();
     Image image;
     float matrix[16];
-    // A picture too large to enlarge to power-of-two sides is as unusable as a missing one.
-    if (!image.load(file.c_str()) || !image.resizeGL(matrix)) {
+    // A picture beyond the context's largest texture or the byte limit is scaled down to
+    // fit before it is enlarged, so neither our buffers nor the driver's copy exceed it.
+    GLint maxSide = static_cast<GLint>(X3DImageType::maxGLSide);
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSide);
+    unsigned int const side = static_cast<unsigned int>(std::max(maxSide, 1));
+    std::size_t const pixels = maxTextureBytes / driverTexelBytes;
+    if (!image.load(file.c_str(), side, pixels) || !image.resizeGL(matrix, side, pixels)) {
         LogLine() << "cannot load the image " << file << "!";
         return;
     }

@@ -1,6 +1,7 @@
 #ifndef ORVEX_GL_TEXTURING_H
 #define ORVEX_GL_TEXTURING_H
 
+#include <cstddef>
 #include <memory>
 
 #include "orvex/core/MFTypes.h"
@@ -35,9 +36,18 @@ struct TextureObject;
 /// 0 while there is none), and the texture matrix that maps texture coordinates onto the
 /// part of the power-of-two enlarged image that holds the picture (the identity at
 /// first). Copies name the same texture object, which is deleted when the last node
-/// naming it goes or makes a new one; that needs the OpenGL context current.
+/// naming it goes or makes a new one; that needs the OpenGL context current. The pixels
+/// are not kept once uploaded: the texture object holds them.
 class ImageTexture : public X3DTexture2DNode {
   public:
+    /// The most one texture may take once uploaded, power-of-two padding included (16 MiB,
+    /// 2048 × 2048 texels): a larger picture is scaled down to fit, as is one with a side
+    /// above the context's GL_MAX_TEXTURE_SIZE.
+    static constexpr std::size_t maxTextureBytes = std::size_t(1) << 24;
+    /// The bytes a driver stores per texel of an RGB texture (padded to 4): the measure of
+    /// `maxTextureBytes`, whatever the picture's own channels.
+    static constexpr std::size_t driverTexelBytes = 4;
+
     ImageTexture();
     ~ImageTexture() override;
     ImageTexture& operator=(ImageTexture const&) = default;

@@ -48,8 +48,8 @@ class UpdaterCoreVisitor : public CoreVisitor {
 };
 
 /// Calls `update()` on every node of a GL graph; creates and removes no nodes. The
-/// working directory is the scene file's directory while the graph updates and is
-/// restored afterwards.
+/// library's working directory (the calling thread's; the process's is never changed) is
+/// the scene file's directory while the graph updates and is restored afterwards.
 class Updater : public X3DUpdater {
   public:
     Updater();

@@ -2,6 +2,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/image/JPGImageType.h"
 #include "orvex/image/PNGImageType.h"
 
@@ -11,7 +12,9 @@ Image::Image(char const* path) { load(path); }
 
 Image::~Image() { delete image_; }
 
-bool Image::load(char const* path) {
+bool Image::load(char const* path) { return load(path, 0, 0); }
+
+bool Image::load(char const* path, unsigned int maxSide, std::size_t maxPixels) {
     SFString const extension = SFString(path).getExtension();
     SFString const lower = extension.lower();
     X3DImageType* decoder = nullptr;
@@ -25,7 +28,8 @@ bool Image::load(char const* path) {
     }
     delete image_;
     image_ = decoder;
-    if (image_->load(path)) return true;
+    image_->setTextureLimits(maxSide, maxPixels);
+    if (image_->load(detail::WorkingDirectory::resolve(path).c_str())) return true;
     // A failed decoder holds nothing worth keeping.
     delete image_;
     image_ = nullptr;
@@ -45,5 +49,13 @@ bool Image::resize(unsigned short width, unsigned short height) {
 }
 
 bool Image::resizeGL(float (&matrix)[16]) { return image_ && image_->resizeGL(matrix); }
+
+bool Image::resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels) {
+    return image_ && image_->resizeGL(matrix, maxSide, maxPixels);
+}
+
+bool Image::scale(unsigned short width, unsigned short height) {
+    return image_ && image_->scale(width, height);
+}
 
 }  // namespace Orvex

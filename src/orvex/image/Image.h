@@ -19,6 +19,10 @@ class Image {
     /// Replaces the picture held before by the file's; false (and empty) when the file
     /// cannot be read or decoded, or its format is not supported.
     bool load(char const* path);
+    /// As `load(path)`, for a texture with these limits (see
+    /// `X3DImageType::setTextureLimits`): the picture may come reduced while decoding, by
+    /// no more than `resizeGL` with the same limits then scales it.
+    bool load(char const* path, unsigned int maxSide, std::size_t maxPixels);
 
     unsigned short getWidth() const;
     unsigned short getHeight() const;
@@ -30,6 +34,10 @@ class Image {
     bool resize(unsigned short width, unsigned short height);
     /// See `X3DImageType::resizeGL`; false when nothing is loaded.
     bool resizeGL(float (&matrix)[16]);
+    /// See `X3DImageType::resizeGL` with limits; false when nothing is loaded.
+    bool resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels);
+    /// See `X3DImageType::scale`; false when nothing is loaded.
+    bool scale(unsigned short width, unsigned short height);
 
   private:
     X3DImageType* image_ = nullptr;

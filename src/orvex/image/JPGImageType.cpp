@@ -7,6 +7,8 @@
 // After <cstdio>: jpeglib.h needs FILE and size_t declared first.
 #include <jpeglib.h>
 
+#include "orvex/core/X3DOfstream.h"
+
 namespace Orvex {
 
 namespace {
@@ -14,7 +16,16 @@ namespace {
 struct ErrorManager {
     jpeg_error_mgr manager;  // first member: libjpeg hands back a pointer to it
     std::jmp_buf jump;
+    char const* path;
 };
+
+// libjpeg's text says why a picture fails: one warning line in the log that names the
+// file, instead of raw text on standard error.
+void outputMessage(j_common_ptr cinfo) {
+    char text[JMSG_LENGTH_MAX];
+    (*cinfo->err->format_message)(cinfo, text);
+    LogLine() << "warning: " << reinterpret_cast<ErrorManager*>(cinfo->err)->path << ": " << text;
+}
 
 [[noreturn]] void errorExit(j_common_ptr cinfo) {
     (*cinfo->err->output_message)(cinfo);
@@ -31,8 +42,7 @@ void emitMessage(j_common_ptr cinfo, int level) {
 
 bool JPGImageType::load(char const* path) {
     release();
-    if (!path) return false;
-    std::FILE* const file = std::fopen(path, "rb");
+    std::FILE* const file = openFile(path);
     if (!file) return false;
 
     jpeg_decompress_struct cinfo;
@@ -41,6 +51,8 @@ bool JPGImageType::load(char const* path) {
     cinfo.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = errorExit;
     errors.manager.emit_message = emitMessage;
+    errors.manager.output_message = outputMessage;
+    errors.path = path;
     // Nothing that is changed after this point is read after the jump but members.
     if (setjmp(errors.jump)) {
         jpeg_destroy_decompress(&cinfo);
@@ -55,9 +67,13 @@ bool JPGImageType::load(char const* path) {
     jpeg_stdio_src(&cinfo, file);
     jpeg_read_header(&cinfo, TRUE);
 
+    // libjpeg divides the sides while decoding (by up to 8) when the texture needs no more.
+    cinfo.scale_num = 1;
+    cinfo.scale_denom = reduction(cinfo.image_width, cinfo.image_height, 8);
+    jpeg_calc_output_dimensions(&cinfo);
     bool ok = cinfo.data_precision == 8 && cinfo.jpeg_color_space != JCS_CMYK &&
               cinfo.jpeg_color_space != JCS_YCCK &&
-              byteSize(cinfo.image_width, cinfo.image_height, cinfo.num_components) != 0;
+              byteSize(cinfo.output_width, cinfo.output_height, cinfo.num_components) != 0;
     if (ok) {
         jpeg_start_decompress(&cinfo);
         int const components = cinfo.output_components;

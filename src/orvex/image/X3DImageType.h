@@ -2,6 +2,7 @@
 #define ORVEX_IMAGE_X3DIMAGETYPE_H
 
 #include <cstddef>
+#include <cstdio>
 
 namespace Orvex {
 
@@ -43,6 +44,26 @@ class X3DImageType {
     /// and matrix unchanged, when the image is empty, a side exceeds `maxGLSide`, or the
     /// enlarged buffer cannot be had.
     bool resizeGL(float (&matrix)[16]);
+    /// As `resizeGL(matrix)`, after scaling the picture down (keeping its aspect, see
+    /// `scale`) as far as needed for the enlarged sides to stay within `maxSide` and the
+    /// enlarged buffer within `maxPixels` pixels; a picture that fits is not scaled. False,
+    /// with picture and matrix unchanged, when the image is empty or no size fits.
+    bool resizeGL(float (&matrix)[16], unsigned int maxSide, std::size_t maxPixels);
+    /// The sides `resizeGL` with these limits scales a width × height picture to (the same
+    /// sides when it fits); false when no size fits.
+    static bool fittedSize(unsigned int width, unsigned int height, unsigned int maxSide,
+                           std::size_t maxPixels, unsigned int& fittedWidth,
+                           unsigned int& fittedHeight);
+    /// The limits of the texture the next `load` is for: the decoder may then deliver the
+    /// picture divided by a power of two while decoding, never below the sides `resizeGL`
+    /// with the same limits scales it to, so that a huge picture never needs its full
+    /// buffer. A `maxSide` of 0 (the default) asks for the picture as it is.
+    void setTextureLimits(unsigned int maxSide, std::size_t maxPixels);
+    /// Resamples the picture to the new sides: each new pixel is the average of the pixels
+    /// it covers, so a shrunk picture keeps all of its content (`resize` crops instead).
+    /// False (picture unchanged) when nothing is held, a side is 0, or the new buffer
+    /// would exceed `maxBytes` or cannot be allocated.
+    bool scale(unsigned short width, unsigned short height);
 
     /// Smallest power of two not below `side` (1 for 0 and 1).
     static unsigned int powerOfTwo(unsigned int side);
@@ -50,15 +71,23 @@ class X3DImageType {
     static std::size_t byteSize(unsigned int width, unsigned int height, int components);
 
   protected:
+    /// Opens the file for reading, only when it is a regular file: a FIFO would block the
+    /// open until a writer comes, and a device may never end. Null otherwise.
+    static std::FILE* openFile(char const* path);
     /// Releases, then allocates width × height × components bytes (contents unset). False
     /// when that is more than `maxBytes`, the components are not 1 to 4, or memory is short.
     bool allocate(int components, unsigned short width, unsigned short height);
+    /// The power of two, at most `most`, by which the decoder may divide both sides of a
+    /// width × height picture under the texture limits; 1 without limits.
+    unsigned int reduction(unsigned int width, unsigned int height, unsigned int most) const;
 
   private:
     unsigned char* data_ = nullptr;
     int components_ = 0;
     unsigned short width_ = 0;
     unsigned short height_ = 0;
+    unsigned int maxSide_ = 0;
+    std::size_t maxPixels_ = 0;
 };
 
 }  // namespace Orvex

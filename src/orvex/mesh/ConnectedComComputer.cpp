@@ -32,23 +32,33 @@ class Splitter {
 
     void run() {
         collectMeshes();
+        // Decided before any piece takes records: a piece shares the storage, which then
+        // no longer looks owned.
+        movable_ = nodesAllowMove();
         Components const parts = partition();
-        for (std::size_t k = 0; k + 1 < parts.start.size(); ++k)
-            emit(parts.members.data() + parts.start[k], parts.members.data() + parts.start[k + 1],
-                 parts.whole);
+        if (movable_) movable_ = sortEdges(parts);
+        state_->reserveNodes(parts.start.size() - 1);
+        for (std::size_t k = 0; k + 1 < parts.start.size(); ++k) emit(k, parts);
+        if (moved_) {
+            // What the old nodes listed now belongs to the pieces.
+            meshes_.front()->dropRecords();
+            vertex_->dropRecords();
+        }
         detachOldShapes();
     }
 
   private:
     static constexpr std::size_t none = static_cast<std::size_t>(-1);
     static constexpr std::uint32_t skipped = UINT32_MAX;  // a slot that holds no face of its own
+    static constexpr std::size_t smallPiece = 16;         // faces
 
     /// The components as runs of slots: component k holds members[start[k]] up to
     /// members[start[k + 1]], in slot order, and components are numbered by their first slot.
+    /// While their records may move, also the component of each slot.
     struct Components {
         std::vector<std::size_t> start;
         std::vector<std::uint32_t> members;
-        bool whole = false;  // one component holding every slot
+        std::vector<int> component;
     };
 
     /// The node's Mesh parents (once each, in parent order), their slots, and the faces to
@@ -141,9 +151,9 @@ class Splitter {
         parts.start.assign(sizes.size() + 1, 0);
         for (std::size_t k = 0; k < sizes.size(); ++k)
             parts.start[k + 1] = parts.start[k] + sizes[k];
-        parts.whole = sizes.size() == 1 && sizes[0] == slots;
+        bool const whole = sizes.size() == 1 && sizes[0] == slots;
         parts.members.resize(parts.start.back());
-        if (parts.whole) {
+        if (whole) {
             for (std::size_t slot = 0; slot < slots; ++slot)
                 parts.members[slot] = static_cast<std::uint32_t>(slot);
         } else {
@@ -153,6 +163,7 @@ class Splitter {
                     parts.members[next[static_cast<std::size_t>(component[slot])]++] =
                         static_cast<std::uint32_t>(slot);
         }
+        if (movable_) parts.component.swap(component);
         return parts;
     }
     std::uint32_t find(std::uint32_t slot) {
@@ -179,9 +190,10 @@ class Splitter {
 
     // Emit.
 
-    /// Reports a component's faces to the progress and makes its new nodes, given its
-    /// slots in slot order; `whole` when it holds every slot.
-    void emit(std::uint32_t const* first, std::uint32_t const* last, bool whole) {
+    /// Reports the faces of component k to the progress and makes its new nodes.
+    void emit(std::size_t k, Components const& parts) {
+        std::uint32_t const* first = parts.members.data() + parts.start[k];
+        std::uint32_t const* last = parts.members.data() + parts.start[k + 1];
         componentMeshes_.clear();
         for (std::uint32_t const* slot = first; slot != last; ++slot) {
             if (progress_) progress_->setProgress(++reported_);
@@ -192,10 +204,12 @@ class Splitter {
                     componentMeshes_.push_back(m);
             }
         }
-        if (whole) {
-            std::vector<VertexRecord*> order;
-            if (checkMove(order)) {
-                moveWhole(std::move(order));
+        if (movable_) {
+            order_.clear();
+            Piece piece{first, last, edgeMembers_.data() + edgeStart_[k],
+                        edgeMembers_.data() + edgeStart_[k + 1], order_};
+            if (checkMove(piece)) {
+                move(piece);
                 return;
             }
         }
@@ -235,6 +249,17 @@ class Splitter {
             made[m] = mesh;
         }
         w->getVertices().reserve(std::min(4 * size, vertex_->getVertices().size()));
+        if (size <= smallPiece) {
+            // A small piece (a triangle of a soup whose points others share) takes chunks
+            // of the records it makes and no more: at most a vertex and an edge per corner.
+            std::size_t corners = 0;
+            for (std::uint32_t const* slot = first; slot != last; ++slot)
+                corners += faceAt(*slot)->getEdges().size();
+            auto& store = *w->getStore();
+            store.vertices.reserve(std::min(corners, vertex_->getVertices().size()));
+            store.edges.reserve(corners);
+            store.faces.reserve(size);
+        }
 
         MFInt32 indices;
         std::vector<std::pair<FaceRecord*, FaceRecord*>> copies;  // (old, new), in order
@@ -253,7 +278,7 @@ class Splitter {
         for (std::size_t id : touched_) newId_[id] = -1;
         touched_.clear();
         foreign_.clear();
-        placeShapes(made);
+        placeShapes(made.data());
     }
 
     /// Every corner of every copied face takes the value its old vertex held for the old
@@ -275,8 +300,9 @@ class Splitter {
         for (VertexRecord* v : w->getVertices()) v->settleAsCopied();
     }
 
-    /// New shapes in mesh order, under every parent of each old shape.
-    void placeShapes(std::vector<LibraryMesh*> const& made) {
+    /// New shapes in mesh order, under every parent of each old shape; `made` holds the
+    /// new mesh of each old one, or null.
+    void placeShapes(LibraryMesh* const* made) {
         for (std::size_t m = 0; m < meshes_.size(); ++m) {
             if (!made[m]) continue;
             for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
@@ -296,41 +322,57 @@ class Splitter {
 
     // The move.
 
-    /// What the pass over the faces gathers for the move check.
+    /// One component of the one mesh: its slots, its edges (positions in the mesh's edge
+    /// array, in that order) and, once checked, its vertices in the order its faces first
+    /// use them.
+    struct Piece {
+        std::uint32_t const* first;
+        std::uint32_t const* last;
+        std::uint32_t const* firstEdge;
+        std::uint32_t const* lastEdge;
+        std::vector<VertexRecord*>& order;  // reused from piece to piece
+    };
+
+    /// What the pass over a piece's faces gathers for the move check.
     struct MoveTally {
-        std::vector<VertexRecord*> firstUse;  // the node's vertices as the faces first use them
         std::size_t corners = 0;
         std::size_t halfEdges = 0;  // half-edges that start at the used vertices
         std::size_t links = 0;      // entries in the face arrays of the used vertices
     };
 
-    /// Whether the one component, holding every slot, may take the old records instead of
-    /// copies of them; if so, `order` lists the old vertices in the order the faces first
-    /// use them. False, with nothing changed, otherwise.
+    /// Whether a component may take the old records instead of copies of them; if so,
+    /// `piece.order` lists its old vertices in the order its faces first use them. False,
+    /// with nothing changed, otherwise.
     ///
     /// A copy makes, face by face in slot order, a vertex on its first use and each face
     /// with createFace over the new ids. For a mesh that createFace alone built in id order
-    /// over its own Vertex node, that replays the building of the mesh itself: the same
-    /// faces at the same ids, the same edges in the same order, the same half-edge and face
-    /// arrays at every vertex, over vertices renumbered by first use, with vertices no face
-    /// uses left out. Moving the records and renumbering them so gives that same result,
-    /// entry for entry, without a second copy of the mesh. It holds when
+    /// over its own Vertex node, that replays the building of the component's faces: the
+    /// same faces in the same order, the same edges in the same order (the mesh's, those
+    /// its faces bound), the same half-edge and face arrays at every vertex, over vertices
+    /// renumbered by first use, with vertices no face uses left out. Moving the records
+    /// and renumbering them so gives that same result, entry for entry, without a second
+    /// copy of them. It holds when
     /// - the nodes allow it (`nodesAllowMove`): one mesh on the Vertex node and nothing else
     ///   on it, the mesh built in order and alone with its Vertex node on the records'
     ///   storage, and each of its parents a shape in the graph, which the split replaces
-    ///   and releases, so that nothing left in the graph sees the old nodes;
-    /// - every face and corner is where createFace puts it (`tallyFaces`): each face at its
-    ///   id, the vertex of each corner one of the node's, the face among the left faces of
-    ///   the corner's half-edge;
-    /// - no record links outside these faces (`linksStayInside`): the half-edges of the
-    ///   used vertices are the mesh's edges, two per edge; each used vertex lists a face
-    ///   once per corner; the edges list each face once per side it bounds.
+    ///   and releases, so that nothing left in the graph sees the old nodes; and every edge
+    ///   of the mesh bounds a face at its id (`sortEdges`), which gives each component its
+    ///   edges;
+    /// - every face and corner of the component is where createFace puts it
+    ///   (`tallyFaces`): each face at its id, the vertex of each corner one of the node's,
+    ///   the face among the left faces of the corner's half-edge;
+    /// - no record links outside the component (`linksStayInside`): the half-edges of the
+    ///   used vertices are the component's edges, two per edge; each used vertex lists a
+    ///   face once per corner of the component (so a vertex two components share, whose
+    ///   copies are two vertices, is copied); the edges list each face once per side it
+    ///   bounds.
     /// Attributes keep the value each face reads; the move settles them as a copy would.
-    bool checkMove(std::vector<VertexRecord*>& order) const {
-        if (!nodesAllowMove()) return false;
+    bool checkMove(Piece& piece) {
         MoveTally tally;
-        if (!tallyFaces(tally) || !linksStayInside(tally)) return false;
-        order.swap(tally.firstUse);
+        if (!tallyFaces(piece, tally) || !linksStayInside(piece, tally)) {
+            piece.order.clear();
+            return false;
+        }
         return true;
     }
     bool nodesAllowMove() const {
@@ -344,16 +386,45 @@ class Splitter {
         }
         return true;
     }
-    /// One pass over the faces of the one mesh, in slot order: false at the first face or
+    /// The edges of each component, in the mesh's order, as runs of positions (as the
+    /// components' slots are); false when an edge bounds no face at its id.
+    bool sortEdges(Components const& parts) {
+        auto const& edges = meshes_.front()->getEdges();
+        auto const& faces = meshes_.front()->getFaces();
+        // The component of an edge is that of a face it bounds; -1 when it bounds none in
+        // its place. Asked twice per edge rather than stored: it is two reads.
+        auto componentOf = [&](LibraryEdge const* h) {
+            auto const* c = h->getContent();
+            FaceRecord* g = !c->getFirstFaces().empty()    ? c->getFirstFaces()[0]
+                            : !c->getSecondFaces().empty() ? c->getSecondFaces()[0]
+                                                           : nullptr;
+            std::size_t const slot = g ? static_cast<std::size_t>(g->getId()) : none;
+            return g && slot < faces.size() && faces[slot] == g ? parts.component[slot] : -1;
+        };
+        edgeStart_.assign(parts.start.size(), 0);
+        for (LibraryEdge const* h : edges) {
+            int const k = componentOf(h);
+            if (k < 0) return false;
+            ++edgeStart_[static_cast<std::size_t>(k) + 1];
+        }
+        for (std::size_t k = 1; k < edgeStart_.size(); ++k) edgeStart_[k] += edgeStart_[k - 1];
+        edgeMembers_.resize(edges.size());
+        std::vector<std::size_t> next(edgeStart_.begin(), edgeStart_.end() - 1);
+        for (std::size_t e = 0; e < edges.size(); ++e)
+            edgeMembers_[next[static_cast<std::size_t>(componentOf(edges[e]))]++] =
+                static_cast<std::uint32_t>(e);
+        usedBy_.assign(vertex_->getVertices().size(), 0);
+        return true;
+    }
+    /// One pass over the faces of a piece, in slot order: false at the first face or
     /// corner out of place; otherwise the vertices in first-use order and the counts.
-    bool tallyFaces(MoveTally& tally) const {
+    bool tallyFaces(Piece& piece, MoveTally& tally) {
         auto const& faces = meshes_.front()->getFaces();
         auto const& old = vertex_->getVertices();
-        std::vector<bool> used(old.size(), false);
-        tally.firstUse.reserve(old.size());
-        for (std::size_t slot = 0; slot < faces.size(); ++slot) {
-            FaceRecord* f = faces[slot];
-            if (!f || static_cast<std::size_t>(f->getId()) != slot) return false;
+        ++pieceMark_;
+        for (std::uint32_t const* slot = piece.first; slot != piece.last; ++slot) {
+            FaceRecord* f = faces[*slot];
+            if (!f || static_cast<std::size_t>(f->getId()) != *slot) return false;
             for (LibraryEdge* h : f->getEdges()) {
                 VertexRecord* u = h->getFromVertex();
                 auto const id = static_cast<std::size_t>(u->getId());
@@ -361,39 +432,62 @@ class Splitter {
                 auto const& left = h->getLeftFaces();
                 if (std::find(left.begin(), left.end(), f) == left.end()) return false;
                 ++tally.corners;
-                if (used[id]) continue;
-                used[id] = true;
-                tally.firstUse.push_back(u);
+                if (usedBy_[id] == pieceMark_) continue;
+                usedBy_[id] = pieceMark_;
+                piece.order.push_back(u);
                 tally.halfEdges += u->getEdges().size();
                 tally.links += u->getFaces().size();
             }
         }
         return true;
     }
-    bool linksStayInside(MoveTally const& tally) const {
+    bool linksStayInside(Piece const& piece, MoveTally const& tally) const {
         auto const& edges = meshes_.front()->getEdges();
-        if (tally.halfEdges != 2 * edges.size() || tally.links != tally.corners) return false;
+        std::size_t const count = static_cast<std::size_t>(piece.lastEdge - piece.firstEdge);
+        if (tally.halfEdges != 2 * count || tally.links != tally.corners) return false;
         std::size_t sides = 0;
-        for (LibraryEdge* h : edges) {
-            auto const* c = h->getContent();
+        for (std::uint32_t const* e = piece.firstEdge; e != piece.lastEdge; ++e) {
+            auto const* c = edges[*e]->getContent();
             sides += c->getFirstFaces().size() + c->getSecondFaces().size();
         }
         return sides == tally.corners;
     }
-    /// The records of the one mesh and its Vertex node go to new nodes, the vertices in
-    /// `order`; the old nodes are left empty.
-    void moveWhole(std::vector<VertexRecord*> order) {
+    /// The records of a piece go to new nodes over the same storage, the vertices in the
+    /// piece's order; the old nodes let go of them once every piece is made.
+    void move(Piece& piece) {
         // The entries a copy would make, for the attributes the move leaves in place.
-        for (VertexRecord* u : order) u->settleAsCopied();
+        for (VertexRecord* u : piece.order) u->settleAsCopied();
         LibraryMesh* mesh = meshes_.front();
-        auto* w = new LibraryVertex();
+        auto& edges = mesh->getEdges();
+        auto& faces = mesh->getFaces();
+        std::size_t const edgeCount = static_cast<std::size_t>(piece.lastEdge - piece.firstEdge);
+        std::size_t const faceCount = static_cast<std::size_t>(piece.last - piece.first);
+        std::vector<VertexRecord*> ownVertices;
+        std::vector<LibraryEdge*> ownEdges;
+        std::vector<FaceRecord*> ownFaces;
+        if (faceCount == faces.size() && edgeCount == edges.size()) {
+            // The whole mesh, in its own order: its arrays are taken as they are.
+            ownVertices.swap(piece.order);
+            ownEdges.swap(edges);
+            ownFaces.swap(faces);
+        } else {
+            // Exactly as long as they need to be: a soup makes a million of them.
+            ownVertices.assign(piece.order.begin(), piece.order.end());
+            ownEdges.reserve(edgeCount);
+            for (std::uint32_t const* e = piece.firstEdge; e != piece.lastEdge; ++e)
+                ownEdges.push_back(edges[*e]);
+            ownFaces.reserve(faceCount);
+            for (std::uint32_t const* slot = piece.first; slot != piece.last; ++slot)
+                ownFaces.push_back(faces[*slot]);
+        }
+        auto* w = new LibraryVertex(vertex_->getStore(), std::move(ownVertices));
         state_->addNode(w);
-        w->adopt(*vertex_, std::move(order));
         auto* moved = new LibraryMesh();
         moved->addChild(w);
         moved->getMeshData() = mesh->getMeshData();
-        moved->adopt(*mesh);
-        placeShapes(std::vector<LibraryMesh*>{moved});
+        moved->adoptPart(std::move(ownEdges), std::move(ownFaces), vertex_->getStore());
+        moved_ = true;
+        placeShapes(&moved);
     }
 
     void detachOldShapes() {
@@ -419,6 +513,15 @@ class Splitter {
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped
     std::vector<std::size_t> touched_;
     std::unordered_map<VertexRecord*, int> foreign_;
+    // The move: whether records may move at all, whether some did, the components'
+    // edges, and per old vertex the last piece that used it.
+    bool movable_ = false;
+    bool moved_ = false;
+    std::vector<std::size_t> edgeStart_;
+    std::vector<std::uint32_t> edgeMembers_;
+    std::vector<std::uint32_t> usedBy_;
+    std::uint32_t pieceMark_ = 0;
+    std::vector<VertexRecord*> order_;
 };
 
 }  // namespace
@@ -426,7 +529,6 @@ class Splitter {
 ConnectedComComputerStateVariables::~ConnectedComComputerStateVariables() = default;
 
 void ConnectedComComputerStateVariables::finish() {
-    processed_.clear();
     processedSet_.clear();
     std::vector<X3DAbstractNode*> nodes;
     nodes.swap(toDelete_);
@@ -436,7 +538,7 @@ void ConnectedComComputerStateVariables::finish() {
 }
 
 void ConnectedComComputerStateVariables::addNode(X3DAbstractNode* node) {
-    if (processedSet_.insert(node).second) processed_.push_back(node);
+    processedSet_.insert(node);
 }
 
 void ConnectedComComputerStateVariables::addToDeleteNode(X3DAbstractNode* node) {

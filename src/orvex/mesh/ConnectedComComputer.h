@@ -37,6 +37,8 @@ class ConnectedComComputerStateVariables : public StateVariables {
 
     bool getNode(X3DAbstractNode* node) const { return processedSet_.count(node) != 0; }
     void addNode(X3DAbstractNode* node);
+    /// Makes room for `count` more handled nodes: a split may add one per component.
+    void reserveNodes(std::size_t count) { processedSet_.reserve(processedSet_.size() + count); }
     /// Schedules a node for release at the end of the run (once).
     void addToDeleteNode(X3DAbstractNode* node);
     MFNode getSelectedNodes() const { return selected_; }
@@ -57,7 +59,6 @@ class ConnectedComComputerStateVariables : public StateVariables {
     std::vector<std::vector<Shape*>> const& getPieces() const { return pieces_; }
 
   private:
-    std::vector<X3DAbstractNode*> processed_;
     std::unordered_set<X3DAbstractNode*> processedSet_;
     MFNode selected_;
     Progress* progress_ = nullptr;
@@ -87,10 +88,11 @@ class ConnectedComComputerCoreVisitor : public CoreVisitor {
 /// released at the end of the run; a shape without parents is left as it is. Meshes
 /// without faces have no component, so their shapes are removed.
 ///
-/// A mesh that is one component and whose records nothing else holds has its records
-/// moved into the new nodes rather than copied (vertex ids renumbered as a copy would
-/// number them): the result is the same, without a second copy of a large mesh. Either
-/// way, no record of the old graph is to be used after a run.
+/// When a mesh's records nothing else holds, each component whose records link only
+/// among themselves has them moved into its new nodes rather than copied (vertex and face
+/// ids renumbered as a copy would number them), the pieces then sharing the old storage,
+/// which goes with the last of them: the result is the same, without a second copy of the
+/// records. Either way, no record of the old graph is to be used after a run.
 class ConnectedComComputer : public X3DMultiPassProcessor {
   public:
     ConnectedComComputer();

@@ -32,6 +32,14 @@ class Vertex : public X3DNode {
     using Store = detail::MeshStore<VertexData, EdgeData, FaceData, Flag>;
 
     Vertex() : store_(std::make_shared<Store>()) { defineTypeName(typeid(Vertex).name()); }
+    /// A node listing `records`, records of `store`, each record's id becoming its
+    /// position: a piece of a node whose records stay where they are. The records it does
+    /// not list stay in the storage, unlisted.
+    Vertex(std::shared_ptr<Store> store, std::vector<VertexRecord*> records)
+        : store_(std::move(store)), vertices_(std::move(records)) {
+        defineTypeName(typeid(Vertex).name());
+        for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
+    }
     ~Vertex() override = default;
     Vertex& operator=(Vertex const&) = default;
     /// A new node holding the same vertex records.
@@ -50,15 +58,10 @@ class Vertex : public X3DNode {
     /// The records' storage, which meshes over these vertices share.
     std::shared_ptr<Store> const& getStore() const { return store_; }
 
-    /// Takes over the records of `other`, which is left empty: the vertex array becomes
-    /// `order` (records of `other`), each record's id its new position. Records left out
-    /// stay in the storage, unlisted.
-    void adopt(Vertex& other, std::vector<VertexRecord*> order) {
-        store_ = std::move(other.store_);
-        other.store_ = std::make_shared<Store>();
-        other.vertices_.clear();
-        vertices_ = std::move(order);
-        for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
+    /// Lists no records and lets go of their storage: they went to other nodes.
+    void dropRecords() {
+        store_ = std::make_shared<Store>();
+        std::vector<VertexRecord*>().swap(vertices_);
     }
 
   protected:
@@ -140,15 +143,10 @@ class Mesh : public X3DMeshNode {
     /// The first half-edge leaving `from` that arrives at `to`, or null.
     Edge* findEdge(VertexRecord* from, VertexRecord* to) const {
         if (!from || !to) return nullptr;
-        for (Edge* e : from->getEdges()) {
-            // A half-edge leaving `from` arrives at the other vertex of its content (at
-            // `from` again for a loop), which spares a virtual call per candidate.
-            Content const* c = e->getContent();
-            VertexRecord* const there = c->getFirstVertex() == from    ? c->getSecondVertex()
-                                        : c->getSecondVertex() == from ? c->getFirstVertex()
-                                                                       : e->getToVertex();
-            if (there == to) return e;
-        }
+        // The Vertex node's storage keeps an index of the vertices many half-edges leave.
+        if (VertexNode* v = vertexNode()) return v->getStore()->findEdge(from, to);
+        for (Edge* e : from->getEdges())
+            if (detail::arrivalOf(from, e) == to) return e;
         return nullptr;
     }
     /// A new edge pair; returns its half-edge from `from` to `to` (null for a null vertex).
@@ -218,14 +216,25 @@ class Mesh : public X3DMeshNode {
         return v && stores_.size() == 1 && stores_.front() == v->getStore() &&
                stores_.front().use_count() == 2;
     }
-    /// Takes over the edges, faces and storage of `other`, which is left without records.
-    void adopt(Mesh& other) {
-        edges_.swap(other.edges_);
-        faces_.swap(other.faces_);
-        stores_.swap(other.stores_);
-        std::swap(inOrder_, other.inOrder_);
+    /// Lists `edges` and `faces`, records of `store`, which it holds from then on: each
+    /// face's id becomes its position. A piece of a mesh whose records stay where they
+    /// are, listed as a mesh made face by face in that order would list them.
+    void adoptPart(std::vector<Edge*> edges, std::vector<Face*> faces,
+                   std::shared_ptr<Store> store) {
+        edges_ = std::move(edges);
+        faces_ = std::move(faces);
+        for (std::size_t i = 0; i < faces_.size(); ++i) faces_[i]->id_ = static_cast<int>(i);
+        stores_.assign(1, std::move(store));
+        inOrder_ = true;
         current_ = nullptr;
-        other.current_ = nullptr;
+    }
+    /// Lists no records and lets go of their storage: they went to other meshes.
+    void dropRecords() {
+        std::vector<Edge*>().swap(edges_);
+        std::vector<Face*>().swap(faces_);
+        stores_.clear();
+        inOrder_ = true;
+        current_ = nullptr;
     }
 
   protected:

@@ -16,8 +16,11 @@
 // (see VertexAttribute.h); MeshVertex makes those entries before its face array changes,
 // which keeps that form true.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "orvex/mesh/MeshData.h"
@@ -38,6 +41,8 @@ template <class EdgeData, class FaceData, class VertexData, bool Flag>
 class EdgeContent;
 template <class VertexData, class EdgeData, class FaceData, bool Flag>
 class Vertex;
+template <class MeshData, class VertexData, class EdgeData, class FaceData, bool Flag>
+class Mesh;
 
 namespace detail {
 
@@ -46,16 +51,88 @@ struct EdgePair;
 template <class VertexRecord, class R>
 class FacesOfVertex;
 
+/// The vertex a half-edge leaving `from` arrives at: the other vertex of its content (`from`
+/// again for a loop), which spares a virtual call per candidate.
+template <class VertexRecord, class Edge>
+VertexRecord* arrivalOf(VertexRecord const* from, Edge const* e) {
+    auto const* c = e->getContent();
+    if (c->getFirstVertex() == from) return c->getSecondVertex();
+    if (c->getSecondVertex() == from) return c->getFirstVertex();
+    return e->getToVertex();
+}
+
+/// The half-edges of the vertices that many half-edges leave (the centre of a fan), by the
+/// vertex they arrive at: every corner of a new face looks its edge up among the
+/// half-edges of its vertex, which a search in place makes quadratic in the vertex's
+/// degree. An entry records positions in the vertex's edge array and catches up with what
+/// was appended since; an array changed otherwise is indexed again.
+template <class VertexRecord, class Edge>
+class EdgeIndex {
+  public:
+    /// Vertices with at most this many half-edges are searched in place.
+    static constexpr std::size_t shortList = 16;
+
+    /// The first half-edge leaving `from` that arrives at `to`, or null.
+    Edge* find(VertexRecord* from, VertexRecord const* to) {
+        Entry& entry = byVertex_[from];
+        auto const& edges = from->getEdges();
+        if (edges.size() < entry.indexed || (entry.indexed > 0 && edges[0] != entry.head))
+            entry = Entry();
+        catchUp(from, entry);
+        auto it = entry.firstTo.find(to);
+        if (it == entry.firstTo.end()) return nullptr;
+        Edge* e = it->second < edges.size() ? edges[it->second] : nullptr;
+        if (e && arrivalOf(from, e) == to) return e;
+        entry = Entry();  // the array was changed in place
+        catchUp(from, entry);
+        it = entry.firstTo.find(to);
+        return it == entry.firstTo.end() ? nullptr : edges[it->second];
+    }
+
+  private:
+    struct Entry {
+        std::size_t indexed = 0;     // the entries of the edge array seen so far
+        Edge const* head = nullptr;  // its first entry then
+        std::unordered_map<VertexRecord const*, std::uint32_t> firstTo;
+    };
+    static void catchUp(VertexRecord* from, Entry& entry) {
+        auto const& edges = from->getEdges();
+        if (entry.indexed == 0 && !edges.empty()) entry.head = edges[0];
+        for (; entry.indexed < edges.size(); ++entry.indexed)
+            entry.firstTo.emplace(arrivalOf(from, edges[entry.indexed]),
+                                  static_cast<std::uint32_t>(entry.indexed));
+    }
+
+    std::unordered_map<VertexRecord const*, Entry> byVertex_;
+};
+
 /// Every record made for one family of vertices: the vertex records, and the edge pairs
 /// and faces that meshes made over them. Held by the Vertex node and by every mesh that
 /// allocated here, and released with the last of them, so that no record is released
 /// twice and none while a node sharing it still refers to it.
 template <class VertexData, class EdgeData, class FaceData, bool Flag>
 struct MeshStore {
+    using VertexRecord = MeshVertex<VertexData, EdgeData, FaceData, Flag>;
+    using Edge = SFEdge<EdgeData, FaceData, VertexData, Flag>;
+
+    /// The first half-edge leaving `from` that arrives at `to`, or null.
+    Edge* findEdge(VertexRecord* from, VertexRecord const* to) {
+        auto const& out = from->getEdges();
+        if (out.size() <= EdgeIndex<VertexRecord, Edge>::shortList) {
+            for (Edge* e : out)
+                if (arrivalOf(from, e) == to) return e;
+            return nullptr;
+        }
+        // Made on first need: most families (a triangle of a soup) never have one.
+        if (!edgeIndex) edgeIndex.reset(new EdgeIndex<VertexRecord, Edge>());
+        return edgeIndex->find(from, to);
+    }
+
     // Declared in this order so that vertices outlive the edges and faces on destruction.
-    RecordPool<MeshVertex<VertexData, EdgeData, FaceData, Flag>> vertices;
+    RecordPool<VertexRecord> vertices;
     RecordPool<EdgePair<EdgeData, FaceData, VertexData, Flag>> edges;
     RecordPool<MeshFace<VertexData, EdgeData, FaceData, Flag>> faces;
+    std::unique_ptr<EdgeIndex<VertexRecord, Edge>> edgeIndex;
 };
 
 }  // namespace detail
@@ -148,6 +225,9 @@ class MeshFace : public AbstractMeshFace, public clist<FaceData> {
     clist<FaceData> const& getFaceData() const { return *this; }
 
   private:
+    template <class, class, class, class, bool>
+    friend class Mesh;
+
     int id_;
     EdgeArray edges_;
 };

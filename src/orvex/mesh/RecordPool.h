@@ -2,7 +2,8 @@
 #define ORVEX_MESH_RECORDPOOL_H
 
 // The pool every mesh record is made in. Its trick is in the chunks: the first holds 4
-// records, each next one twice the last, up to 8 MiB; a chunk of 2 MiB or more is made
+// records (or as many as reserved before the first record), each next one twice the
+// last, up to 8 MiB; a chunk of 2 MiB or more is made
 // resident a megabyte at a time just ahead of its first writes (prefault: one madvise call
 // on Linux, nothing elsewhere), which costs far less than a fault per page. Contract: a
 // record stays where it was made until its pool dies (none is released alone, so pointers
@@ -35,41 +36,64 @@ class RecordPool {
     RecordPool(RecordPool const&) = delete;
     RecordPool& operator=(RecordPool const&) = delete;
     ~RecordPool() {
-        for (std::size_t c = 0; c < chunks_.size(); ++c) {
-            std::size_t const n = c + 1 == chunks_.size() ? used_ : chunks_[c].second;
-            for (std::size_t i = 0; i < n; ++i) chunks_[c].first[i].~T();
-            ::operator delete(static_cast<void*>(chunks_[c].first));
+        std::size_t const count = chunkCount();
+        for (std::size_t c = 0; c < count; ++c) {
+            Chunk const& chunk = c == 0 ? first_ : more_[c - 1];
+            std::size_t const n = c + 1 == count ? used_ : chunk.capacity;
+            for (std::size_t i = 0; i < n; ++i) chunk.block[i].~T();
+            ::operator delete(static_cast<void*>(chunk.block));
         }
     }
 
     template <class... Args>
     T* make(Args&&... args) {
-        if (chunks_.empty() || used_ == chunks_.back().second) {
+        if (!first_.block) {
+            first_ = newChunk(firstSize_);
+        } else if (used_ == last().capacity) {
             constexpr std::size_t most =
                 std::max<std::size_t>(64, (std::size_t(8) << 20) / sizeof(T));
-            std::size_t const n =
-                chunks_.empty() ? 4 : std::min<std::size_t>(2 * chunks_.back().second, most);
-            chunks_.emplace_back(static_cast<T*>(::operator new(n * sizeof(T))), n);
-            used_ = 0;
-            ready_ = 0;
+            more_.push_back(newChunk(std::min<std::size_t>(2 * last().capacity, most)));
         }
-        auto& chunk = chunks_.back();
-        if (used_ == ready_ && chunk.second * sizeof(T) >= 2 * window) {
+        Chunk const& chunk = last();
+        if (used_ == ready_ && chunk.capacity * sizeof(T) >= 2 * window) {
             // Large chunks are made resident a window at a time, just ahead of use.
-            ready_ = std::min(chunk.second, used_ + window / sizeof(T));
-            prefault(chunk.first + used_, (ready_ - used_) * sizeof(T));
+            ready_ = std::min(chunk.capacity, used_ + window / sizeof(T));
+            prefault(chunk.block + used_, (ready_ - used_) * sizeof(T));
         }
-        T* record = new (chunk.first + used_) T(std::forward<Args>(args)...);
+        T* record = new (chunk.block + used_) T(std::forward<Args>(args)...);
         ++used_;
         return record;
+    }
+
+    /// Makes the first chunk hold `n` records (at least one), when no record was made
+    /// yet: a piece of a split whose size is known takes no more than it needs.
+    void reserve(std::size_t n) {
+        if (!first_.block) firstSize_ = std::max<std::size_t>(n, 1);
     }
 
   private:
     static constexpr std::size_t window = std::size_t(1) << 20;
 
-    std::vector<std::pair<T*, std::size_t>> chunks_;  // block, capacity
-    std::size_t used_ = 0;                            // records in the last block
-    std::size_t ready_ = 0;                           // of those, made resident ahead
+    struct Chunk {
+        T* block = nullptr;
+        std::size_t capacity = 0;
+    };
+
+    Chunk newChunk(std::size_t n) {
+        used_ = 0;
+        ready_ = 0;
+        return {static_cast<T*>(::operator new(n * sizeof(T))), n};
+    }
+    std::size_t chunkCount() const { return first_.block ? 1 + more_.size() : 0; }
+    Chunk const& last() const { return more_.empty() ? first_ : more_.back(); }
+
+    // The first chunk is held here: a family of records per triangle makes one chunk of
+    // each kind and no array of them.
+    Chunk first_;
+    std::vector<Chunk> more_;
+    std::size_t firstSize_ = 4;  // records of the first chunk
+    std::size_t used_ = 0;       // records in the last chunk
+    std::size_t ready_ = 0;      // of those, made resident ahead
 };
 
 }  // namespace detail

@@ -5,15 +5,15 @@
 
 // libjpeg's header needs FILE declared first.
 #include <jpeglib.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
-#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <new>
+
+#include "orvex/core/detail/AtomicFile.h"
 
 namespace Orvex {
 namespace Offscreen {
@@ -25,24 +25,8 @@ bool hasPixels(Picture const& picture) {
            picture.rgb.size() == std::size_t(picture.width) * std::size_t(picture.height) * 3;
 }
 
-/// Opens the file for writing; null with the system's reason in `error`.
-std::FILE* openForWriting(std::string const& path, std::string& error) {
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file) error = std::strerror(errno);
-    return file;
-}
-
-/// Closes the file; a failed close (a full disk, say) is a failed write. The partial file
-/// of a failed write is removed, unless the name is no regular file (a device).
-bool closeWritten(std::FILE* file, std::string const& path, bool written, std::string& error) {
-    if (std::fclose(file) != 0 && written) {
-        error = std::strerror(errno);
-        written = false;
-    }
-    struct stat st;
-    if (!written && stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
-    return written;
-}
+/// The reason for a failed open or write, from the file's own error.
+std::string reasonOf(detail::AtomicFile const& file) { return std::strerror(file.error()); }
 
 struct JpegErrors {
     jpeg_error_mgr manager;  // first: libjpeg hands back a pointer to it
@@ -111,8 +95,11 @@ bool writePng(std::string const& path, Picture const& picture, std::string& erro
         error = "no picture";
         return false;
     }
-    std::FILE* file = openForWriting(path, error);
-    if (!file) return false;
+    detail::AtomicFile file(path);
+    if (!file.isOpen()) {
+        error = reasonOf(file);
+        return false;
+    }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
@@ -121,13 +108,16 @@ bool writePng(std::string const& path, Picture const& picture, std::string& erro
     image.format = PNG_FORMAT_RGB;
     // A negative stride starts at the last row: OpenGL's bottom-up rows come out top-down.
     png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-    bool written =
-        png_image_write_to_stdio(&image, file, 0, picture.rgb.data(), stride, nullptr) != 0;
-    if (!written) {
+    if (!png_image_write_to_stdio(&image, file.file(), 0, picture.rgb.data(), stride, nullptr)) {
         error = image.message[0] ? image.message : "cannot be written";
         png_image_free(&image);
+        return false;  // the file abandons what was written
     }
-    return closeWritten(file, path, written, error);
+    if (!file.commit()) {
+        error = reasonOf(file);
+        return false;
+    }
+    return true;
 }
 
 bool writeJpeg(std::string const& path, Picture const& picture, int quality, std::string& error) {
@@ -135,12 +125,21 @@ bool writeJpeg(std::string const& path, Picture const& picture, int quality, std
         error = "no picture";
         return false;
     }
-    std::FILE* file = openForWriting(path, error);
-    if (!file) return false;
+    detail::AtomicFile file(path);
+    if (!file.isOpen()) {
+        error = reasonOf(file);
+        return false;
+    }
     JpegErrors errors;
-    bool written = compressJpeg(file, picture, std::clamp(quality, 1, 100), errors);
-    if (!written) error = errors.message;
-    return closeWritten(file, path, written, error);
+    if (!compressJpeg(file.file(), picture, std::clamp(quality, 1, 100), errors)) {
+        error = errors.message;
+        return false;
+    }
+    if (!file.commit()) {
+        error = reasonOf(file);
+        return false;
+    }
+    return true;
 }
 
 PictureFormat pictureFormatOf(std::string const& path) {

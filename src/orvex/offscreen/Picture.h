@@ -19,11 +19,13 @@ struct Picture {
 Picture readFramebuffer(int width, int height);
 
 /// Writes the picture as a PNG file, top row first. False with the reason in `error`
-/// when the picture is empty or the file cannot be written; no partial file is left.
+/// when the picture is empty or the file cannot be written. The file replaces what was at
+/// `path` only once it is whole: after a failure the name is as it was (a symbolic link
+/// stays a link, to the new file on success; a device is written directly).
 bool writePng(std::string const& path, Picture const& picture, std::string& error);
 /// Writes the picture as a baseline JPEG file, top row first, at a quality from 1 to 100
 /// (other values are taken as the nearest). False with the reason in `error` when the
-/// picture is empty or the file cannot be written; no partial file is left.
+/// picture is empty or the file cannot be written; replaces the file as writePng does.
 bool writeJpeg(std::string const& path, Picture const& picture, int quality, std::string& error);
 inline bool writeJpeg(std::string const& path, Picture const& picture, std::string& error) {
     return writeJpeg(path, picture, 90, error);

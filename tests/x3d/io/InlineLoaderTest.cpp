@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
+#include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
 #include "orvex/x3d/Networking.h"
@@ -158,5 +164,67 @@ TEST(InlineLoader, ReadsInlinedFilesWithTheChosenReader) {
         EXPECT_EQ(typesOf(copy), (std::vector<std::string>{"OpaqueNode", "Group"}));
         EXPECT_TRUE(logHas(c.reader));
         OrvexTest::release(copy);
+    }
+}
+
+TEST(InlineLoader, ThreadsLoadingFromTwoDirectoriesEachFindTheirOwn) {
+    // The same relative names in both directories and in the process's: a thread that saw
+    // another's directory, or the process's, would inline the wrong part or none.
+    for (std::string const dir : {"one", "two"}) {
+        ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+        OrvexTest::writeFile(dir + "/part.x3d", scene("<Group DEF='part-" + dir + "'/>"));
+        OrvexTest::writeFile(dir + "/main.x3d", scene("<Inline url='\"part.x3d\"'/>"));
+    }
+    OrvexTest::writeFile("part.x3d", scene("<Group DEF='part-process'/>"));
+    auto names = [](Scene* s) {
+        std::vector<std::string> found;
+        if (s)
+            for (X3DAbstractNode* c : s->getChildList()) found.push_back(c->getName());
+        return found;
+    };
+    for (bool const fast : {false, true}) {
+        SCOPED_TRACE(fast ? "fast reader" : "Xerces reader");
+        std::unique_ptr<X3DLoader> first(fast ? static_cast<X3DLoader*>(new FastLoader())
+                                              : new Loader());
+        std::unique_ptr<X3DLoader> second(fast ? static_cast<X3DLoader*>(new FastLoader())
+                                               : new Loader());
+        InlineLoader firstInlines;
+        InlineLoader secondInlines;
+        firstInlines.setFastReader(fast);
+        secondInlines.setFastReader(fast);
+        // The first thread stops in the middle of its load, in its file's directory, while
+        // the second loads and inlines a whole scene of its own; then the first goes on.
+        // One thread works at a time, so nothing else of the library is shared meanwhile.
+        std::promise<void> firstInside;
+        std::promise<void> secondDone;
+        std::shared_future<void> const resume = secondDone.get_future().share();
+        Progress progress;
+        bool paused = false;
+        progress.addTotalStepsObserver([&] {
+            if (paused) return;
+            paused = true;
+            firstInside.set_value();
+            resume.wait();
+        });
+        first->setProgress(&progress);
+        Scene* a = nullptr;
+        Scene* b = nullptr;
+        std::thread one([&] {
+            a = first->load("one/main.x3d", false);
+            if (a) firstInlines.load(a, false);
+        });
+        std::thread two([&] {
+            firstInside.get_future().wait();
+            b = second->load("two/main.x3d", false);
+            if (b) secondInlines.load(b, false);
+            secondDone.set_value();
+        });
+        one.join();
+        two.join();
+        EXPECT_TRUE(paused);
+        EXPECT_EQ(names(a), std::vector<std::string>{"part-one"});
+        EXPECT_EQ(names(b), std::vector<std::string>{"part-two"});
+        OrvexTest::release(a);
+        OrvexTest::release(b);
     }
 }

@@ -369,3 +369,27 @@ TEST(LoaderValidation, OnlyAgainstADeclaredGrammar) {
     EXPECT_TRUE(logHas("XercesLoader::error: ")) << ::testing::PrintToString(logLines());
     release(scene);
 }
+
+TEST(LoaderValidation, FindsTheDtdBesideTheFileFromAnyDirectory) {
+    // The DTD names the Group by a default attribute: the name shows that it was read.
+    std::string const fixture = ORVEX_TEST_DATA_DIR "/lenient/dtd-beside";
+    ASSERT_EQ(mkdir("copy", 0755), 0);
+    for (char const* ext : {".x3d", ".dtd"})
+        OrvexTest::writeFile(std::string("copy/dtd-beside") + ext,
+                             OrvexTest::readFile(fixture + ext));
+    for (std::string const& file : {fixture + ".x3d", std::string("copy/dtd-beside.x3d")}) {
+        SCOPED_TRACE(file);
+        OrvexTest::clearLog();
+        Loader loader;
+        Scene* scene = loader.load(file.c_str(), true);
+        ASSERT_NE(scene, nullptr);
+        EXPECT_EQ(scene->getFileName(), file);
+        Group* group = childAs<Group>(scene, 0);
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->getName(), "fromDtd");
+        // Valid against it, and never taken for a file that is not there.
+        EXPECT_FALSE(logHas("XercesLoader::")) << ::testing::PrintToString(logLines());
+        EXPECT_FALSE(logHas("warning: ")) << ::testing::PrintToString(logLines());
+        release(scene);
+    }
+}

@@ -10,6 +10,7 @@
 #include "orvex/x3d/Texturing.h"
 #include "orvex/x3d/io/SceneSaver.h"
 #include "support/GraphCompare.h"
+#include "support/OutputTargets.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
@@ -178,6 +179,35 @@ TEST(SceneSaver, FailuresWriteOneLineAndReturnFalse) {
     shape.setName("");
     EXPECT_TRUE(saver.saveAs(&scene, "out.x3d"));
     EXPECT_EQ(shape.getName(), "_orvexN0");
+}
+
+// A save replaces what was at the name only once the file is whole; a failed one leaves
+// the old file, the link and the device as they were, with the saver's line and false.
+TEST(SceneSaver, SavesReplaceTheOutputWholeOrNotAtAll) {
+    Scene scene;
+    Shape shape;
+    link(scene, shape);
+    SceneSaver saver;
+    for (OrvexTest::OutputTarget const& target : OrvexTest::makeOutputTargets(".x3d")) {
+        OrvexTest::clearLog();
+        bool saved = OrvexTest::writeTo(
+            target, [&](std::string const& name) { return saver.saveAs(&scene, name); });
+        OrvexTest::expectOutputTarget(target, saved);
+        if (saved) {
+            EXPECT_EQ(readFile(target.name),
+                      header + "  <Scene>\n    <Shape/>\n  </Scene>\n</X3D>\n");
+            EXPECT_EQ(logLines(), std::vector<std::string>{});
+        } else if (target.kind != OrvexTest::OutputTarget::fillingDisk) {  // logs in a child
+            // Where no temporary can be made the open fails; otherwise the write does.
+            bool opens = target.kind == OrvexTest::OutputTarget::linkToFullDevice;
+            EXPECT_EQ(logLines(),
+                      std::vector<std::string>{
+                          "X3D::SceneSaver::saveAs : unable to " +
+                          std::string(opens ? "write the whole file " : "open the file ") +
+                          target.name + (opens ? "!" : " for writing!")})
+                << target.what;
+        }
+    }
 }
 
 TEST(SceneSaver, SaveOverwritesTheFileTheSceneCameFrom) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/io/Loader.h"
@@ -15,9 +16,15 @@ namespace X3D {
 
 namespace {
 
+// Names are opened as the library opens them: relative to the thread's directory.
+bool exists(SFString const& path, int mode) {
+    return access(Orvex::detail::WorkingDirectory::resolve(path).c_str(), mode) == 0;
+}
+
 SFString canonical(SFString const& path) {
     char buf[PATH_MAX];
-    return realpath(path.c_str(), buf) ? SFString(buf) : path;
+    return realpath(Orvex::detail::WorkingDirectory::resolve(path).c_str(), buf) ? SFString(buf)
+                                                                                 : path;
 }
 
 // The local file a URL names, or the empty text for a URL of another scheme.
@@ -33,7 +40,7 @@ SFString localPath(SFString url) {
 SFString resolve(SFString const& path, SFString const& namingFile) {
     if (path.empty() || path[0] == '/' || namingFile.empty()) return path;
     SFString beside = namingFile.getPath() + path;
-    if (access(beside.c_str(), R_OK) == 0) return beside;
+    if (exists(beside, R_OK)) return beside;
     return path;
 }
 
@@ -116,7 +123,7 @@ void InlineLoaderNetworkingVisitor::enterInline(Inline* node) {
                 continue;
             }
             // Said once, in the file's own words, instead of by the parser with a full path.
-            if (access(file.c_str(), F_OK) != 0) {
+            if (!exists(file, F_OK)) {
                 LogLine() << "warning: Inline " << url << " cannot be expanded: no such file!";
                 continue;
             }

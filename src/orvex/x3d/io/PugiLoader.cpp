@@ -602,8 +602,9 @@ Scene* PugiLoader::load(char const* fileName, bool fileValidation) const {
     // Relative names inside the file resolve against the file's own directory.
     Orvex::detail::WorkingDirectory saved("PugiLoader::load");
     if (!saved.saved() || !saved.enter(name.getPath())) return nullptr;
+    std::string const file = Orvex::detail::WorkingDirectory::resolve(name.getFile());
     try {
-        Reading(name, *builder_, report_, progress_).run(name.getFile().c_str());
+        Reading(name, *builder_, report_, progress_).run(file.c_str());
     } catch (...) {
         // std::bad_alloc, or an exception of a node class
         LogLine() << "PugiLoader::load: unexpected Exception!";

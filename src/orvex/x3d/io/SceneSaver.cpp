@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <cstddef>
-#include <fstream>
 #include <limits>
+#include <ostream>
 #include <typeinfo>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/AtomicFile.h"
 #include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/detail/Fields.h"
 
@@ -296,13 +297,15 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
         LogLine() << "unable to write to file, because the Scene is NULL!";
         return false;
     }
-    // Opened first, so that a save that cannot happen leaves the scene unnamed.
-    std::ofstream out(fileName.c_str(), std::ios::out | std::ios::trunc);
-    if (!out.is_open()) {
+    // Opened first, so that a save that cannot happen leaves the scene unnamed. The file
+    // replaces the old one only once it is whole.
+    Orvex::detail::AtomicFile file(fileName);
+    if (!file.isOpen()) {
         LogLine() << "X3D::SceneSaver::saveAs : unable to open the file " << fileName
                   << " for writing!";
         return false;
     }
+    std::ostream& out = file.stream();
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     s->init();
     s->setLossless(lossless_);
@@ -324,8 +327,7 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
     for (SFString const& line : s->getOutput()) out << line << '\n';
     out << "</X3D>\n";
     s->finish();
-    out.close();
-    if (out.fail()) {
+    if (!file.commit()) {
         LogLine() << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!";
         return false;
     }

@@ -160,6 +160,9 @@ class SceneSaver : public X3DSceneSaver {
     /// Deletes the shared state variables, for every saver.
     ~SceneSaver() override;
 
+    /// The file replaces what was at `fileName` only once it is written whole; after a
+    /// failure the name is as it was. A symbolic link stays a link to the new file; a
+    /// device or a FIFO is written directly.
     bool saveAs(Scene* scene, SFString const& fileName) override;
     /// Writes to the scene's file name; a scene without one (built in memory) is refused.
     bool save(Scene* scene) override;

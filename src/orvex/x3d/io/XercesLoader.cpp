@@ -45,7 +45,9 @@ bool isRegularFile(char const* name) {
 
 bool isLocalFile(SFString const& id) {
     if (id.find("://") != SFString::npos) return id.compare(0, 7, "file://") == 0;
-    return access(id.c_str(), R_OK) == 0 && isRegularFile(id.c_str());
+    // A relative system id names a file beside the document, the directory the load is in.
+    std::string const file = Orvex::detail::WorkingDirectory::resolve(id);
+    return access(file.c_str(), R_OK) == 0 && isRegularFile(file.c_str());
 }
 
 // Stops the parse where the nesting is too deep to read on (thrown from the handler,
@@ -250,16 +252,19 @@ Scene* XercesLoader::load(char const* fileName, bool fileValidation) const {
     // Relative names inside the file resolve against the file's own directory.
     Orvex::detail::WorkingDirectory saved("XercesLoader::load");
     if (!saved.saved() || !saved.enter(name.getPath())) return nullptr;
+    // The parser reads the file by its full name, and so finds a DTD or entity named
+    // relative to it without a change of the process's directory.
+    SFString const file(Orvex::detail::WorkingDirectory::resolve(name.getFile()));
     // A parse that fails before the document starts must not report the previous root.
     handler_->startDocument();
     handler_->getReport() = LoadReport();
     bool parsed = false;
     try {
         if (progress_) {
-            ProgressInputSource source(name.getFile(), progress_);
+            ProgressInputSource source(file, progress_);
             parser_->parse(source);
         } else {
-            parser_->parse(name.getFile().c_str());
+            parser_->parse(file.c_str());
         }
         parsed = true;
     } catch (NestingTooDeep const&) {
