@@ -42,8 +42,7 @@ std::unique_ptr<X3DLoader> makeLoader(Reader reader) {
     return std::make_unique<X3D::Loader>();
 }
 
-// Where the threads save: by full path in the directory the test started in, as loaders
-// of files elsewhere may move the working directory meanwhile.
+// Where the tests write: by full path, in the directory the test started in.
 std::filesystem::path const startDirectory = std::filesystem::current_path();
 
 std::string savePath(std::string const& name) { return (startDirectory / name).string(); }
@@ -64,8 +63,6 @@ void onThreads(int threads, std::function<void(int)> const& work) {
         });
     }
     for (std::thread& t : running) t.join();
-    // Loads of files in other directories at once may leave the working directory moved.
-    std::filesystem::current_path(startDirectory);
 }
 
 // Shapes with a mesh and faces of the meshes in a MESH graph.

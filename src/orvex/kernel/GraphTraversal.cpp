@@ -8,6 +8,16 @@ namespace Orvex {
 
 namespace {
 thread_local detail::ThreadList<StateVariables> stateVariablesList = nullptr;
+
+// A processor made on one thread and used on another leaves its working data on the other:
+// deleted when that thread ends.
+struct LeftStateVariables {
+    bool armed = false;
+    ~LeftStateVariables() {
+        for (StateVariables* s : detail::takeAll(stateVariablesList)) delete s;
+    }
+};
+thread_local LeftStateVariables leftStateVariables;
 }  // namespace
 
 StateVariables::~StateVariables() { detail::withdraw(stateVariablesList, this); }
@@ -17,6 +27,7 @@ StateVariables* GraphTraversal::findStateVariables(std::type_info const& type) {
 }
 
 void GraphTraversal::registerStateVariables(StateVariables* stateVariables) {
+    leftStateVariables.armed = true;  // a thread's first use sets up the clean-up at its end
     detail::append(stateVariablesList, stateVariables);
 }
 

@@ -19,8 +19,9 @@ class X3DComponentVisitor;
 ///
 /// Also holds the registry of state-variables objects, one per exact class and thread: the
 /// visiting functions of a processor reach the working data of the walk of their own
-/// thread, so processors of one class can walk on several threads at once. A processor
-/// is made, used and deleted on one thread.
+/// thread, so processors of one class can walk on several threads at once. A processor is
+/// used by one thread at a time; the working data it makes on a thread is deleted with the
+/// processor when that thread deletes it, or else when the thread ends.
 class GraphTraversal {
   public:
     GraphTraversal() = default;
