@@ -9,7 +9,8 @@ SFMatrix34f const SFMatrix34f::identity(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
 SFMatrix34f const SFMatrix34f::null;
 
 namespace {
-float glBuffer[16];
+// Each thread converts into its own buffer.
+thread_local float glBuffer[16];
 
 inline float at(SFMatrix34f const& a, int row, int column) { return a.m[3 * column + row]; }
 }  // namespace

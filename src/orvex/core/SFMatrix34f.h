@@ -40,7 +40,7 @@ class SFMatrix34f {
     SFMatrix34f i() const;
     /// Inverse of a rigid transform (orthonormal linear part).
     SFMatrix34f iu() const;
-    /// 16 floats for OpenGL, in one process-wide buffer overwritten by the next call.
+    /// 16 floats for OpenGL, in a buffer of the calling thread overwritten by its next call.
     float* toFloat16() const;
 
     static SFMatrix34f const identity;
