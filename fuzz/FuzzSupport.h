@@ -21,8 +21,8 @@ inline std::string const& workDir() {
         std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/orvex-fuzz-XXXXXX";
         if (!mkdtemp(&pattern[0])) std::abort();
         std::atexit([] {
-            for (char const* f :
-                 {"/input.x3d", "/input.jpg", "/input.png", "/saved.x3d", "/orvex.log"})
+            for (char const* f : {"/input.x3d", "/input.jpg", "/input.png", "/saved.x3d",
+                                  "/orvex.log", "/texture.png", "/texture.jpg"})
                 std::remove((workDir() + f).c_str());
             rmdir(workDir().c_str());
         });

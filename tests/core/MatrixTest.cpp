@@ -53,6 +53,27 @@ TEST(SFMatrix34f, TranslationAndRotationSenses) {
     expectNear(SFMatrix34f::rotation(0.7f, SFVec3f(0, 1, 0)), SFMatrix34f::rotationY(0.7f));
 }
 
+// Files write "0 0 0 a" for no rotation; a directionless axis must not scale by cos(a).
+TEST(SFMatrix34f, AxisWithoutDirectionIsNoRotation) {
+    float const nan = std::nanf("");
+    float const inf = INFINITY;
+    SFVec3f const directionless[] = {SFVec3f(0, 0, 0), SFVec3f(0, 0, 1e-7f), SFVec3f(-1e-7f, 0, 0),
+                                     SFVec3f(nan, 0, 1), SFVec3f(inf, 0, 0)};
+    for (SFVec3f const& axis : directionless) {
+        for (float angle : {halfPi, 3.0f, -1.0f}) {
+            SCOPED_TRACE(::testing::Message() << "axis " << axis << " angle " << angle);
+            EXPECT_EQ(SFMatrix34f::rotation(angle, axis), SFMatrix34f::identity);
+            // The whole Transform: only the translation and scale remain.
+            SFRotation r(axis.x, axis.y, axis.z, angle);
+            SFMatrix34f m(SFVec3f(1, 2, 3), SFVec3f(0, 0, 0), r, r, SFVec3f(2, 2, 2));
+            expectNear(SFVec3f(m * SFPoint3f(1, 1, 1)), SFVec3f(3, 4, 5));
+        }
+    }
+    // Just above the tolerance the axis still has its direction.
+    expectNear(SFMatrix34f::rotation(halfPi, SFVec3f(0, 0, 1e-5f)),
+               SFMatrix34f::rotation(halfPi, SFVec3f(0, 0, 1)));
+}
+
 TEST(SFMatrix34f, TransformFormula) {
     SFRotation none(0, 0, 1, 0);
     SFMatrix34f m(SFVec3f(1, 0, 0), SFVec3f(0, 0, 0), SFRotation(0, 1, 0, halfPi), none,

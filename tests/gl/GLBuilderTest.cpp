@@ -17,6 +17,7 @@
 #include "orvex/gl/Texturing.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Navigation.h"
 #include "orvex/x3d/io/Loader.h"
 #include "support/ImageFixtures.h"
 #include "support/TestSupport.h"
@@ -91,6 +92,18 @@ TEST(GLBuilder, MapsEveryX3DTypeItsGLClass) {
     ASSERT_NE(transform, nullptr);
     EXPECT_EQ(transform->getTransformMatrix()[0], 1.0f);
     EXPECT_EQ(transform->getTransformMatrix()[15], 1.0f);
+}
+
+TEST(GLBuilder, ACollisionProxyIsKeptButNotBuilt) {
+    // A shape that is only a proxy gives no GL node; used again as a child, it is built.
+    Built b(
+        "<Collision><Shape DEF='P' containerField='proxy'><Sphere/></Shape></Collision>"
+        "<Transform translation='4 0 0'><Collision><Shape USE='P'/></Collision></Transform>");
+    ASSERT_NE(b.gl, nullptr);
+    EXPECT_EQ(describe(b.gl), "Scene(Group:Collision,Transform(Group:Collision(Shape(Sphere))))");
+    auto* first = dynamic_cast<X3D::Collision*>(b.scene->getChildren().at(0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_NE(first->getProxy(), nullptr);
 }
 
 TEST(GLBuilder, NodesWithoutGLCounterpartWarnAndHideTheirSubtree) {

@@ -170,6 +170,28 @@ TEST_F(Renderer, SwitchDrawsAllItsChildrenAndTransformsMove) {
     EXPECT_EQ(m[12], 0.0f);
 }
 
+// A rotation about a zero axis is no rotation: it once scaled by cos(angle), so a
+// quarter turn made the quad vanish and angle 3 mirrored it through the origin.
+TEST_F(Renderer, ADirectionlessRotationAxisLeavesTheChildrenInPlace) {
+    for (char const* rotation : {"0 0 0 1.5707963", "0 0 0 3", "0 1e-9 0 3"}) {
+        SCOPED_TRACE(rotation);
+        OrvexTest::resetView();
+        renderer_.render(build(std::string("<Transform rotation='") + rotation + "'>" +
+                               shape(quad(0, 0, 1, 1)) + "</Transform>"));
+        EXPECT_TRUE(nearColour(cell(1, 1, 2), 255, 255, 255));
+        EXPECT_TRUE(nearColour(cell(0, 0, 2), 0, 0, 0));
+    }
+}
+
+// The proxy stands in for the children in collision tests only: it is never drawn.
+TEST_F(Renderer, ACollisionDrawsItsChildrenButNotItsProxy) {
+    renderer_.render(build("<Collision>" + shape(quad(0, 0, 1, 1)) +
+                           "<Shape containerField='proxy'>" + quad(-1, -1, 0, 0) +
+                           "</Shape></Collision>"));
+    EXPECT_TRUE(nearColour(cell(1, 1, 2), 255, 255, 255));
+    EXPECT_TRUE(nearColour(cell(0, 0, 2), 0, 0, 0));
+}
+
 TEST_F(Renderer, SelectionReportsTheNearestOfOverlappingShapes) {
     GL::Scene* root = build(shape(quad(-1, -1, -0.5f, 1)) + shape(quad(0, -1, 1, 1, 0)) +
                             shape(quad(0.25f, -1, 1, 1, 0.5f)));

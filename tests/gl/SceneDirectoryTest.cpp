@@ -26,6 +26,7 @@
 
 using namespace Orvex;
 using Orvex::detail::WorkingDirectory;
+using OrvexTest::hasNamed;
 using OrvexTest::quad;
 using OrvexTest::x3d;
 
@@ -58,14 +59,6 @@ class LineProbe {
   private:
     std::size_t handle_;
 };
-
-bool hasNamed(X3DAbstractNode* root, std::string const& name) {
-    if (!root) return false;
-    if (root->getName() == name) return true;
-    for (X3DAbstractNode* c : root->getChildList())
-        if (hasNamed(c, name)) return true;
-    return false;
-}
 
 GL::ImageTexture* textureOf(GL::Scene* gl, std::size_t shape) {
     auto* s = dynamic_cast<GL::Shape*>(gl->getChildren().at(shape));

@@ -103,6 +103,25 @@ TEST(MeshBuilder, GroupingNodesBecomeTransformsAndSwitches) {
     EXPECT_EQ(s->getChildren().size(), 2u);
 }
 
+TEST(MeshBuilder, ACollisionProxyGivesNoMeshAndNoCopy) {
+    Built b(scene("<Collision DEF='C'>" + faceSet +
+                  "<Shape DEF='P' containerField='proxy'><IndexedFaceSet coordIndex='0 1 2'>"
+                  "<Coordinate point='0 0 0 1 0 0 0 1 0'/></IndexedFaceSet></Shape></Collision>"
+                  "<Collision><Shape containerField='proxy'><Box/></Shape></Collision>"));
+    auto* scene = dynamic_cast<MESH::Scene*>(b.root);
+    ASSERT_EQ(scene->getChildren().size(), 2u);
+    auto* c = dynamic_cast<MESH::Transform*>(scene->getChildren()[0]);
+    ASSERT_NE(c, nullptr);
+    ASSERT_EQ(c->getChildren().size(), 1u);
+    EXPECT_EQ(c->getChildren()[0]->getName(), "S");
+    ASSERT_EQ(b.builder.getShapeRecords().size(), 1u);
+    EXPECT_EQ(b.builder.getShapeRecords()[0].x3d->getName(), "S");
+    auto* d = dynamic_cast<MESH::Transform*>(scene->getChildren()[1]);
+    ASSERT_NE(d, nullptr);
+    EXPECT_TRUE(d->getChildren().empty());
+    EXPECT_TRUE(d->getX3DChildren().empty());
+}
+
 TEST(MeshBuilder, OtherGeometryIsCopiedAndNotWalked) {
     Built b(scene("<Group><Shape DEF='B'><Appearance/><Box size='1 2 3'/></Shape></Group>"));
     auto* g = dynamic_cast<MESH::Transform*>(dynamic_cast<MESH::Scene*>(b.root)->getChildren()[0]);

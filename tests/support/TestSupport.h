@@ -63,6 +63,11 @@ T* named(Orvex::X3DAbstractNode* root, std::string const& name) {
     return nullptr;
 }
 
+/// Whether a node called `name` is reachable from `root`; false for a null root.
+inline bool hasNamed(Orvex::X3DAbstractNode* root, std::string const& name) {
+    return root != nullptr && named(root, name) != nullptr;
+}
+
 /// Every node reachable from `root` once, shared ones included only at their first visit.
 std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root);
 

@@ -81,7 +81,8 @@ MFString::MFString(SFString const& text) {
 
 namespace {
 
-bool exactNumbers = false;
+// Set while an ExactNumberText lives on this thread; read for every number written.
+thread_local bool exactNumbers = false;
 
 // to_chars with a precision is defined to match printf's "%.Ng"; without one it gives
 // the shortest text that reads back to the same value.

@@ -106,6 +106,7 @@ class MFRotation : public std::vector<SFRotation> {
 /// the decimal number (the reading of strtof), in place of the scanner's digit by digit
 /// sums, which may be one unit of the last place away; text that is not a plain decimal
 /// number still reads by the scanner's rules. Lossless loads hold one; objects nest.
+/// Applies to the calling thread only.
 class ExactNumberReading {
   public:
     ExactNumberReading();
@@ -120,7 +121,8 @@ class ExactNumberReading {
 /// While an object of this class lives, the toSFString forms write every float and
 /// double with the shortest text that reads back to the same value, in place of at most
 /// 6 significant digits (15 for MFDouble): 1.5707963 stays 1.5707963 and 0.1 stays 0.1.
-/// Savers that must keep numbers exactly hold one; objects nest.
+/// Savers that must keep numbers exactly hold one; objects nest. Applies to the calling
+/// thread only.
 class ExactNumberText {
   public:
     ExactNumberText();

@@ -72,8 +72,8 @@ inline int digitValue(Char c) {
 
 constexpr unsigned char kNumberEnd = kSeparator | kDot | kExponent;
 
-// Set while an ExactNumberReading lives.
-bool exactReading = false;
+// Set while an ExactNumberReading lives on this thread.
+thread_local bool exactReading = false;
 
 /// Steps over separators; true when that reaches the end.
 template <class Char>

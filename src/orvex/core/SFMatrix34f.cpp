@@ -9,7 +9,8 @@ SFMatrix34f const SFMatrix34f::identity(1, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0);
 SFMatrix34f const SFMatrix34f::null;
 
 namespace {
-float glBuffer[16];
+// Each thread converts into its own buffer.
+thread_local float glBuffer[16];
 
 inline float at(SFMatrix34f const& a, int row, int column) { return a.m[3 * column + row]; }
 }  // namespace
@@ -58,6 +59,10 @@ SFMatrix34f SFMatrix34f::rotationZ(float angle) {
 }
 
 SFMatrix34f SFMatrix34f::rotation(float angle, SFVec3f const& axis) {
+    // An axis without a direction (zero, shorter than float noise, or not finite) is no
+    // rotation: normalising it would leave cos(angle) on the diagonal and scale the subtree.
+    float const length = axis.norm();
+    if (!(length >= minRotationAxisLength) || !std::isfinite(length)) return identity;
     SFVec3f u = axis.normalized();
     float c = std::cos(angle), s = std::sin(angle), t = 1.0f - c;
     // u u^T + c (I - u u^T) + s [u]x, written out by columns.

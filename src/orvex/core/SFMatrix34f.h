@@ -30,14 +30,17 @@ class SFMatrix34f {
     static SFMatrix34f rotationY(float angle);
     /// Clockwise seen from +z: the same as rotation(-angle, (0, 0, 1)).
     static SFMatrix34f rotationZ(float angle);
+    /// Rotation about `axis`, normalised first; an axis shorter than
+    /// minRotationAxisLength (or not finite) gives the identity.
     static SFMatrix34f rotation(float angle, SFVec3f const& axis);
+    static constexpr float minRotationAxisLength = 1e-6f;
     static SFMatrix34f translation(SFVec3f const& t);
 
     /// General affine inverse; a singular matrix gives non-finite values.
     SFMatrix34f i() const;
     /// Inverse of a rigid transform (orthonormal linear part).
     SFMatrix34f iu() const;
-    /// 16 floats for OpenGL, in one process-wide buffer overwritten by the next call.
+    /// 16 floats for OpenGL, in a buffer of the calling thread overwritten by its next call.
     float* toFloat16() const;
 
     static SFMatrix34f const identity;

@@ -2,11 +2,14 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <string_view>
+#include <thread>
 #include <unordered_map>
 
 #include "orvex/core/X3DActor.h"
@@ -21,6 +24,46 @@ SFTypeMap SFType::_typeList;
 std::vector<X3DActor*> SFType::_actorList;
 
 namespace {
+
+// One lock for the scene-graph, component and type registries, the declaration cache and
+// the actor list: nodes are made and destroyed on any thread. Recursive, because actors
+// told about a type and probe nodes made during a function definition come back to the
+// registry. Every class level of a node constructor takes it, so a free lock costs one
+// exchange and a few plain stores (no thread-local storage, no system call), and a thread
+// that finds it taken yields until it is free. Constant-initialised and trivially
+// destroyed: nodes of static objects can still release their types at exit.
+class RegistryMutex {
+  public:
+    void lock() {
+        std::thread::id const me = std::this_thread::get_id();
+        // Only this thread stores its own id here, so reading it back needs no order.
+        if (owner_.load(std::memory_order_relaxed) == me) {
+            ++depth_;
+            return;
+        }
+        while (taken_.exchange(true, std::memory_order_acquire)) {
+            while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+        }
+        owner_.store(me, std::memory_order_relaxed);
+        depth_ = 1;
+    }
+    void unlock() {
+        if (--depth_ > 0) return;
+        owner_.store(std::thread::id(), std::memory_order_relaxed);
+        taken_.store(false, std::memory_order_release);
+    }
+
+  private:
+    std::atomic<bool> taken_{false};
+    std::atomic<std::thread::id> owner_{std::thread::id()};
+    int depth_ = 0;  // holds of the owner
+};
+
+RegistryMutex theRegistryMutex;
+
+RegistryMutex& registryMutex() { return theRegistryMutex; }
+
+using RegistryGuard = std::lock_guard<RegistryMutex>;
 
 // Living types by id, so that visitors re-resolving their tables need no walk of the
 // whole registry per entry. Several types share an id only when they were made during
@@ -76,13 +119,17 @@ SFSceneGraph::SFSceneGraph(SFString const& name) : name_(name), referenceCount_(
 SFSceneGraph::~SFSceneGraph() = default;
 
 SFSceneGraph* SFSceneGraph::getSceneGraph(SFString const& name) {
+    RegistryGuard hold(registryMutex());
     auto it = _sceneGraphList.find(name);
     return it == _sceneGraphList.end() ? nullptr : it->second;
 }
 
 SFString SFSceneGraph::getName() const { return name_; }
 
-SFComponentMap SFSceneGraph::getComponentList() const { return componentList_; }
+SFComponentMap SFSceneGraph::getComponentList() const {
+    RegistryGuard hold(registryMutex());
+    return componentList_;
+}
 
 void SFSceneGraph::addComponent(SFComponent* component) {
     if (component) componentList_[component->getName()] = component;
@@ -124,12 +171,14 @@ SFComponent::~SFComponent() {
 
 SFComponent* SFComponent::getComponent(SFString const& sceneGraphName,
                                        SFString const& componentName) {
+    RegistryGuard hold(registryMutex());
     auto it = _componentList.find(encodeKey(sceneGraphName, componentName));
     return it == _componentList.end() ? nullptr : it->second;
 }
 
 SFComponent* SFComponent::findOrCreate(SFString const& componentName,
                                        SFString const& sceneGraphName) {
+    RegistryGuard hold(registryMutex());
     SFComponent* component = getComponent(sceneGraphName, componentName);
     return component ? component : new SFComponent(componentName, sceneGraphName);
 }
@@ -138,7 +187,10 @@ SFString SFComponent::getName() const { return name_; }
 
 SFString SFComponent::getSceneGraphName() const { return sceneGraph_->getName(); }
 
-SFTypeMap SFComponent::getTypeList() const { return typeList_; }
+SFTypeMap SFComponent::getTypeList() const {
+    RegistryGuard hold(registryMutex());
+    return typeList_;
+}
 
 SFString SFComponent::encodeKey(SFString const& sceneGraphName, SFString const& componentName) {
     SFString key;
@@ -158,10 +210,14 @@ void SFComponent::removeType(SFType* type) {
     if (it != typeList_.end() && it->second == type) typeList_.erase(it);
 }
 
-void SFComponent::addOneReference() { ++referenceCount_; }
+void SFComponent::addOneReference() {
+    RegistryGuard hold(registryMutex());
+    ++referenceCount_;
+}
 
 void SFComponent::removeOneReference(SFComponent* component) {
     if (!component) return;
+    RegistryGuard hold(registryMutex());
     if (--component->referenceCount_ > 0) return;
     auto it = _componentList.find(component->encodedName_);
     if (it != _componentList.end() && it->second == component) _componentList.erase(it);
@@ -193,7 +249,10 @@ SFString SFType::getComponentName() const { return component_->getName(); }
 
 SFString SFType::getSceneGraphName() const { return component_->getSceneGraphName(); }
 
-SFTypeMap SFType::getChildren() const { return children_; }
+SFTypeMap SFType::getChildren() const {
+    RegistryGuard hold(registryMutex());
+    return children_;
+}
 
 SFSceneGraph* SFType::getSceneGraph() const { return component_->getSceneGraph(); }
 
@@ -207,11 +266,13 @@ SFString SFType::encodeKey(SFString const& sceneGraphName, SFString const& compo
 
 SFType* SFType::getTypeOfName(SFString const& sceneGraphName, SFString const& componentName,
                               SFString const& typeName) {
+    RegistryGuard hold(registryMutex());
     auto it = _typeList.find(encodeKey(sceneGraphName, componentName, typeName));
     return it == _typeList.end() ? nullptr : it->second;
 }
 
 SFType* SFType::getTypeOfId(int id) {
+    RegistryGuard hold(registryMutex());
     auto range = typesById.equal_range(id);
     SFType* first = nullptr;
     for (auto it = range.first; it != range.second; ++it) {
@@ -223,6 +284,7 @@ SFType* SFType::getTypeOfId(int id) {
 
 void SFType::defineTypeName(SFType** type, SFString const& name, SFString const& componentName,
                             SFString const& sceneGraphName) {
+    RegistryGuard hold(registryMutex());
     SFType* current = *type;
     SFString const& component =
         componentName.empty() && current ? current->component_->name_ : componentName;
@@ -245,12 +307,15 @@ void SFType::defineTypeName(SFType** type, SFString const& name, SFString const&
             for (std::size_t i = 0; i < _actorList.size(); ++i) _actorList[i]->addType(declared);
         }
     }
-    declared->addOneReference();
+    ++declared->referenceCount_;  // the lock is held already
     *type = declared;
 }
 
 void SFType::defineTypeName(SFType** type, char const* name, char const* componentName,
                             char const* sceneGraphName) {
+    // One lock for the whole declaration: the cached type must not die between the
+    // look-up and the new reference.
+    RegistryGuard hold(registryMutex());
     SFType* current = *type;
     CachedDeclaration& cached = declarationCache[declarationSlot(current, name)];
     if (cached.type && cached.parent == current && cached.name == name &&
@@ -265,7 +330,7 @@ void SFType::defineTypeName(SFType** type, char const* name, char const* compone
         if (std::strcmp(cached.type->name_.c_str(), name) == 0 &&
             std::strcmp(component->name_.c_str(), wantedComponent) == 0 &&
             std::strcmp(component->sceneGraph_->name_.c_str(), wantedSceneGraph) == 0) {
-            cached.type->addOneReference();
+            ++cached.type->referenceCount_;  // the lock is held already
             *type = cached.type;
             return;
         }
@@ -290,19 +355,28 @@ void SFType::setParent(SFType* parent) {
     if (parent_) parent_->children_[encodedName_] = this;
 }
 
-void SFType::addOneReference() { ++referenceCount_; }
+void SFType::addOneReference() {
+    RegistryGuard hold(registryMutex());
+    ++referenceCount_;
+}
 
 void SFType::addOneReferenceRecursive() {
+    RegistryGuard hold(registryMutex());
     for (SFType* t = this; t; t = t->parent_) ++t->referenceCount_;
 }
 
 void SFType::removeOneReference(SFType* type) {
     if (!type) return;
+    RegistryGuard hold(registryMutex());
+    releaseChain(type);
+}
+
+void SFType::releaseChain(SFType* type) {
     --type->referenceCount_;
     if (type->parent_) {
         if (type->referenceCount_ == 0) type->parent_->children_.erase(type->encodedName_);
         // The node held one reference on every ancestor too.
-        removeOneReference(type->parent_);
+        releaseChain(type->parent_);
     }
     if (type->referenceCount_ > 0) return;
 
@@ -329,21 +403,36 @@ void SFType::removeOneReference(SFType* type) {
 
 void SFType::addActor(X3DActor* actor) {
     if (!actor) return;
+    RegistryGuard hold(registryMutex());
     _actorList.push_back(actor);
     for (auto const& entry : _typeList) actor->addType(entry.second);
 }
 
 void SFType::removeActor(X3DActor* actor) {
+    RegistryGuard hold(registryMutex());
     _actorList.erase(std::remove(_actorList.begin(), _actorList.end(), actor), _actorList.end());
 }
 
-void SFType::beginFunctionDefinition() { _functionDefinition = true; }
+void SFType::lockRegistry() { registryMutex().lock(); }
 
-void SFType::endFunctionDefinition() { _functionDefinition = false; }
+void SFType::unlockRegistry() { registryMutex().unlock(); }
+
+// The registry stays locked for the whole definition: a type made for a probe has no id of
+// its own and must not be found by nodes made on other threads meanwhile.
+void SFType::beginFunctionDefinition() {
+    registryMutex().lock();
+    _functionDefinition = true;
+}
+
+void SFType::endFunctionDefinition() {
+    _functionDefinition = false;
+    registryMutex().unlock();
+}
 
 void SFType::recomputeIds() {}
 
 void SFType::printInheritanceTree() {
+    RegistryGuard hold(registryMutex());
     std::cout << "Inheritance tree:" << std::endl;
     for (auto const& entry : _typeList) {
         if (!entry.second->parent_) entry.second->printInheritanceTree(SFString());

@@ -104,6 +104,10 @@ class SFComponent {
 /// lives exactly as long as a node of it or of a derived type lives; ids only grow, so
 /// a type created again after its last node died gets a new, larger id and is
 /// announced to the actors again. Descriptors are owned by the registry.
+///
+/// The three registries are shared by every thread and locked: nodes may be made and
+/// destroyed on any thread. A descriptor found by name or id stays valid only while a node
+/// of it (or an object bound to it) lives.
 class SFType {
   public:
     SFType(SFType const&) = delete;
@@ -159,12 +163,19 @@ class SFType {
     void addOneReferenceRecursive();
     /// Releases one reference on `type` and on each of its ancestors.
     static void removeOneReference(SFType* type);
+    /// The same with the registry locked by the caller.
+    static void releaseChain(SFType* type);
     /// The living type declared with these names below `parent`, found without building
     /// its key; null if there is none.
     static SFType* findDeclared(SFType const* parent, SFString const& name,
                                 SFString const& componentName, SFString const& sceneGraphName);
     static void addActor(X3DActor* actor);
     static void removeActor(X3DActor* actor);
+    /// Lock and unlock the registries for an actor that changes what its `addType` reads
+    /// (types created on other threads are announced from there).
+    static void lockRegistry();
+    static void unlockRegistry();
+    /// Hold the registry lock from begin to end.
     static void beginFunctionDefinition();
     static void endFunctionDefinition();
     void printInheritanceTree(SFString indent) const;

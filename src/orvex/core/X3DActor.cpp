@@ -12,4 +12,8 @@ void X3DActor::addActor(X3DActor* actor) { SFType::addActor(actor); }
 
 void X3DActor::removeActor(X3DActor* actor) { SFType::removeActor(actor); }
 
+X3DActor::RegistryLock::RegistryLock() { SFType::lockRegistry(); }
+
+X3DActor::RegistryLock::~RegistryLock() { SFType::unlockRegistry(); }
+
 }  // namespace Orvex

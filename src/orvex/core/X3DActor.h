@@ -10,6 +10,11 @@ class SFType;
 /// every type created afterwards, so that it can fill tables indexed by type id.
 /// Register in the constructor, after the own tables are ready and before the default
 /// component objects are set; unregister in the destructor with `removeActor`.
+///
+/// A type created on any thread is announced to every actor from that thread, with the
+/// type registry locked. An actor therefore changes what `addType` reads or writes only
+/// while it holds a `RegistryLock`, and keeps the tables it reads without a lock in storage
+/// that `addType` never moves.
 class X3DActor {
   public:
     virtual ~X3DActor() = 0;
@@ -33,6 +38,15 @@ class X3DActor {
     static void addActor(X3DActor* actor);
     /// Withdraws `actor` from the type registry.
     static void removeActor(X3DActor* actor);
+
+    /// Holds the type registry's lock (recursive) for its lifetime.
+    class RegistryLock {
+      public:
+        RegistryLock();
+        ~RegistryLock();
+        RegistryLock(RegistryLock const&) = delete;
+        RegistryLock& operator=(RegistryLock const&) = delete;
+    };
 
   private:
     friend class SFType;

@@ -17,7 +17,11 @@ SFString X3DComponent::getName() const { return component_ ? component_->getName
 
 void X3DComponent::defineComponentName(SFString const& componentName,
                                        SFString const& sceneGraphName) {
+    // Found and held under one lock: the last type of the component may be released on
+    // another thread in between.
+    SFType::lockRegistry();
     bind(SFComponent::findOrCreate(componentName, sceneGraphName));
+    SFType::unlockRegistry();
 }
 
 void X3DComponent::bind(SFComponent* component) {

@@ -126,9 +126,16 @@ X3DOfstream::~X3DOfstream() {
     delete[] directory_;
 }
 
-std::size_t X3DOfstream::addSink(Sink sink) { return tap_->add(std::move(sink)); }
+// Under the line lock, as deliveries are: another thread may be writing a line meanwhile.
+std::size_t X3DOfstream::addSink(Sink sink) {
+    std::lock_guard<std::recursive_mutex> hold(lineLock_);
+    return tap_->add(std::move(sink));
+}
 
-void X3DOfstream::removeSink(std::size_t handle) { tap_->remove(handle); }
+void X3DOfstream::removeSink(std::size_t handle) {
+    std::lock_guard<std::recursive_mutex> hold(lineLock_);
+    tap_->remove(handle);
+}
 
 void X3DOfstream::writeLine(std::string const& line) {
     std::lock_guard<std::recursive_mutex> hold(lineLock_);

@@ -10,6 +10,9 @@
 namespace Orvex {
 namespace GL {
 
+// The shared primitive arrays below are counted without a lock, like the GL graphs that
+// use them: GL graphs are built and released on one thread at a time.
+
 /// The unit cube (edges from -0.5 to 0.5) that every box draws, scaled: 24 vertices, four
 /// per face, and 36 indices, two triangles per face running clockwise seen from outside.
 /// One instance is shared by reference count: `getInstance()` takes a reference,

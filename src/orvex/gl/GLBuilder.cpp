@@ -167,9 +167,16 @@ void GLBuilderGroupingVisitor::enterSwitch(Switch* node) { paired<GL::Switch>(no
 
 // Navigation
 
-GLBuilderNavigationVisitor::GLBuilderNavigationVisitor() { defineEnterFunction(&enterCollision); }
+GLBuilderNavigationVisitor::GLBuilderNavigationVisitor() {
+    defineEnterFunction(&enterCollision);
+    defineWalkOnFunction(&walkOnCollision);
+}
 
 void GLBuilderNavigationVisitor::enterCollision(Collision* node) { paired<GL::Group>(node); }
+
+bool GLBuilderNavigationVisitor::walkOnCollision(Collision* node, X3DAbstractNode* child) {
+    return GLBuilderCoreVisitor::walkOnX3DNode(node, child) && !node->isProxyOnly(child);
+}
 
 // Rendering
 

@@ -115,11 +115,12 @@ class GLBuilderGroupingVisitor : public GroupingVisitor {
     static void enterSwitch(Switch* node);
 };
 
-/// Collision becomes a GL group.
+/// Collision becomes a GL group of its grouping children; its proxy is not built.
 class GLBuilderNavigationVisitor : public NavigationVisitor {
   public:
     GLBuilderNavigationVisitor();
     static void enterCollision(Collision* node);
+    static bool walkOnCollision(Collision* node, X3DAbstractNode* child);
 };
 
 /// The line, point and triangle sets; the property nodes of every geometry are read by

@@ -1,17 +1,38 @@
 #include "orvex/kernel/GraphTraversal.h"
 
-#include <algorithm>
-
+#include "orvex/core/detail/ThreadList.h"
 #include "orvex/kernel/Visitor.h"
 #include "orvex/kernel/Walker.h"
 
 namespace Orvex {
 
-std::vector<StateVariables*> GraphTraversal::_stateVariablesList;
+namespace {
+thread_local detail::ThreadList<StateVariables> stateVariablesList = nullptr;
 
-StateVariables::~StateVariables() {
-    auto& list = GraphTraversal::_stateVariablesList;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+// A processor made on one thread and used on another leaves its working data on the other:
+// deleted when that thread ends.
+struct LeftStateVariables {
+    bool armed = false;
+    ~LeftStateVariables() {
+        for (StateVariables* s : detail::takeAll(stateVariablesList)) delete s;
+    }
+};
+thread_local LeftStateVariables leftStateVariables;
+}  // namespace
+
+StateVariables::~StateVariables() { detail::withdraw(stateVariablesList, this); }
+
+StateVariables* GraphTraversal::findStateVariables(std::type_info const& type) {
+    return detail::findOfClass(stateVariablesList, type);
+}
+
+void GraphTraversal::registerStateVariables(StateVariables* stateVariables) {
+    leftStateVariables.armed = true;  // a thread's first use sets up the clean-up at its end
+    detail::append(stateVariablesList, stateVariables);
+}
+
+StateVariables* GraphTraversal::withdrawStateVariables(std::type_info const& type) {
+    return detail::withdrawOfClass(stateVariablesList, type);
 }
 
 GraphTraversal::GraphTraversal(GraphTraversal const& other)

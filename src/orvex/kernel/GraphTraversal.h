@@ -17,7 +17,11 @@ class X3DComponentVisitor;
 /// visitor and the walker it holds and deletes them when destroyed; a walker replaced
 /// by `setWalker` is not deleted (it goes back to the caller).
 ///
-/// Also holds the process-wide registry of state-variables objects, one per exact class.
+/// Also holds the registry of state-variables objects, one per exact class and thread: the
+/// visiting functions of a processor reach the working data of the walk of their own
+/// thread, so processors of one class can walk on several threads at once. A processor is
+/// used by one thread at a time; the working data it makes on a thread is deleted with the
+/// processor when that thread deletes it, or else when the thread ends.
 class GraphTraversal {
   public:
     GraphTraversal() = default;
@@ -43,25 +47,16 @@ class GraphTraversal {
     /// The registered object of exact class T, created and registered on first use.
     template <class T>
     static T* getStateVariablesOf() {
-        for (StateVariables* s : _stateVariablesList) {
-            // The visiting functions ask for every node: the class test suffices for the cast.
-            if (typeid(*s) == typeid(T)) return static_cast<T*>(s);
-        }
+        // The visiting functions ask for every node: the class test suffices for the cast.
+        if (StateVariables* found = findStateVariables(typeid(T))) return static_cast<T*>(found);
         T* created = new T();
-        _stateVariablesList.push_back(created);
+        registerStateVariables(created);
         return created;
     }
     /// Deletes and unregisters the object of exact class T; nothing if there is none.
     template <class T>
     static void removeStateVariablesOf() {
-        for (auto it = _stateVariablesList.begin(); it != _stateVariablesList.end(); ++it) {
-            StateVariables* found = *it;
-            if (typeid(*found) == typeid(T)) {
-                _stateVariablesList.erase(it);
-                delete found;
-                return;
-            }
-        }
+        delete withdrawStateVariables(typeid(T));
     }
 
   protected:
@@ -74,7 +69,9 @@ class GraphTraversal {
     Visitor* visitor_ = nullptr;
     Walker* walker_ = nullptr;
 
-    static std::vector<StateVariables*> _stateVariablesList;
+    static StateVariables* findStateVariables(std::type_info const& type);
+    static void registerStateVariables(StateVariables* stateVariables);
+    static StateVariables* withdrawStateVariables(std::type_info const& type);
 };
 
 /// A traversal that walks depth first: creates its own Visitor (holding an

@@ -1,6 +1,7 @@
 #include "orvex/kernel/Progress.h"
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 #include "orvex/core/X3DOfstream.h"
@@ -25,6 +26,15 @@ ObserverRegistry& observerRegistry() {
 
 Progress::ObserverId nextObserverId = 0;
 
+// Guards the registry and the id counter: progress objects live on any thread. Observers
+// are called without it, so that they may attach and detach.
+std::mutex& registryMutex() {
+    static auto* mutex = new std::mutex();
+    return *mutex;
+}
+
+using RegistryGuard = std::lock_guard<std::mutex>;
+
 }  // namespace
 
 Progress::Progress(int frequency) : frequency_(frequency) {}
@@ -43,7 +53,10 @@ Progress& Progress::operator=(Progress const& other) {
     return *this;
 }
 
-Progress::~Progress() { observerRegistry().erase(this); }
+Progress::~Progress() {
+    RegistryGuard hold(registryMutex());
+    observerRegistry().erase(this);
+}
 
 void Progress::setTotalSteps(int totalSteps) {
     totalSteps_ = totalSteps;
@@ -70,6 +83,7 @@ Progress::ObserverId Progress::addProgressObserver(Observer observer) {
 
 Progress::ObserverId Progress::attach(Notification notification, Observer observer) {
     if (!observer) return 0;
+    RegistryGuard hold(registryMutex());
     ObserverId const id = ++nextObserverId;
     observerRegistry()[this].push_back(
         ObserverEntry{id, static_cast<int>(notification), std::move(observer)});
@@ -77,6 +91,7 @@ Progress::ObserverId Progress::attach(Notification notification, Observer observ
 }
 
 bool Progress::removeObserver(ObserverId id) {
+    RegistryGuard hold(registryMutex());
     ObserverRegistry& registry = observerRegistry();
     auto it = registry.find(this);
     if (it == registry.end()) return false;
@@ -92,20 +107,26 @@ bool Progress::removeObserver(ObserverId id) {
 
 void Progress::notify(Notification notification) const {
     ObserverRegistry& registry = observerRegistry();
-    auto it = registry.find(this);
-    if (it == registry.end()) return;
     std::vector<ObserverId> ids;
-    for (ObserverEntry const& entry : it->second) {
-        if (entry.notification == static_cast<int>(notification)) ids.push_back(entry.id);
+    {
+        RegistryGuard hold(registryMutex());
+        auto it = registry.find(this);
+        if (it == registry.end()) return;
+        for (ObserverEntry const& entry : it->second) {
+            if (entry.notification == static_cast<int>(notification)) ids.push_back(entry.id);
+        }
     }
     // Observers may attach or detach observers while they run: look each one up again,
     // and call a copy, which survives its own detaching.
     for (ObserverId id : ids) {
-        auto current = registry.find(this);
-        if (current == registry.end()) return;
         Observer observer;
-        for (ObserverEntry const& entry : current->second) {
-            if (entry.id == id) observer = entry.observer;
+        {
+            RegistryGuard hold(registryMutex());
+            auto current = registry.find(this);
+            if (current == registry.end()) return;
+            for (ObserverEntry const& entry : current->second) {
+                if (entry.id == id) observer = entry.observer;
+            }
         }
         if (!observer) continue;
         try {

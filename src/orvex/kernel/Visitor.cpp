@@ -1,5 +1,7 @@
 #include "orvex/kernel/Visitor.h"
 
+#include <algorithm>
+
 #include "orvex/core/SFType.h"
 #include "orvex/kernel/AbstractVisitor.h"
 #include "orvex/kernel/X3DComponentVisitor.h"
@@ -15,6 +17,33 @@ bool sameComponent(X3DComponentVisitor const* a, X3DComponentVisitor const* b) {
 
 }  // namespace
 
+VisitingFunctionsTable::VisitingFunctionsTable() {
+    arrays_.push_back(std::make_unique<Array>(Array{0, nullptr}));
+    current_.store(arrays_.back().get(), std::memory_order_release);
+}
+
+VisitingFunctionsTable::~VisitingFunctionsTable() {
+    Array const* array = current_.load(std::memory_order_acquire);
+    for (std::size_t id = 0; id < array->size; ++id) delete array->entries[id];
+}
+
+VisitingFunctions& VisitingFunctionsTable::obtain(std::size_t id) {
+    Array const* array = current_.load(std::memory_order_relaxed);
+    if (id >= array->size) {
+        // Doubling keeps the arrays kept alive below twice the size of the current one.
+        std::size_t const size = std::max({id + 1, 2 * array->size, std::size_t{64}});
+        auto grown =
+            std::make_unique<Array>(Array{size, std::make_unique<VisitingFunctions*[]>(size)});
+        std::copy(array->entries.get(), array->entries.get() + array->size, grown->entries.get());
+        arrays_.push_back(std::move(grown));
+        array = arrays_.back().get();
+        current_.store(array, std::memory_order_release);
+    }
+    VisitingFunctions*& entry = array->entries[id];
+    if (!entry) entry = new VisitingFunctions();
+    return *entry;
+}
+
 Visitor::Visitor() {
     addActor(this);
     setComponentVisitor(new AbstractVisitor());
@@ -22,6 +51,7 @@ Visitor::Visitor() {
 
 Visitor::Visitor(Visitor const& other) : X3DActor(other) {
     addActor(this);
+    RegistryLock hold;
     for (X3DComponentVisitor* componentVisitor : other.componentVisitors_) {
         componentVisitor->addOneActor();
         componentVisitors_.push_back(componentVisitor);
@@ -31,6 +61,7 @@ Visitor::Visitor(Visitor const& other) : X3DActor(other) {
 
 Visitor& Visitor::operator=(Visitor const& other) {
     if (this == &other) return *this;
+    RegistryLock hold;
     // Take the new holds first: both lists may share component visitors.
     for (X3DComponentVisitor* componentVisitor : other.componentVisitors_)
         componentVisitor->addOneActor();
@@ -43,14 +74,15 @@ Visitor& Visitor::operator=(Visitor const& other) {
 }
 
 Visitor::~Visitor() {
-    releaseComponentVisitors();
+    // Withdrawn first: after this no thread announces a type to the visitor.
     removeActor(this);
-    for (VisitingFunctions* functions : table_) delete functions;
+    releaseComponentVisitors();
 }
 
 void Visitor::reset() { releaseComponentVisitors(); }
 
 void Visitor::releaseComponentVisitors() {
+    RegistryLock hold;
     // The actor number is kept true whatever the flag; only deletion depends on it.
     for (X3DComponentVisitor* componentVisitor : componentVisitors_) {
         componentVisitor->removeOneActor();
@@ -62,6 +94,7 @@ void Visitor::releaseComponentVisitors() {
 
 void Visitor::setComponentVisitor(X3DComponentVisitor* componentVisitor) {
     if (!componentVisitor) return;
+    RegistryLock hold;
     X3DComponentVisitor* replaced = nullptr;
     for (X3DComponentVisitor*& entry : componentVisitors_) {
         if (!sameComponent(entry, componentVisitor)) continue;
@@ -81,17 +114,16 @@ void Visitor::setComponentVisitor(X3DComponentVisitor* componentVisitor) {
 }
 
 void Visitor::addType(SFType const* type) {
-    std::size_t const id = static_cast<std::size_t>(type->getId());
-    if (id >= table_.size()) table_.resize(id + 1, nullptr);
-    if (!table_[id]) table_[id] = new VisitingFunctions();
-    resolve(*table_[id], type);
+    resolve(table_.obtain(static_cast<std::size_t>(type->getId())), type);
 }
 
 void Visitor::resolveAll() {
+    RegistryLock hold;
     for (std::size_t id = 0; id < table_.size(); ++id) {
-        if (!table_[id]) continue;
+        VisitingFunctions* functions = table_.find(id);
+        if (!functions) continue;
         // A type gone since keeps its entry, emptied.
-        resolve(*table_[id], SFType::getTypeOfId(static_cast<int>(id)));
+        resolve(*functions, SFType::getTypeOfId(static_cast<int>(id)));
     }
 }
 

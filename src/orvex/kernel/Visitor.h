@@ -1,7 +1,9 @@
 #ifndef ORVEX_KERNEL_VISITOR_H
 #define ORVEX_KERNEL_VISITOR_H
 
+#include <atomic>
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "orvex/core/SFType.h"
@@ -36,6 +38,36 @@ class VisitingFunctions {
     LeaveFunction const* leave_ = nullptr;
 };
 
+/// Entries by type id that one thread reads without a lock while other threads add
+/// entries for the types they create (with the type registry locked). Growing makes a
+/// larger copy and publishes it; the older arrays are kept until the table is destroyed,
+/// so a reader never sees the array it holds freed or moved. Absent ids read as null.
+class VisitingFunctionsTable {
+  public:
+    VisitingFunctionsTable();
+    ~VisitingFunctionsTable();
+    VisitingFunctionsTable(VisitingFunctionsTable const&) = delete;
+    VisitingFunctionsTable& operator=(VisitingFunctionsTable const&) = delete;
+
+    VisitingFunctions* find(std::size_t id) const {
+        Array const* array = current_.load(std::memory_order_acquire);
+        return id < array->size ? array->entries[id] : nullptr;
+    }
+    /// The entry of `id`, made (empty) if needed. With the type registry locked.
+    VisitingFunctions& obtain(std::size_t id);
+    /// One past the largest id that may have an entry.
+    std::size_t size() const { return current_.load(std::memory_order_acquire)->size; }
+
+  private:
+    struct Array {
+        std::size_t size;
+        std::unique_ptr<VisitingFunctions*[]> entries;
+    };
+
+    std::atomic<Array const*> current_;
+    std::vector<std::unique_ptr<Array>> arrays_;  // every array made, the current one last
+};
+
 /// Unites component visitors (at most one per component, in the order first set) and
 /// answers, per node, which enter, walk-on and leave functions apply: those registered
 /// for the node's own type or else for its nearest ancestor type that has one. The
@@ -47,6 +79,9 @@ class VisitingFunctions {
 /// whose type has no resolved function at all (after `reset`) is treated the same way.
 /// Component visitors are shared and counted; with auto-delete on (the default) the
 /// last visitor that drops one deletes it.
+///
+/// A visitor is used by one thread at a time; the table stays valid while other threads
+/// create types.
 class Visitor : public X3DActor {
   public:
     Visitor();
@@ -69,8 +104,7 @@ class Visitor : public X3DActor {
     /// announced. Stable while the visitor lives, so a walker may look them up once
     /// per node.
     VisitingFunctions const* getVisitingFunctionsOf(X3DAbstractNode const* node) const {
-        std::size_t const id = static_cast<std::size_t>(node->getType()->getId());
-        return id < table_.size() ? table_[id] : nullptr;
+        return table_.find(static_cast<std::size_t>(node->getType()->getId()));
     }
 
     void enter(X3DAbstractNode* node) const {
@@ -102,8 +136,8 @@ class Visitor : public X3DActor {
     void resolveAll();
     void releaseComponentVisitors();
 
-    std::vector<VisitingFunctions*> table_;
-    std::vector<X3DComponentVisitor*> componentVisitors_;
+    VisitingFunctionsTable table_;
+    std::vector<X3DComponentVisitor*> componentVisitors_;  ///< changed with the registry locked
 };
 
 /// A new visitor holding the component visitors of `first` and then of `second`, in

@@ -1,12 +1,12 @@
 #include "orvex/kernel/X3DProcessor.h"
 
-#include <algorithm>
+#include "orvex/core/detail/ThreadList.h"
 
 namespace Orvex {
 
-std::vector<X3DProcessor*> X3DProcessor::_X3DProcessorList;  // NOLINT(bugprone-reserved-identifier)
-
 namespace {
+
+thread_local detail::ThreadList<X3DProcessor> instances = nullptr;
 
 // Traversals are copied by their class; walkers other than the depth-first one cannot be.
 GraphTraversal* copyTraversal(GraphTraversal const* traversal) {
@@ -18,16 +18,19 @@ GraphTraversal* copyTraversal(GraphTraversal const* traversal) {
 
 }  // namespace
 
-X3DProcessor::~X3DProcessor() {
-    auto& list = _X3DProcessorList;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+X3DProcessor::~X3DProcessor() { detail::withdraw(instances, this); }
+
+X3DProcessor* X3DProcessor::findInstance(std::type_info const& type) {
+    return detail::findOfClass(instances, type);
+}
+
+void X3DProcessor::registerInstance(X3DProcessor* processor) {
+    detail::append(instances, processor);
 }
 
 void X3DProcessor::removeAllInstances() {
     // Detach the list first: a destructor may ask the registry for another processor.
-    std::vector<X3DProcessor*> instances;
-    instances.swap(_X3DProcessorList);
-    for (X3DProcessor* p : instances) delete p;
+    for (X3DProcessor* p : detail::takeAll(instances)) delete p;
 }
 
 // ---------------------------------------------------------------------------------------

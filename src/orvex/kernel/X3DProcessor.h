@@ -14,8 +14,9 @@ class Walker;
 class X3DComponentVisitor;
 
 /// Base of every processor: an object that computes something over a node graph with
-/// one or more traversals. Also holds the process-wide registry of shared processor
-/// instances, one per exact class.
+/// one or more traversals. Also holds the registry of shared processor instances, one per
+/// exact class and thread (a processor is used by one thread at a time): each thread
+/// that takes instances deletes them with `removeAllInstances` before it ends.
 class X3DProcessor {
   public:
     /// Withdraws the processor from the registry if it is listed there, so an instance
@@ -25,15 +26,13 @@ class X3DProcessor {
     /// The registered processor of exact class T, created and registered on first use.
     template <class T>
     static T* getInstanceOf() {
-        for (X3DProcessor* p : _X3DProcessorList) {
-            if (typeid(*p) == typeid(T)) return dynamic_cast<T*>(p);
-        }
+        if (X3DProcessor* found = findInstance(typeid(T))) return dynamic_cast<T*>(found);
         T* created = new T();
-        _X3DProcessorList.push_back(created);
+        registerInstance(created);
         return created;
     }
-    /// Deletes every registered processor, in registration order, and empties the list.
-    /// Processors created directly are not affected.
+    /// Deletes every processor registered by the calling thread, in registration order,
+    /// and empties its list. Processors created directly are not affected.
     static void removeAllInstances();
 
   protected:
@@ -42,7 +41,8 @@ class X3DProcessor {
     X3DProcessor& operator=(X3DProcessor const&) = default;
 
   private:
-    static std::vector<X3DProcessor*> _X3DProcessorList;  // NOLINT(bugprone-reserved-identifier)
+    static X3DProcessor* findInstance(std::type_info const& type);
+    static void registerInstance(X3DProcessor* processor);
 };
 
 /// A processor that walks with one traversal, which it owns: the concrete constructor

@@ -147,8 +147,8 @@ class Mesh : public X3DMeshNode {
     std::vector<VertexRecord*>& getVertices() {
         if (auto* v = vertexNode()) return v->getVertices();
         LogLine() << "MESH::Mesh::getVertices: cannot return vertices because Vertex is NULL!";
-        static std::vector<VertexRecord*> empty;
-        empty.clear();  // a caller may have filled it
+        thread_local std::vector<VertexRecord*> empty;  // one per thread: callers may fill it
+        empty.clear();
         return empty;
     }
     std::vector<Edge*>& getEdges() { return edges_; }

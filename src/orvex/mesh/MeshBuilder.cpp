@@ -148,6 +148,14 @@ void MeshBuilderGroupingVisitor::enterSwitch(Switch* node) {
     pushPaired<MESH::Switch>(node, [node] { return new MESH::Switch(node->getWhichChoice()); });
 }
 
+MeshBuilderNavigationVisitor::MeshBuilderNavigationVisitor() {
+    defineWalkOnFunction(&walkOnCollision);
+}
+
+bool MeshBuilderNavigationVisitor::walkOnCollision(Collision* node, X3DAbstractNode* child) {
+    return MeshBuilderCoreVisitor::walkOnX3DNode(node, child) && !node->isProxyOnly(child);
+}
+
 MeshBuilderShapeVisitor::MeshBuilderShapeVisitor() {
     defineEnterFunction(&enterShape);
     defineLeaveFunction(&leaveShape);

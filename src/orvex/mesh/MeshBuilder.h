@@ -15,6 +15,7 @@
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Navigation.h"
 #include "orvex/x3d/Rendering.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/Texturing.h"
@@ -99,6 +100,13 @@ class MeshBuilderGroupingVisitor : public GroupingVisitor {
     static void leaveStaticGroup(StaticGroup* node);
     static void enterTransform(Transform* node);
     static void enterSwitch(Switch* node);
+};
+
+/// A Collision's proxy is for collision tests alone: it gives no meshes.
+class MeshBuilderNavigationVisitor : public NavigationVisitor {
+  public:
+    MeshBuilderNavigationVisitor();
+    static bool walkOnCollision(Collision* node, X3DAbstractNode* child);
 };
 
 /// Shapes of indexed face sets become MESH shapes; other shapes are copied. Appearances
@@ -335,7 +343,7 @@ class MeshBuilder : public X3DOnePassProcessor {
     MeshBuilder() {
         setGraphTraversal(newTraversal(
             {new MeshBuilderCoreVisitor(), new MeshBuilderGroupingVisitor(),
-             new MeshBuilderShapeVisitor(),
+             new MeshBuilderShapeVisitor(), new MeshBuilderNavigationVisitor(),
              new MeshBuilderGeometry3DVisitor<MeshData, VertexData, EdgeData, FaceData>()}));
     }
     MeshBuilder(MeshBuilder const&) = default;

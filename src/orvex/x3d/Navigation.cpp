@@ -1,5 +1,7 @@
 #include "orvex/x3d/Navigation.h"
 
+#include <algorithm>
+
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
@@ -56,6 +58,12 @@ bool Collision::setChildField(SFString const& field, X3DAbstractNode* const& chi
         return refuseType("X3D::Collision::setChildField", child), false;
     setSlot(proxy_, static_cast<X3DNode*>(child));
     return true;
+}
+
+bool Collision::isProxyOnly(X3DAbstractNode const* child) const {
+    if (!child || child != proxy_) return false;
+    MFNode const children = getChildren();
+    return std::find(children.begin(), children.end(), child) == children.end();
 }
 
 bool Collision::removeChild(X3DAbstractNode* const& child) {

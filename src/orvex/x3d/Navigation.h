@@ -40,6 +40,10 @@ class Collision : public X3DGroupingNode, public X3DBoundedObject {
     X3DNode* getProxy() const { return proxy_; }
     /// Moves the parent record from the old proxy to the new one (null empties the slot).
     void setProxy(X3DChildNode* proxy) { setSlot(proxy_, proxy); }
+    /// Whether `child` is under this node only as its proxy, not also as a grouping child.
+    /// The proxy is for collision tests alone: the walks that draw, box or mesh the
+    /// content do not descend into it, while copying, saving and releasing do.
+    bool isProxyOnly(X3DAbstractNode const* child) const;
 
   protected:
     Collision(Collision const& other);

@@ -17,7 +17,6 @@
 #include <xercesc/util/XMLUni.hpp>
 
 #include "orvex/x3d/Core.h"
-#include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/Loader.h"
 #include "support/TestSupport.h"
 
@@ -49,18 +48,14 @@ class Counter : public xercesc::DefaultHandler {
             return;
         }
         std::string name = local(qname);
-        if ((!supported.count(name) && !hasUse(attrs)) || foreignField(attrs)) {
+        if (!supported.count(name) && !hasUse(attrs)) {
             skip_ = 1;
             return;
         }
         if (!hasUse(attrs)) ++counts[name];
-        parents_.push_back(name);
     }
     void endElement(XMLCh const*, XMLCh const*, XMLCh const*) override {
-        if (skip_ != 0)
-            --skip_;
-        else if (depth_ > 1 && !parents_.empty())
-            parents_.pop_back();
+        if (skip_ != 0) --skip_;
         --depth_;
     }
 
@@ -71,19 +66,8 @@ class Counter : public xercesc::DefaultHandler {
         xercesc::XMLString::release(&use);
         return has;
     }
-    // A containerField that the parent's class has no field for: the loader skips it.
-    bool foreignField(xercesc::Attributes const& a) {
-        XMLCh* cf = xercesc::XMLString::transcode("containerField");
-        int index = static_cast<int>(a.getIndex(cf));
-        xercesc::XMLString::release(&cf);
-        if (index < 0 || parents_.empty()) return false;
-        std::unique_ptr<X3D::X3DNode> parent(creator_.createFromName(parents_.back()));
-        return parent && !parent->hasChildField(local(a.getValue(static_cast<XMLSize_t>(index))));
-    }
     int depth_ = 0;
     int skip_ = 0;
-    std::vector<std::string> parents_;  // element names of the open, not skipped elements
-    X3D::Creator creator_;
 };
 
 std::map<std::string, int> expectedCounts(std::string const& path, bool& wellFormed) {
@@ -145,7 +129,8 @@ TEST_P(Corpus, LoadsOrFailsCleanly) {
     for (std::string const& line : OrvexTest::logLines())
         refusals = refusals || line.find("cannot be a child!") != std::string::npos ||
                    line.find("cannot add a NULL node!") != std::string::npos ||
-                   line.find("must not be called") != std::string::npos;
+                   line.find("must not be called") != std::string::npos ||
+                   line.find("and is skipped!") != std::string::npos;
     for (auto const& [type, count] : actual) {
         EXPECT_LE(count, e.elements.count(type) ? e.elements.at(type) : 0) << e.file << " " << type;
         EXPECT_LE(count, expected[type]) << e.file << " " << type;

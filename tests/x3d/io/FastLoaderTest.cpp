@@ -20,6 +20,7 @@
 #include "support/TestSupport.h"
 
 using namespace Orvex;
+using OrvexTest::hasNamed;
 using OrvexTest::logLines;
 using OrvexTest::release;
 
@@ -55,14 +56,6 @@ Outcome loadWith(X3DLoader& loader, std::string const& file) {
             l.rfind("PugiLoader::fatalError: ", 0) != 0)
             o.lines.push_back(l);
     return o;
-}
-
-bool hasNamed(X3DAbstractNode* root, std::string const& name) {
-    if (!root) return false;
-    if (root->getName() == name) return true;
-    for (X3DAbstractNode* c : root->getChildList())
-        if (hasNamed(c, name)) return true;
-    return false;
 }
 
 class ReadersAgree : public ::testing::TestWithParam<std::tuple<std::string, bool>> {};

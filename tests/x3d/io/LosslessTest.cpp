@@ -24,7 +24,9 @@
 #include "orvex/kernel/Cloner.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/x3d/Core.h"
+#include "orvex/x3d/Grouping.h"
 #include "orvex/x3d/Navigation.h"
+#include "orvex/x3d/Rendering.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/Texturing.h"
 #include "orvex/x3d/io/Creator.h"
@@ -189,6 +191,11 @@ bool holdsDefault(std::string const& element, std::string const& name, std::stri
     return written.empty();
 }
 
+bool knows(std::string const& element) {
+    static X3D::Creator creator;
+    return creator.knows(element);
+}
+
 std::string const* find(Element const& e, std::string const& name) {
     for (auto const& a : e.attributes)
         if (a.first == name) return &a.second;
@@ -223,7 +230,9 @@ void compare(Element const& in, Element const& out, std::string const& path, Tal
     for (auto const& [name, value] : out.attributes)
         if (!find(in, name) && !(in.name == "Collision" && name == "collide"))
             t.faults.push_back(here + ": attribute " + name + "=" + value + " added");
-    if (trim(in.text) != trim(out.text))
+    // Character content is kept in the elements without a node class (scripts); a node
+    // of the library holds none.
+    if (!knows(in.name) && trim(in.text) != trim(out.text))
         t.faults.push_back(here + ": text changed: '" + trim(in.text) + "' / '" + trim(out.text) +
                            "'");
     std::map<std::string, std::vector<Element const*>> a, b;
@@ -498,6 +507,56 @@ TEST(Lossless, ContainerFieldWithoutFieldIsKeptOrSkipped) {
             EXPECT_TRUE(
                 logged("warning: ImageTexture with containerField=\"normalMap\" has no "
                        "field in Appearance and is skipped!"));
+        }
+        OrvexTest::release(scene);
+    }
+}
+
+// A containerField the parent lacks (a writer's slip) does not lose the child: it goes
+// where its class puts it, and a lossless save writes the attribute back as read.
+TEST(Lossless, ContainerFieldWithoutFieldGoesWhereTheClassPutsIt) {
+    std::string const file = R"(<X3D><Scene><Shape DEF="S">
+<TriangleSet containerField="shape"><Coordinate point="0 0 0 1 0 0 0 1 0"/></TriangleSet>
+<Material containerField="shape"/></Shape>
+<Shape DEF="T" containerField="shapes"><Box/></Shape>
+<Group DEF="G"><Shape USE="S" containerField="shape"/></Group></Scene></X3D>)";
+    for (bool lossless : {false, true}) {
+        SCOPED_TRACE(lossless ? "lossless" : "plain");
+        OrvexTest::clearLog();
+        X3D::Scene* scene = lossless ? loadLossless(file) : OrvexTest::loadString(file);
+        ASSERT_NE(scene, nullptr);
+        auto* s = OrvexTest::named<X3D::Shape>(scene, "S");
+        ASSERT_NE(s, nullptr);
+        auto* set = dynamic_cast<X3D::TriangleSet*>(s->getGeometry());
+        ASSERT_NE(set, nullptr);
+        EXPECT_NE(set->getCoord(), nullptr);
+        EXPECT_EQ(s->getAppearance(), nullptr);
+        auto* t = OrvexTest::named<X3D::Shape>(scene, "T");
+        auto* g = OrvexTest::named<X3D::Group>(scene, "G");
+        ASSERT_TRUE(t && g);
+        EXPECT_EQ(scene->getChildren(), (X3D::MFNode{s, t, g}));
+        EXPECT_EQ(g->getChildren(), X3D::MFNode{s});
+        EXPECT_TRUE(
+            logged("warning: TriangleSet with containerField=\"shape\" has no field in "
+                   "Shape; it goes where it would without the attribute!"));
+        EXPECT_TRUE(
+            logged("warning: Shape with containerField=\"shapes\" has no field in "
+                   "Scene; it goes where it would without the attribute!"));
+        // A Material fits no field of a Shape either: skipped, or kept as it was.
+        bool const skipped = logged(
+            "warning: Material with containerField=\"shape\" has no field in Shape and is "
+            "skipped!");
+        EXPECT_EQ(skipped, !lossless);
+        if (lossless) {
+            std::string const text = save(scene, true);
+            EXPECT_TRUE(contains(text, "<TriangleSet containerField=\"shape\">")) << text;
+            EXPECT_TRUE(contains(text, "<Shape DEF=\"T\" containerField=\"shapes\">")) << text;
+            EXPECT_TRUE(contains(text, "<Shape USE=\"S\" containerField=\"shape\"/>")) << text;
+            EXPECT_TRUE(contains(text, "<Material containerField=\"shape\"/>")) << text;
+            X3D::Scene* again = loadLossless(text, "again.x3d");
+            ASSERT_NE(again, nullptr);
+            EXPECT_EQ(save(again, true, "again-out.x3d"), text);
+            OrvexTest::release(again);
         }
         OrvexTest::release(scene);
     }

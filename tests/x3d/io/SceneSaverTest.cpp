@@ -6,6 +6,7 @@
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Geometry3D.h"
 #include "orvex/x3d/Grouping.h"
+#include "orvex/x3d/Navigation.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/Texturing.h"
 #include "orvex/x3d/io/SceneSaver.h"
@@ -108,6 +109,52 @@ TEST(SceneSaver, NodeTwiceInOneGroupAndNamedSingleParentNodes) {
                                  "    <Transform DEF=\"T\"/>\n"
                                  "  </Scene>\n"
                                  "</X3D>\n");
+}
+
+// Only its field tells a proxy from the children: without it a reload draws the proxy.
+TEST(SceneSaver, ACollisionProxyIsWrittenWithItsField) {
+    Scene* scene = OrvexTest::loadString(
+        OrvexTest::scene("<Collision><Shape DEF='C'/><Shape DEF='P' containerField='proxy'/>"
+                         "</Collision><Collision><Shape USE='P' containerField='proxy'/>"
+                         "</Collision><Collision><Shape USE='C'/><Shape USE='C' "
+                         "containerField='proxy'/></Collision>"));
+    ASSERT_NE(scene, nullptr);
+    for (bool lossless : {false, true}) {
+        SceneSaver saver;
+        saver.setLossless(lossless);
+        ASSERT_TRUE(saver.saveAs(scene, "proxy.x3d"));
+        EXPECT_EQ(readFile("proxy.x3d"), header +
+                                             "  <Scene>\n"
+                                             "    <Collision>\n"
+                                             "      <Shape DEF=\"C\"/>\n"
+                                             "      <Shape DEF=\"P\" containerField=\"proxy\"/>\n"
+                                             "    </Collision>\n"
+                                             "    <Collision>\n"
+                                             "      <Shape USE=\"P\" containerField=\"proxy\"/>\n"
+                                             "    </Collision>\n"
+                                             "    <Collision>\n"
+                                             "      <Shape USE=\"C\"/>\n"
+                                             "      <Shape USE=\"C\" containerField=\"proxy\"/>\n"
+                                             "    </Collision>\n"
+                                             "  </Scene>\n"
+                                             "</X3D>\n")
+            << lossless;
+        Scene* back = reload("proxy.x3d");
+        ASSERT_NE(back, nullptr);
+        std::vector<Collision*> c;
+        for (X3DNode* node : back->getChildren()) c.push_back(dynamic_cast<Collision*>(node));
+        ASSERT_EQ(c.size(), 3u);
+        ASSERT_TRUE(c[0] && c[1] && c[2]);
+        EXPECT_EQ(c[0]->getProxy(), OrvexTest::named(back, "P"));
+        EXPECT_EQ(c[0]->getChildren().size(), 1u);
+        EXPECT_EQ(c[1]->getProxy(), OrvexTest::named(back, "P"));
+        EXPECT_TRUE(c[1]->getChildren().empty());
+        // A node both child and proxy stays both.
+        EXPECT_EQ(c[2]->getProxy(), OrvexTest::named(back, "C"));
+        EXPECT_EQ(c[2]->getChildren(), MFNode{c[2]->getProxy()});
+        OrvexTest::release(back);
+    }
+    OrvexTest::release(scene);
 }
 
 TEST(SceneSaver, GeneratedNamesSkipNamesTakenInTheScene) {

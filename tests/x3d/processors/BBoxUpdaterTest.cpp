@@ -164,6 +164,19 @@ std::vector<Case> const cases = {
      "",
      {0.2071f, 0, 0},
      {22.4142f, 2.8284f, 2}},
+    // A directionless axis is no rotation; it used to scale by cos(angle) (mirror at 3).
+    {"transform with a zero rotation axis",
+     "<Transform DEF='T' rotation='0 0 0 1.5707963' translation='1 0 0'>"
+     "<Shape><Box size='2 4 6'/></Shape></Transform>",
+     "T",
+     {1, 0, 0},
+     {2, 4, 6}},
+    {"transform with a nearly zero axis about an off-centre box",
+     "<Transform DEF='T' rotation='0 1e-8 0 3'><Transform translation='5 0 0'>"
+     "<Shape><Box size='2 2 2'/></Shape></Transform></Transform>",
+     "T",
+     {5, 0, 0},
+     {2, 2, 2}},
     {"geometry used by two shapes",
      "<Shape><Box DEF='B' size='1 2 3'/></Shape><Shape DEF='S'><Box USE='B'/></Shape>",
      "S",
@@ -232,17 +245,25 @@ TEST(BBoxUpdater, StaticProcessingDecidesWhetherAStaticGroupKeepsItsBox) {
     OrvexTest::release(root);
 }
 
+// The proxy is for collision tests alone: it is not walked, so it neither widens the
+// boxes nor gets one, unless it is also one of the grouping children.
 TEST(BBoxUpdater, CollisionMergesItsChildrenNotItsProxy) {
-    Scene* root =
-        OrvexTest::loadString(scene("<Collision DEF='C'><Shape><Box/></Shape></Collision>"));
+    Scene* root = OrvexTest::loadString(
+        scene("<Collision DEF='C'><Shape><Box/></Shape>"
+              "<Shape DEF='P' containerField='proxy'><Box size='50 50 50'/></Shape></Collision>"
+              "<Collision DEF='D'><Shape DEF='Q'><Box size='4 4 4'/></Shape></Collision>"));
     ASSERT_NE(root, nullptr);
     auto* collision = dynamic_cast<Collision*>(named(root, "C"));
-    auto* proxy = new Shape(new Box(SFVec3f(50, 50, 50)), nullptr, SFVec3f(0, 0, 0), none);
-    collision->setProxy(proxy);
+    auto* proxy = dynamic_cast<Shape*>(named(root, "P"));
+    ASSERT_EQ(collision->getProxy(), proxy);
+    auto* shared = dynamic_cast<Collision*>(named(root, "D"));
+    shared->setProxy(dynamic_cast<Shape*>(named(root, "Q")));
     BBoxUpdater updater;
     updater.update(root, true);
     expectVec(collision->getBBoxSize(), 2, 2, 2, "collision");
-    expectVec(proxy->getBBoxSize(), 50, 50, 50, "the proxy is walked too");
+    expectVec(proxy->getBBoxSize(), -1, -1, -1, "the proxy is not walked");
+    expectVec(shared->getBBoxSize(), 4, 4, 4, "a proxy that is also a child");
+    expectVec(root->getBBoxSize(), 4, 4, 4, "scene");
     OrvexTest::release(root);
 }
 

@@ -131,6 +131,7 @@ void Creator::installStandardCreators() {
 
 void Creator::setComponentCreator(X3DComponentCreator* creator) {
     if (!creator) return;
+    RegistryLock hold;  // addType reads the creators and names from other threads
     X3DComponentCreator* replaced = nullptr;
     for (X3DComponentCreator*& entry : creators_) {
         if (entry->getName() != creator->getName()) continue;
@@ -179,11 +180,17 @@ CreationFunction* Creator::getCreationFunctionOf(SFString const& name) const {
 }
 
 void Creator::addType(SFType const* type) {
-    SFString name = type->getName();
-    names_[name] = getCreationFunctionOf(name);
+    // Told on the thread that made the type, while this creator may be looking names up on
+    // its own: write only when the answer changes (a known name has it already, an unknown
+    // one reads as absent).
+    SFString const name = type->getName();
+    CreationFunction* function = getCreationFunctionOf(name);
+    auto it = names_.find(name);
+    if (function != (it == names_.end() ? nullptr : it->second)) names_[name] = function;
 }
 
 void Creator::releaseComponents() {
+    RegistryLock hold;
     for (X3DComponentCreator* c : creators_) {
         c->removeOneActor();
         if (getAutoDeleteComponents() && c->getActorNumber() == 0) delete c;

@@ -1,5 +1,6 @@
 #include "orvex/x3d/io/Loader.h"
 
+#include "orvex/core/detail/ThreadList.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Creator.h"
@@ -9,19 +10,20 @@
 
 namespace Orvex {
 
-std::vector<X3DLoader*> X3DLoader::_X3DLoaderList;
+namespace {
+thread_local detail::ThreadList<X3DLoader> instances = nullptr;
+}  // namespace
 
 X3DLoader::X3DLoader() : creator_(nullptr), validator_(nullptr), xmlLoader_(nullptr) {}
 
-X3DLoader::~X3DLoader() {
-    // A loader deleted by its owner must not stay listed.
-    for (auto it = _X3DLoaderList.begin(); it != _X3DLoaderList.end(); ++it) {
-        if (*it == this) {
-            _X3DLoaderList.erase(it);
-            break;
-        }
-    }
+// A loader deleted by its owner must not stay listed.
+X3DLoader::~X3DLoader() { detail::withdraw(instances, this); }
+
+X3DLoader* X3DLoader::findInstance(std::type_info const& type) {
+    return detail::findOfClass(instances, type);
 }
+
+void X3DLoader::registerInstance(X3DLoader* loader) { detail::append(instances, loader); }
 
 X3D::Scene* X3DLoader::load(char const* fileName, bool fileValidation) const {
     if (!xmlLoader_) return nullptr;
@@ -64,9 +66,7 @@ void X3DLoader::setProgress(Progress* progress) {
 }
 
 void X3DLoader::removeAllInstances() {
-    std::vector<X3DLoader*> all;
-    all.swap(_X3DLoaderList);
-    for (X3DLoader* l : all) delete l;
+    for (X3DLoader* l : detail::takeAll(instances)) delete l;
 }
 
 namespace X3D {

@@ -73,15 +73,15 @@ class X3DLoader {
     bool getLossless() const;
 
     /// The shared loader of exact class T, created on first request.
+    /// Shared loaders are kept per thread, as processors are (see X3DProcessor).
     template <class T>
     static T* getInstanceOf() {
-        for (X3DLoader* l : _X3DLoaderList)
-            if (typeid(*l) == typeid(T)) return dynamic_cast<T*>(l);
+        if (X3DLoader* found = findInstance(typeid(T))) return dynamic_cast<T*>(found);
         T* created = new T();
-        _X3DLoaderList.push_back(created);
+        registerInstance(created);
         return created;
     }
-    /// Deletes every shared loader.
+    /// Deletes every shared loader of the calling thread.
     static void removeAllInstances();
 
   protected:
@@ -90,7 +90,8 @@ class X3DLoader {
     X3D::X3DXmlLoader* xmlLoader_;
 
   private:
-    static std::vector<X3DLoader*> _X3DLoaderList;  // NOLINT(bugprone-reserved-identifier)
+    static X3DLoader* findInstance(std::type_info const& type);
+    static void registerInstance(X3DLoader* loader);
 };
 
 namespace X3D {

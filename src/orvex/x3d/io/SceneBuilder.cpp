@@ -1,8 +1,10 @@
 #include "orvex/x3d/io/SceneBuilder.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/x3d/Grouping.h"
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/X3DXmlLoader.h"
 #include "orvex/x3d/io/detail/LoaderTables.h"
@@ -33,6 +35,26 @@ SFString trimmed(SFString const& text) {
     std::size_t first = text.find_first_not_of(blanks);
     if (first == SFString::npos) return SFString();
     return text.substr(first, text.find_last_not_of(blanks) - first + 1);
+}
+
+// Attaches `child` where its class goes, unless it would take the place of the node that
+// a single field already holds (a second texture meant for a field the library lacks):
+// the field the file filled first keeps its node.
+bool attachWithoutDisplacing(X3DNode* parent, X3DNode* child) {
+    // Children lists only grow; only single fields can lose their occupant.
+    bool const list = dynamic_cast<X3DGroupingNode*>(parent) != nullptr;
+    MFAbstractNode const before = list ? MFAbstractNode() : parent->getChildList();
+    if (!parent->setChild(child)) return false;
+    if (list) return true;
+    MFAbstractNode const after = parent->getChildList();
+    if (after.size() > before.size()) return true;
+    for (X3DAbstractNode* occupant : before) {
+        if (std::find(after.begin(), after.end(), occupant) != after.end()) continue;
+        parent->removeChild(child);
+        parent->setChild(occupant);
+        break;
+    }
+    return false;
 }
 
 }  // namespace
@@ -148,8 +170,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         def = element.getAttribute(defIndex);
         defs.prefetch(def);
     }
-    // A containerField that names no field of the parent's class: storing the child by
-    // its class would put it into another field.
+    // A containerField that names no field of the parent's class: the child goes where
+    // its class puts it, as if the attribute were not there.
     SFString field;
     bool foreign = false;
     if (parent != nullptr && stack_.size() > 1) {
@@ -161,16 +183,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     }
     int useIndex = element.findAttribute("USE");
     bool shared = false;  // a USE that links the node it names
-    if (foreign && !lossless_) {
-        LogLine() << "warning: " << name << " with containerField=\"" << field
-                  << "\" has no field in " << parent->getTypeName() << " and is skipped!";
-        skipDepth_ = 1;
-        ++skipped_[name];
-        return;
-    }
-    if (foreign) {
-        current = makeOpaque(name, element, useIndex);
-    } else if (useIndex != -1) {
+    if (useIndex != -1) {
         SFString use = element.getAttribute(useIndex);
         current = defs.find(use);
         if (lossless_ && (!current || open_->contains(current))) {
@@ -205,25 +218,55 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
         created_.push_back(current);
         current->load(&element);
     }
-    if (defIndex != -1 && current) {
-        current->setName(def);
-        defs.set(def, current);
-    }
     if (stack_.size() == 1) {
         if (current) root_ = current;
     } else if (parent != nullptr) {
         // A refused child stays outside the graph and is released at the end. Inside an
         // element that gave no node there is nothing to attach to.
         X3DAbstractNode* child = current;
-        if (field.empty() || foreign)
+        if (foreign) {
+            if (!placeForeign(name, element, useIndex, field, current)) return;
+            shared = shared && current == child;
+        } else if (field.empty()) {
             parent->setChild(child);
-        else
+        } else {
             parent->setChildField(field, child);
+        }
         // A reference names its field itself; the node's own attributes cannot say it.
         if (lossless_ && shared) parent->addKeptLinkField(current, field);
     }
+    // Named once placed: a child skipped above must not be found by a later USE.
+    if (defIndex != -1 && current) {
+        current->setName(def);
+        defs.set(def, current);
+    }
     stack_.push_back(current);
     if (current) open_->insert(current);
+}
+
+bool SceneBuilder::placeForeign(SFString const& name, X3DFileElement const& element, int useIndex,
+                                SFString const& field, X3DNode*& current) {
+    X3DNode* parent = stack_.back();
+    // An element kept opaque is written back as it was, containerField and all.
+    if (dynamic_cast<OpaqueNode*>(current)) return parent->setChild(current), true;
+    if (current && attachWithoutDisplacing(parent, current)) {
+        LogLine() << "warning: " << name << " with containerField=\"" << field
+                  << "\" has no field in " << parent->getTypeName()
+                  << "; it goes where it would without the attribute!";
+        return true;
+    }
+    // Its class fits no free field of the parent either. A lossless build keeps the element
+    // as it was for saving; otherwise it is left out with its content.
+    if (lossless_) {
+        current = makeOpaque(name, element, useIndex);
+        parent->setChild(current);
+        return true;
+    }
+    LogLine() << "warning: " << name << " with containerField=\"" << field << "\" has no field in "
+              << parent->getTypeName() << " and is skipped!";
+    skipDepth_ = 1;
+    ++skipped_[name];
+    return false;
 }
 
 void SceneBuilder::endElement() {

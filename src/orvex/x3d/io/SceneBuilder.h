@@ -32,17 +32,20 @@ class NodeSet;
 /// bounded. The nodes a document leaves outside the returned graph are released by
 /// `releaseUnreturned`, so nothing leaks on broken files.
 ///
-/// A child element whose "containerField" names no node field of its parent's class
-/// would take the place of another field: it is skipped with a warning. "proxy" under a
-/// Collision fills its proxy slot.
+/// A child element whose "containerField" names no node field of its parent's class goes,
+/// with a warning, where it would go without the attribute; when its class fits no field
+/// of the parent either, or only one that already holds a node, it is skipped with its
+/// content. "proxy" under a Collision fills
+/// its proxy slot.
 ///
 /// Lossless building (`setLossless`, off by default) keeps what the library has no
 /// class for: an element without a node class becomes an `OpaqueNode` holding its
 /// attributes, character content and children (DEF and USE work for it as for any node),
-/// and so does a child whose containerField its parent lacks; known classes keep the
-/// attributes they do not read (`X3DNode::getKeptAttributes`); the attributes of the
-/// outermost element and its elements other than nodes (the head) go to the Scene, and
-/// numbers are read as the nearest float (ExactNumberReading) during the document.
+/// and so does a child whose containerField and class both fit no free field of its
+/// parent; known classes keep the attributes they do not read, containerField among them
+/// (`X3DNode::getKeptAttributes`); the attributes of the outermost element and its
+/// elements other than nodes (the head) go to the Scene, and numbers are read as the
+/// nearest float (ExactNumberReading) during the document.
 class SceneBuilder {
   public:
     explicit SceneBuilder(Creator* creator);
@@ -96,6 +99,13 @@ class SceneBuilder {
     /// The node of an element that a lossless build keeps opaque; with `useIndex` not -1,
     /// a reference that keeps its USE attribute.
     OpaqueNode* makeOpaque(SFString const& name, X3DFileElement const& element, int useIndex = -1);
+    /// Attaches `current`, whose containerField `field` names no field of the open parent,
+    /// where its class puts it, with a warning. When the parent refuses it, or it would
+    /// take the place of a single field's node, a lossless build keeps the element opaque
+    /// (`current` becomes that node); otherwise the element is skipped with its content
+    /// and false returned.
+    bool placeForeign(SFString const& name, X3DFileElement const& element, int useIndex,
+                      SFString const& field, X3DNode*& current);
     /// Hands the character content read since the last tag to its element.
     void flushText();
 

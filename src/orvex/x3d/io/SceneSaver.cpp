@@ -9,6 +9,7 @@
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/AtomicFile.h"
 #include "orvex/kernel/ProcessorSupport.h"
+#include "orvex/x3d/Navigation.h"
 #include "orvex/x3d/detail/Fields.h"
 
 namespace Orvex {
@@ -38,6 +39,11 @@ SFString elementName(X3DNode const* node) {
 
 void appendAttributes(SFString& line, MFAttribute const& attributes) {
     for (X3DAttribute const& a : attributes) detail::writeItem(line, a.name.c_str(), a.value);
+}
+
+bool namesContainerField(MFAttribute const& attributes) {
+    return std::any_of(attributes.begin(), attributes.end(),
+                       [](X3DAttribute const& a) { return a.name == "containerField"; });
 }
 
 // Character content: in a CDATA section when it holds markup characters (scripts do),
@@ -216,6 +222,20 @@ void SceneSaverSetCoreVisitor::enterX3DNode(X3DNode* node) {
     s->addNode(node);
 }
 
+namespace {
+
+// Only its field tells a Collision's proxy from its children: without it a reload would
+// draw the proxy as one more child. The proxy is the last entry the walk meets under the
+// collision, after the children (which may hold the same node).
+bool isProxyEntry(SceneSaverStateVariables* s, X3DNode const* node) {
+    if (s->path().empty()) return false;
+    auto* collision = dynamic_cast<Collision*>(s->path().back());
+    if (!collision || collision->getProxy() != node) return false;
+    return s->childCount() == collision->getChildList().size();
+}
+
+}  // namespace
+
 SceneSaverWriteCoreVisitor::SceneSaverWriteCoreVisitor() {
     defineEnterFunction(&enterX3DNode);
     defineWalkOnFunction(&walkOnX3DNode);
@@ -229,6 +249,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     SFString& line = s->getCurrentLine();
     line += '<';
     line += elementName(node);
+    bool named = false;  // whether a containerField was written
     if (s->findNode(node)) {
         s->pushHasUSE(true);
         appendReference(line, "USE", node->getName());
@@ -236,14 +257,19 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
             X3DNode* parent = s->path().back();
             SFString const* field = parent->getKeptLinkField(node, s->countReference(parent, node));
             if (field && !field->empty()) detail::writeItem(line, "containerField", *field);
+            named = field && !field->empty();
         }
     } else {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
         node->write(line);
-        if (s->getLossless()) appendAttributes(line, node->getKeptAttributes());
+        if (s->getLossless()) {
+            appendAttributes(line, node->getKeptAttributes());
+            named = namesContainerField(node->getKeptAttributes());
+        }
         s->addNode(node);
     }
+    if (!named && isProxyEntry(s, node)) detail::writeItem(line, "containerField", "proxy");
     s->pushChildCount();
     s->path().push_back(node);
     s->addTab();
@@ -252,11 +278,11 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
 bool SceneSaverWriteCoreVisitor::walkOnX3DNode(X3DNode* node, X3DAbstractNode* child) {
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
     if (s->getHasUSE()) return false;
-    if (!s->getLossless()) return !isOpaque(static_cast<X3DNode*>(child));
+    // Counted in every mode: the proxy of a Collision is told by its place.
     std::size_t& count = s->childCount();
-    writeTexts(s, node, count, count + 1);
+    if (s->getLossless()) writeTexts(s, node, count, count + 1);
     ++count;
-    return true;
+    return s->getLossless() || !isOpaque(static_cast<X3DNode*>(child));
 }
 
 void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {

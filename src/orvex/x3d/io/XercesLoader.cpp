@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <utility>
@@ -189,6 +190,9 @@ xercesc::InputSource* SAX2X3DHandler::resolveEntity(xercesc::XMLResourceIdentifi
 XercesLoader::XercesLoader(Creator* creator)
     : X3DXmlLoader(creator), parser_(nullptr), handler_(nullptr), security_(nullptr) {
     try {
+        // Xerces-C's initialisation is not thread safe; loaders may be made on any thread.
+        static std::mutex initializing;
+        std::lock_guard<std::mutex> hold(initializing);
         xercesc::XMLPlatformUtils::Initialize(xercesc::XMLUni::fgXercescDefaultLocale);
     } catch (xercesc::XMLException const& e) {
         LogLine() << "XercesLoader::Error during initialization: " << local(e.getMessage());

@@ -250,7 +250,12 @@ void BBoxUpdaterShapeVisitor::leaveShape(Shape* node) {
 }
 
 BBoxUpdaterNavigationVisitor::BBoxUpdaterNavigationVisitor() {
+    defineWalkOnFunction(&walkOnCollision);
     defineLeaveFunction(&leaveCollision);
+}
+
+bool BBoxUpdaterNavigationVisitor::walkOnCollision(Collision* node, X3DAbstractNode* child) {
+    return !node->isProxyOnly(child);
 }
 
 void BBoxUpdaterNavigationVisitor::leaveCollision(Collision* node) { group(node); }

@@ -121,10 +121,11 @@ class BBoxUpdaterShapeVisitor : public ShapeVisitor {
     static void leaveShape(Shape* node);
 };
 
-/// Merges the grouping children of a Collision (not its proxy).
+/// Merges the grouping children of a Collision; its proxy is neither walked nor merged.
 class BBoxUpdaterNavigationVisitor : public NavigationVisitor {
   public:
     BBoxUpdaterNavigationVisitor();
+    static bool walkOnCollision(Collision* node, X3DAbstractNode* child);
     static void leaveCollision(Collision* node);
 };
 
