@@ -92,7 +92,7 @@ class RecordPool {
         return {static_cast<T*>(::operator new(n * sizeof(T))), n};
     }
     std::size_t chunkCount() const { return first_.block ? 1 + (more_ ? more_->size() : 0) : 0; }
-    Chunk const& last() const { return more_ ? more_->back() : first_; }
+    Chunk const& last() const { return more_ && !more_->empty() ? more_->back() : first_; }
 
     // The first chunk is held here and the others in a list made for the second: a family
     // of records per triangle makes one chunk of each kind and no list. Counts within a
