@@ -195,6 +195,25 @@ TEST(ConnectedComComputer, SharedShapeIsReplacedUnderEachParentAndSplitOnce) {
     for (Shape* shape : underA) EXPECT_EQ(shape->getParentNumber(), 2u);
 }
 
+TEST(ConnectedComComputer, ASecondRunSplitsThePiecesOfTheFirst) {
+    Split s(scene(faceSet("0 1 2 -1 1 3 4", bowtie)));
+    std::vector<int> totals;
+    Progress* p = s.computer.getProgress();
+    p->addTotalStepsObserver([&] { totals.push_back(p->getTotalSteps()); });
+    s.run();
+    std::vector<Shape*> const first = s.shapes();
+    ASSERT_EQ(first.size(), 2u);
+    // The pieces were handled in the first run only: the second splits each of them.
+    s.run();
+    EXPECT_EQ(totals, (std::vector<int>{2, 1, 1}));
+    std::vector<Shape*> const second = s.shapes();
+    ASSERT_EQ(second.size(), 2u);
+    for (Shape* shape : second) {
+        EXPECT_EQ(std::find(first.begin(), first.end(), shape), first.end());
+        EXPECT_EQ(Split::meshOf(shape)->getFaces().size(), 1u);
+    }
+}
+
 TEST(ConnectedComComputer, EmptyEntriesAreSkipped) {
     auto* root = new Scene();
     auto* shape = new Shape();

@@ -383,6 +383,31 @@ TEST(Mesh, CopiesShareRecordsAndReleaseThemOnce) {
     delete vertexCopy;
 }
 
+TEST(Mesh, RecordsMadeOverTwoVertexNodesLiveWithTheMeshAndItsCopies) {
+    auto* first = new LibraryVertex();
+    auto* second = new LibraryVertex();
+    for (LibraryVertex* node : {first, second})
+        for (int i = 0; i < 3; ++i) node->createVertex()->setPoint(SFPoint3f(float(i), 0, 0));
+    auto* mesh = new LibraryMesh();
+    mesh->addChild(first);
+    mesh->createFace(MFInt32{0, 1, 2}, true);
+    EXPECT_TRUE(mesh->ownsItsRecords());
+    mesh->setChild(second);
+    mesh->createFace(MFInt32{2, 1, 0}, true);
+    EXPECT_FALSE(mesh->ownsItsRecords());  // its records are in two storages
+    auto* copy = static_cast<LibraryMesh*>(mesh->clone());
+    // Both Vertex nodes and the mesh go first: the copy still holds both storages.
+    delete first;
+    delete mesh;
+    EXPECT_TRUE(copy->removeChild(second));
+    delete second;
+    ASSERT_EQ(copy->getFaces().size(), 2u);
+    for (Face const* f : copy->getFaces())
+        EXPECT_EQ(f->getEdges()[0]->getToVertex()->getPoint().x, 1.0f);
+    EXPECT_EQ(boundary(copy->getFaces()[1]), (std::vector<int>{2, 1, 0}));
+    delete copy;
+}
+
 TEST(Mesh, OtherInstancesAreOtherTypes) {
     using Small = Mesh<nil, tlist<VertexPointData, nil>, nil, nil, true>;
     Small small;

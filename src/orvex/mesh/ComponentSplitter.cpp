@@ -95,6 +95,7 @@ void ComponentSplitter::split() {
     for (std::size_t i = 0; i < entries_.size(); ++i) {
         entries_[i].mesh = nullptr;  // released by the run
         if (i < pieces.size()) entries_[i].pieces = pieces[i];
+        shapes_[i].components.reserve(entries_[i].pieces.size());
         for (MESH::Shape* piece : entries_[i].pieces)
             if (auto* mesh = dynamic_cast<MESH::LibraryMesh*>(piece->getMesh()))
                 shapes_[i].components.push_back(sizeOf(mesh));

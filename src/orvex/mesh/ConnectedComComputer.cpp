@@ -1,6 +1,7 @@
 #include "orvex/mesh/ConnectedComComputer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <numeric>
@@ -37,7 +38,6 @@ class Splitter {
         movable_ = nodesAllowMove();
         Components const parts = partition();
         if (movable_) movable_ = sortEdges(parts);
-        state_->reserveNodes(parts.start.size() - 1);
         for (std::size_t k = 0; k + 1 < parts.start.size(); ++k) emit(k, parts);
         if (moved_) {
             // What the old nodes listed now belongs to the pieces.
@@ -56,7 +56,7 @@ class Splitter {
     /// members[start[k + 1]], in slot order, and components are numbered by their first slot.
     /// While their records may move, also the component of each slot.
     struct Components {
-        std::vector<std::size_t> start;
+        std::vector<std::uint32_t> start;
         std::vector<std::uint32_t> members;
         std::vector<int> component;
     };
@@ -133,31 +133,31 @@ class Splitter {
             }
         }
         std::vector<int> component(slots, -1);
-        std::vector<std::size_t> sizes;
+        Components parts;
+        parts.start.push_back(0);
+        // Each component's size is counted in its end entry first, then summed up.
         for (std::size_t slot = 0; slot < slots; ++slot) {
             if (root_[slot] == skipped) continue;
             std::uint32_t const r = find(static_cast<std::uint32_t>(slot));
             if (component[r] < 0) {
-                component[r] = static_cast<int>(sizes.size());
-                sizes.push_back(0);
+                component[r] = static_cast<int>(parts.start.size() - 1);
+                parts.start.push_back(0);
             }
             component[slot] = component[r];
-            ++sizes[static_cast<std::size_t>(component[slot])];
+            ++parts.start[static_cast<std::size_t>(component[slot]) + 1];
         }
         root_.clear();
         root_.shrink_to_fit();
 
-        Components parts;
-        parts.start.assign(sizes.size() + 1, 0);
-        for (std::size_t k = 0; k < sizes.size(); ++k)
-            parts.start[k + 1] = parts.start[k] + sizes[k];
-        bool const whole = sizes.size() == 1 && sizes[0] == slots;
+        bool const whole = parts.start.size() == 2 && parts.start[1] == slots;
+        for (std::size_t k = 1; k < parts.start.size(); ++k) parts.start[k] += parts.start[k - 1];
+        parts.start.shrink_to_fit();  // kept through the emit, one entry per component
         parts.members.resize(parts.start.back());
         if (whole) {
             for (std::size_t slot = 0; slot < slots; ++slot)
                 parts.members[slot] = static_cast<std::uint32_t>(slot);
         } else {
-            std::vector<std::size_t> next(parts.start.begin(), parts.start.end() - 1);
+            std::vector<std::uint32_t> next(parts.start.begin(), parts.start.end() - 1);
             for (std::size_t slot = 0; slot < slots; ++slot)
                 if (component[slot] >= 0)
                     parts.members[next[static_cast<std::size_t>(component[slot])]++] =
@@ -238,7 +238,8 @@ class Splitter {
         if (newId_.empty()) newId_.assign(vertex_->getVertices().size(), -1);
         auto* w = new LibraryVertex();
         state_->addNode(w);  // its meshes may be reached later in this walk: split once
-        std::vector<LibraryMesh*> made(meshes_.size(), nullptr);
+        made_.assign(meshes_.size(), nullptr);
+        std::vector<LibraryMesh*>& made = made_;
         for (std::size_t m : componentMeshes_) {
             auto* mesh = new LibraryMesh();
             mesh->addChild(w);
@@ -303,20 +304,32 @@ class Splitter {
     /// New shapes in mesh order, under every parent of each old shape; `made` holds the
     /// new mesh of each old one, or null.
     void placeShapes(LibraryMesh* const* made) {
+        if (placements_.empty()) findPlacements();
         for (std::size_t m = 0; m < meshes_.size(); ++m) {
             if (!made[m]) continue;
-            for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
-                auto* shape = dynamic_cast<Shape*>(parent);
-                if (!shape || shape->getParentNumber() == 0) continue;
-                X3DAbstractNode* copy = shape->clone();
+            for (Placement const& p : placements_[m]) {
+                X3DAbstractNode* copy = p.shape->clone();
                 copy->setChild(made[m]);
-                for (X3DAbstractNode* holder : shape->getParentList()) holder->addChild(copy);
+                for (X3DAbstractNode* holder : p.holders) holder->addChild(copy);
                 if (copy->getParentNumber() == 0)
                     state_->addToDeleteNode(copy);
                 else
-                    state_->addPiece(shape, static_cast<Shape*>(copy));
+                    state_->addPiece(p.shape, static_cast<Shape*>(copy));
             }
             if (made[m]->getParentNumber() == 0) state_->addToDeleteNode(made[m]);
+        }
+    }
+    /// The shapes over each old mesh and their parents, found once per split rather than
+    /// per piece: neither list changes until the old shapes are detached (a copy of a
+    /// shape is a parent of the old mesh only until it takes its new one).
+    void findPlacements() {
+        placements_.resize(meshes_.size());
+        for (std::size_t m = 0; m < meshes_.size(); ++m) {
+            for (X3DAbstractNode* parent : meshes_[m]->getParentList()) {
+                auto* shape = dynamic_cast<Shape*>(parent);
+                if (shape && shape->getParentNumber() != 0)
+                    placements_[m].push_back(Placement{shape, shape->getParentList()});
+            }
         }
     }
 
@@ -409,7 +422,7 @@ class Splitter {
         }
         for (std::size_t k = 1; k < edgeStart_.size(); ++k) edgeStart_[k] += edgeStart_[k - 1];
         edgeMembers_.resize(edges.size());
-        std::vector<std::size_t> next(edgeStart_.begin(), edgeStart_.end() - 1);
+        std::vector<std::uint32_t> next(edgeStart_.begin(), edgeStart_.end() - 1);
         for (std::size_t e = 0; e < edges.size(); ++e)
             edgeMembers_[next[static_cast<std::size_t>(componentOf(edges[e]))]++] =
                 static_cast<std::uint32_t>(e);
@@ -506,9 +519,15 @@ class Splitter {
     Progress* progress_ = nullptr;
     int reported_ = 0;  // faces reported to the progress so far
     std::vector<LibraryMesh*> meshes_;
-    std::vector<std::size_t> offsets_;  // first slot of each mesh, then the end
-    std::vector<std::uint32_t> root_;   // per slot: the slot it joined, while partitioning
+    struct Placement {
+        Shape* shape;
+        MFAbstractNode holders;
+    };
+    std::vector<std::vector<Placement>> placements_;  // per mesh, once a piece is placed
+    std::vector<std::size_t> offsets_;                // first slot of each mesh, then the end
+    std::vector<std::uint32_t> root_;  // per slot: the slot it joined, while partitioning
     std::unique_ptr<std::unordered_map<FaceRecord*, std::size_t>> placed_;  // face: first slot
+    std::vector<LibraryMesh*> made_;            // the copied component's new meshes
     std::vector<std::size_t> componentMeshes_;  // meshes of the component, first reached first
     std::vector<int> newId_;                    // per old vertex id: its new id, -1 unmapped
     std::vector<std::size_t> touched_;
@@ -517,7 +536,7 @@ class Splitter {
     // edges, and per old vertex the last piece that used it.
     bool movable_ = false;
     bool moved_ = false;
-    std::vector<std::size_t> edgeStart_;
+    std::vector<std::uint32_t> edgeStart_;
     std::vector<std::uint32_t> edgeMembers_;
     std::vector<std::uint32_t> usedBy_;
     std::uint32_t pieceMark_ = 0;
@@ -529,7 +548,7 @@ class Splitter {
 ConnectedComComputerStateVariables::~ConnectedComComputerStateVariables() = default;
 
 void ConnectedComComputerStateVariables::finish() {
-    processedSet_.clear();
+    run_ = 0;
     std::vector<X3DAbstractNode*> nodes;
     nodes.swap(toDelete_);
     toDeleteSet_.clear();
@@ -537,8 +556,11 @@ void ConnectedComComputerStateVariables::finish() {
     for (X3DAbstractNode* node : nodes) releaser->release(node);
 }
 
-void ConnectedComComputerStateVariables::addNode(X3DAbstractNode* node) {
-    processedSet_.insert(node);
+void ConnectedComComputerStateVariables::addNode(LibraryVertex* node) {
+    // Numbers no other run had, in any state object: a node keeps the last one it got.
+    static std::atomic<std::uint64_t> runs{0};
+    if (run_ == 0) run_ = ++runs;
+    node->setSplitRun(run_);
 }
 
 void ConnectedComComputerStateVariables::addToDeleteNode(X3DAbstractNode* node) {

@@ -2,6 +2,7 @@
 #define ORVEX_MESH_CONNECTEDCOMCOMPUTER_H
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -35,10 +36,11 @@ class ConnectedComComputerStateVariables : public StateVariables {
     /// Forgets the handled nodes and releases the scheduled ones, in order.
     virtual void finish();
 
-    bool getNode(X3DAbstractNode* node) const { return processedSet_.count(node) != 0; }
-    void addNode(X3DAbstractNode* node);
-    /// Makes room for `count` more handled nodes: a split may add one per component.
-    void reserveNodes(std::size_t count) { processedSet_.reserve(processedSet_.size() + count); }
+    /// Whether `node` was handled in this run: split, or made by a split.
+    bool getNode(LibraryVertex const* node) const {
+        return run_ != 0 && node->getSplitRun() == run_;
+    }
+    void addNode(LibraryVertex* node);
     /// Schedules a node for release at the end of the run (once).
     void addToDeleteNode(X3DAbstractNode* node);
     MFNode getSelectedNodes() const { return selected_; }
@@ -59,7 +61,10 @@ class ConnectedComComputerStateVariables : public StateVariables {
     std::vector<std::vector<Shape*>> const& getPieces() const { return pieces_; }
 
   private:
-    std::unordered_set<X3DAbstractNode*> processedSet_;
+    // The number of this run, which the handled nodes carry (0 between runs): a split may
+    // make a node per component, a million for a triangle soup, and a set of them cost
+    // a hash entry each.
+    std::uint64_t run_ = 0;
     MFNode selected_;
     Progress* progress_ = nullptr;
     std::vector<X3DAbstractNode*> toDelete_;

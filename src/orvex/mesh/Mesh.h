@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <typeinfo>
 #include <utility>
@@ -41,7 +42,15 @@ class Vertex : public X3DNode {
         for (std::size_t i = 0; i < vertices_.size(); ++i) vertices_[i]->id_ = static_cast<int>(i);
     }
     ~Vertex() override = default;
-    Vertex& operator=(Vertex const&) = default;
+    /// Takes the other's records; keeps its own run mark.
+    Vertex& operator=(Vertex const& other) {
+        if (this != &other) {
+            X3DNode::operator=(other);
+            store_ = other.store_;
+            vertices_ = other.vertices_;
+        }
+        return *this;
+    }
     /// A new node holding the same vertex records.
     X3DAbstractNode* clone() const override { return new Vertex(*this); }
 
@@ -64,12 +73,20 @@ class Vertex : public X3DNode {
         std::vector<VertexRecord*>().swap(vertices_);
     }
 
+    /// The run of the connected-component computer that last split or made this node
+    /// (0: none). A run tells the nodes it handled by it, without a set of a million of
+    /// them for a triangle soup; copies start without one.
+    std::uint64_t getSplitRun() const { return splitRun_; }
+    void setSplitRun(std::uint64_t run) { splitRun_ = run; }
+
   protected:
-    Vertex(Vertex const&) = default;
+    Vertex(Vertex const& other)
+        : X3DNode(other), store_(other.store_), vertices_(other.vertices_) {}
 
   private:
     std::shared_ptr<Store> store_;
     std::vector<VertexRecord*> vertices_;
+    std::uint64_t splitRun_ = 0;
 };
 
 /// A polygon mesh over the vertices of its one child, a Vertex node of the same
@@ -95,8 +112,9 @@ class Mesh : public X3DMeshNode {
             edges_ = other.edges_;
             faces_ = other.faces_;
             data_ = other.data_;
-            stores_ = other.stores_;
             inOrder_ = other.inOrder_;
+            store_ = other.store_;
+            moreStores_.reset(other.moreStores_ ? new StoreList(*other.moreStores_) : nullptr);
             current_ = nullptr;
         }
         return *this;
@@ -213,8 +231,7 @@ class Mesh : public X3DMeshNode {
     /// Whether this mesh alone, with its Vertex node, holds the records' storage.
     bool ownsItsRecords() const {
         VertexNode* v = vertexNode();
-        return v && stores_.size() == 1 && stores_.front() == v->getStore() &&
-               stores_.front().use_count() == 2;
+        return v && !moreStores_ && store_ && store_ == v->getStore() && store_.use_count() == 2;
     }
     /// Lists `edges` and `faces`, records of `store`, which it holds from then on: each
     /// face's id becomes its position. A piece of a mesh whose records stay where they
@@ -224,7 +241,8 @@ class Mesh : public X3DMeshNode {
         edges_ = std::move(edges);
         faces_ = std::move(faces);
         for (std::size_t i = 0; i < faces_.size(); ++i) faces_[i]->id_ = static_cast<int>(i);
-        stores_.assign(1, std::move(store));
+        store_ = std::move(store);
+        moreStores_.reset();
         inOrder_ = true;
         current_ = nullptr;
     }
@@ -232,7 +250,8 @@ class Mesh : public X3DMeshNode {
     void dropRecords() {
         std::vector<Edge*>().swap(edges_);
         std::vector<Face*>().swap(faces_);
-        stores_.clear();
+        store_.reset();
+        moreStores_.reset();
         inOrder_ = true;
         current_ = nullptr;
     }
@@ -244,8 +263,9 @@ class Mesh : public X3DMeshNode {
           edges_(other.edges_),
           faces_(other.faces_),
           data_(other.data_),
-          stores_(other.stores_),
-          inOrder_(other.inOrder_) {
+          inOrder_(other.inOrder_),
+          store_(other.store_),
+          moreStores_(other.moreStores_ ? new StoreList(*other.moreStores_) : nullptr) {
         if (other.getVertex()) addChild(other.getVertex());
     }
 
@@ -287,10 +307,22 @@ class Mesh : public X3DMeshNode {
         if (current_) return *current_;
         VertexNode* v = vertexNode();
         std::shared_ptr<Store> s = v ? v->getStore() : nullptr;
-        if (!s) s = stores_.empty() ? std::make_shared<Store>() : stores_.back();
-        if (std::find(stores_.begin(), stores_.end(), s) == stores_.end()) stores_.push_back(s);
+        if (!s)
+            s = !store_ ? std::make_shared<Store>() : moreStores_ ? moreStores_->back() : store_;
+        hold(s);
         current_ = s.get();
         return *s;
+    }
+    /// Keeps `s` alive with this mesh, once.
+    void hold(std::shared_ptr<Store> const& s) {
+        if (!store_) {
+            store_ = s;
+            return;
+        }
+        if (store_ == s) return;
+        if (!moreStores_) moreStores_.reset(new StoreList());
+        if (std::find(moreStores_->begin(), moreStores_->end(), s) == moreStores_->end())
+            moreStores_->push_back(s);
     }
 
     void unlink(Face* face) {
@@ -300,19 +332,26 @@ class Mesh : public X3DMeshNode {
         }
     }
 
+    using StoreList = std::vector<std::shared_ptr<Store>>;
+
     std::vector<Edge*> edges_;
     std::vector<Face*> faces_;
     Data data_;
-    std::vector<std::shared_ptr<Store>> stores_;
+    bool inOrder_ = true;  // beside the few bytes of data_: a split makes a mesh per piece
+    // The storages its records are in, in the order first used: almost always one, so the
+    // others go in a list made only when a second is needed.
+    std::shared_ptr<Store> store_;
+    std::unique_ptr<StoreList> moreStores_;
     Store* current_ = nullptr;  // the store of the current Vertex node, once asked for
-    bool inOrder_ = true;
 };
 
 /// The attribute lists of the library's meshes.
 using LibraryMeshData = tlist<MeshNormalData, tlist<MeshColorData, tlist<MeshTexCoordData, nil>>>;
+// The point last: its 12 bytes end the records' words unaligned, and a vertex record's id
+// takes the 4 bytes after them (152 bytes a vertex, not 160).
 using LibraryVertexData =
-    tlist<VertexPointData,
-          tlist<VertexNormalData, tlist<VertexColorData, tlist<VertexTexCoordData, nil>>>>;
+    tlist<VertexNormalData,
+          tlist<VertexColorData, tlist<VertexTexCoordData, tlist<VertexPointData, nil>>>>;
 using LibraryEdgeData = nil;
 using LibraryFaceData = tlist<FaceNormalData, tlist<FaceColorData, nil>>;
 

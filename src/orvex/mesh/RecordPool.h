@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
 #include <new>
 #include <utility>
 #include <vector>
@@ -38,7 +40,7 @@ class RecordPool {
     ~RecordPool() {
         std::size_t const count = chunkCount();
         for (std::size_t c = 0; c < count; ++c) {
-            Chunk const& chunk = c == 0 ? first_ : more_[c - 1];
+            Chunk const& chunk = c == 0 ? first_ : (*more_)[c - 1];
             std::size_t const n = c + 1 == count ? used_ : chunk.capacity;
             for (std::size_t i = 0; i < n; ++i) chunk.block[i].~T();
             ::operator delete(static_cast<void*>(chunk.block));
@@ -52,12 +54,15 @@ class RecordPool {
         } else if (used_ == last().capacity) {
             constexpr std::size_t most =
                 std::max<std::size_t>(64, (std::size_t(8) << 20) / sizeof(T));
-            more_.push_back(newChunk(std::min<std::size_t>(2 * last().capacity, most)));
+            std::size_t const n = std::min<std::size_t>(2 * last().capacity, most);
+            if (!more_) more_.reset(new std::vector<Chunk>());
+            more_->push_back(newChunk(n));
         }
         Chunk const& chunk = last();
         if (used_ == ready_ && chunk.capacity * sizeof(T) >= 2 * window) {
             // Large chunks are made resident a window at a time, just ahead of use.
-            ready_ = std::min(chunk.capacity, used_ + window / sizeof(T));
+            ready_ = static_cast<std::uint32_t>(
+                std::min<std::size_t>(chunk.capacity, used_ + window / sizeof(T)));
             prefault(chunk.block + used_, (ready_ - used_) * sizeof(T));
         }
         T* record = new (chunk.block + used_) T(std::forward<Args>(args)...);
@@ -68,7 +73,9 @@ class RecordPool {
     /// Makes the first chunk hold `n` records (at least one), when no record was made
     /// yet: a piece of a split whose size is known takes no more than it needs.
     void reserve(std::size_t n) {
-        if (!first_.block) firstSize_ = std::max<std::size_t>(n, 1);
+        std::size_t const most = UINT32_MAX;
+        if (!first_.block)
+            firstSize_ = static_cast<std::uint32_t>(std::min(std::max<std::size_t>(n, 1), most));
     }
 
   private:
@@ -84,16 +91,18 @@ class RecordPool {
         ready_ = 0;
         return {static_cast<T*>(::operator new(n * sizeof(T))), n};
     }
-    std::size_t chunkCount() const { return first_.block ? 1 + more_.size() : 0; }
-    Chunk const& last() const { return more_.empty() ? first_ : more_.back(); }
+    std::size_t chunkCount() const { return first_.block ? 1 + (more_ ? more_->size() : 0) : 0; }
+    Chunk const& last() const { return more_ && !more_->empty() ? more_->back() : first_; }
 
-    // The first chunk is held here: a family of records per triangle makes one chunk of
-    // each kind and no array of them.
+    // The first chunk is held here and the others in a list made for the second: a family
+    // of records per triangle makes one chunk of each kind and no list. Counts within a
+    // chunk are 32-bit (a reserved first chunk is held below 2^32 records, later ones at
+    // 8 MiB), which keeps a pool at 40 bytes.
     Chunk first_;
-    std::vector<Chunk> more_;
-    std::size_t firstSize_ = 4;  // records of the first chunk
-    std::size_t used_ = 0;       // records in the last chunk
-    std::size_t ready_ = 0;      // of those, made resident ahead
+    std::unique_ptr<std::vector<Chunk>> more_;
+    std::uint32_t firstSize_ = 4;  // records of the first chunk
+    std::uint32_t used_ = 0;       // records in the last chunk
+    std::uint32_t ready_ = 0;      // of those, made resident ahead
 };
 
 }  // namespace detail
