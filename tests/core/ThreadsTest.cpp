@@ -67,24 +67,8 @@ void onThreads(int threads, std::function<void(int)> const& work) {
 
 // Shapes with a mesh and faces of the meshes in a MESH graph.
 std::string meshCensus(X3DAbstractNode* root) {
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    std::size_t shapes = 0, faces = 0;
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!n || !seen.insert(n).second) continue;
-        if (auto* s = dynamic_cast<MESH::Shape*>(n)) {
-            if (auto* m = dynamic_cast<MESH::LibraryMesh*>(s->getMesh())) {
-                ++shapes;
-                if (seen.insert(m).second)
-                    for (auto* f : m->getFaces()) faces += f ? 1 : 0;
-            }
-            continue;
-        }
-        for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
-    return std::to_string(shapes) + " shapes, " + std::to_string(faces) + " faces";
+    auto const counts = OrvexTest::meshCensus(root);
+    return std::to_string(counts.first) + " shapes, " + std::to_string(counts.second) + " faces";
 }
 
 // Everything one thread does with one file, as text to compare with a run alone: the

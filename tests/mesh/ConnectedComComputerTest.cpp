@@ -527,28 +527,7 @@ TEST(ConnectedComComputer, NullValuesForEveryFaceStayExactLater) {
 // left to split (each new mesh group is one component).
 namespace {
 
-/// Shapes with a mesh, and their faces, each node counted once.
-std::pair<std::size_t, std::size_t> census(X3DAbstractNode* root) {
-    std::unordered_set<X3DAbstractNode*> seen;
-    std::vector<X3DAbstractNode*> todo{root};
-    std::size_t shapes = 0, faces = 0;
-    while (!todo.empty()) {
-        X3DAbstractNode* n = todo.back();
-        todo.pop_back();
-        if (!seen.insert(n).second) continue;
-        if (auto* s = dynamic_cast<Shape*>(n)) {
-            if (auto* m = dynamic_cast<LibraryMesh*>(s->getMesh())) {
-                ++shapes;
-                if (seen.insert(m).second)
-                    for (auto* f : m->getFaces()) faces += f ? 1 : 0;
-            }
-            continue;
-        }
-        if (dynamic_cast<X3DGroupingNode*>(n))
-            for (X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
-    }
-    return {shapes, faces};
-}
+using OrvexTest::meshCensus;
 
 class ComponentsOnCorpus : public testing::TestWithParam<std::string> {};
 
@@ -562,14 +541,14 @@ TEST_P(ComponentsOnCorpus, KeepFacesAndSettle) {
     X3DNode* root = builder.build(source);
     OrvexTest::release(source);
     ASSERT_NE(root, nullptr);
-    auto const before = census(root);
+    auto const before = meshCensus(root);
     ConnectedComComputer computer;
     computer.compute(root);
-    auto const once = census(root);
+    auto const once = meshCensus(root);
     EXPECT_EQ(once.second, before.second);
     EXPECT_GE(once.first, before.first > 0 && before.second > 0 ? 1u : 0u);
     computer.compute(root);
-    EXPECT_EQ(census(root), once);
+    EXPECT_EQ(meshCensus(root), once);
     X3DProcessor::getInstanceOf<MemReleaser>()->release(root);
 }
 

@@ -10,6 +10,7 @@
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/kernel/MemReleaser.h"
+#include "orvex/mesh/Mesh.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Loader.h"
 
@@ -186,6 +187,27 @@ std::string corpusTestName(std::string const& file) {
     std::string name;
     for (char c : file) name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
     return name;
+}
+
+std::pair<std::size_t, std::size_t> meshCensus(Orvex::X3DAbstractNode* root) {
+    std::unordered_set<Orvex::X3DAbstractNode*> seen;
+    std::vector<Orvex::X3DAbstractNode*> todo{root};
+    std::size_t shapes = 0, faces = 0;
+    while (!todo.empty()) {
+        Orvex::X3DAbstractNode* n = todo.back();
+        todo.pop_back();
+        if (!n || !seen.insert(n).second) continue;
+        if (auto* s = dynamic_cast<Orvex::MESH::Shape*>(n)) {
+            if (auto* m = dynamic_cast<Orvex::MESH::LibraryMesh*>(s->getMesh())) {
+                ++shapes;
+                if (seen.insert(m).second)
+                    for (auto* f : m->getFaces()) faces += f ? 1 : 0;
+            }
+            continue;
+        }
+        for (Orvex::X3DAbstractNode* c : n->getChildList()) todo.push_back(c);
+    }
+    return {shapes, faces};
 }
 
 }  // namespace OrvexTest

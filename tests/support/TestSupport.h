@@ -4,6 +4,7 @@
 #include <map>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "orvex/core/X3DAbstractNode.h"
@@ -67,6 +68,9 @@ T* named(Orvex::X3DAbstractNode* root, std::string const& name) {
 inline bool hasNamed(Orvex::X3DAbstractNode* root, std::string const& name) {
     return root != nullptr && named(root, name) != nullptr;
 }
+
+/// Shapes with a mesh in a MESH graph, and the faces of their meshes, each node counted once.
+std::pair<std::size_t, std::size_t> meshCensus(Orvex::X3DAbstractNode* root);
 
 /// Every node reachable from `root` once, shared ones included only at their first visit.
 std::vector<Orvex::X3DAbstractNode*> nodesOf(Orvex::X3DAbstractNode* root);
