@@ -90,7 +90,13 @@ Picture readFramebuffer(int width, int height) {
     return p;
 }
 
-bool writePng(std::string const& path, Picture const& picture, std::string& error) {
+namespace {
+
+/// Writes `picture` through `encode` into a temporary beside `path`, which replaces the
+/// file only once the whole picture is written; on failure `path` is left as it was.
+template <class Encode>
+bool writeWhole(std::string const& path, Picture const& picture, std::string& error,
+                Encode encode) {
     if (!hasPixels(picture)) {
         error = "no picture";
         return false;
@@ -100,19 +106,7 @@ bool writePng(std::string const& path, Picture const& picture, std::string& erro
         error = reasonOf(file);
         return false;
     }
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(picture.width);
-    image.height = static_cast<png_uint_32>(picture.height);
-    image.format = PNG_FORMAT_RGB;
-    // A negative stride starts at the last row: OpenGL's bottom-up rows come out top-down.
-    png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
-    if (!png_image_write_to_stdio(&image, file.file(), 0, picture.rgb.data(), stride, nullptr)) {
-        error = image.message[0] ? image.message : "cannot be written";
-        png_image_free(&image);
-        return false;  // the file abandons what was written
-    }
+    if (!encode(file.file(), error)) return false;  // the file abandons what was written
     if (!file.commit()) {
         error = reasonOf(file);
         return false;
@@ -120,26 +114,33 @@ bool writePng(std::string const& path, Picture const& picture, std::string& erro
     return true;
 }
 
+}  // namespace
+
+bool writePng(std::string const& path, Picture const& picture, std::string& error) {
+    return writeWhole(path, picture, error, [&picture](std::FILE* out, std::string& why) {
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(picture.width);
+        image.height = static_cast<png_uint_32>(picture.height);
+        image.format = PNG_FORMAT_RGB;
+        // A negative stride starts at the last row: OpenGL's bottom-up rows come out top-down.
+        png_int_32 stride = -static_cast<png_int_32>(PNG_IMAGE_ROW_STRIDE(image));
+        if (png_image_write_to_stdio(&image, out, 0, picture.rgb.data(), stride, nullptr))
+            return true;
+        why = image.message[0] ? image.message : "cannot be written";
+        png_image_free(&image);
+        return false;
+    });
+}
+
 bool writeJpeg(std::string const& path, Picture const& picture, int quality, std::string& error) {
-    if (!hasPixels(picture)) {
-        error = "no picture";
+    return writeWhole(path, picture, error, [&](std::FILE* out, std::string& why) {
+        JpegErrors errors;
+        if (compressJpeg(out, picture, std::clamp(quality, 1, 100), errors)) return true;
+        why = errors.message;
         return false;
-    }
-    detail::AtomicFile file(path);
-    if (!file.isOpen()) {
-        error = reasonOf(file);
-        return false;
-    }
-    JpegErrors errors;
-    if (!compressJpeg(file.file(), picture, std::clamp(quality, 1, 100), errors)) {
-        error = errors.message;
-        return false;
-    }
-    if (!file.commit()) {
-        error = reasonOf(file);
-        return false;
-    }
-    return true;
+    });
 }
 
 PictureFormat pictureFormatOf(std::string const& path) {
