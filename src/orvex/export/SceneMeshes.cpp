@@ -181,106 +181,43 @@ int propertyIndex(MFInt32 const& index, MFInt32 const& coordIndex, bool perVerte
     return i >= 0 && static_cast<std::size_t>(i) < count ? static_cast<int>(i) : -1;
 }
 
-class Extractor {
-  public:
-    explicit Extractor(SceneMeshes& out) : out_(out) { matrices_.push_back(SFMatrix34f::identity); }
+}  // namespace
 
-    void walk(X3DAbstractNode* node) {
-        if (!node) return;
-        names_.push_back(node->getName());
-        if (auto* t = dynamic_cast<Transform*>(node)) {
-            matrices_.push_back(matrices_.back() *
-                                SFMatrix34f(t->getTranslation(), t->getCenter(), t->getRotation(),
-                                            t->getScaleOrientation(), t->getScale()));
-            walkAll(t->getChildren());
-            matrices_.pop_back();
-        } else if (auto* s = dynamic_cast<Switch*>(node)) {
-            MFNode const children = s->getChildren();
-            int const w = s->getWhichChoice();
-            if (w >= 0 && static_cast<std::size_t>(w) < children.size())
-                walk(children[static_cast<std::size_t>(w)]);
-        } else if (auto* lod = dynamic_cast<LOD*>(node)) {
-            MFNode const children = lod->getChildren();
-            if (!children.empty()) walk(children.front());
-        } else if (auto* c = dynamic_cast<Collision*>(node)) {
-            for (X3DNode* child : c->getChildren())
-                if (!c->isProxyOnly(child)) walk(child);
-        } else if (auto* shape = dynamic_cast<X3DShapeNode*>(node)) {
-            addShape(*shape);
-        } else if (auto* g = dynamic_cast<X3DGroupingNode*>(node)) {
-            walkAll(g->getChildren());
-        } else if (auto* sg = dynamic_cast<StaticGroup*>(node)) {
-            walkAll(sg->getChildren());
-        }
-        names_.pop_back();
-    }
-
-  private:
-    SceneMeshes& out_;
-    std::vector<SFMatrix34f> matrices_;
-    std::vector<std::string> names_;
+// Turns one geometry node into triangles, lines or points in its own coordinates.
+struct GeometryMesher::Impl {
     detail::Tessellator tessellator_;
-    ExportMaterial material_;
-    std::string textureUrl_;
+    LocalGeometry* out_ = nullptr;
+    bool textured = false;
 
-    void walkAll(MFNode const& nodes) {
-        for (X3DNode* n : nodes) walk(n);
-    }
-
-    std::vector<std::string> pathNames() const {
-        std::vector<std::string> names;
-        for (std::string const& n : names_)
-            if (!n.empty()) names.push_back(n);
-        return names;
-    }
-
-    void addShape(X3DShapeNode const& shape) {
-        material_ = ExportMaterial();
-        textureUrl_.clear();
-        if (auto const* a = dynamic_cast<Appearance const*>(shape.getAppearance())) {
-            if (auto const* m = dynamic_cast<Material const*>(a->getMaterial())) {
-                material_ = {m->getDiffuseColor(), m->getSpecularColor(), m->getEmissiveColor(),
-                             m->getShininess(),    m->getTransparency(),  true};
-            } else if (auto const* m2 = dynamic_cast<TwoSidedMaterial const*>(a->getMaterial())) {
-                material_ = {m2->getDiffuseColor(), m2->getSpecularColor(), m2->getEmissiveColor(),
-                             m2->getShininess(),    m2->getTransparency(),  true};
-            }
-            if (auto const* t = dynamic_cast<ImageTexture const*>(a->getTexture()))
-                if (!t->getUrl().empty()) textureUrl_ = t->getUrl().front();
-        }
-        addGeometry(shape.getGeometry());
-    }
-
-    void addGeometry(X3DNode const* geometry) {
-        if (!geometry) return;
-        ExportMesh mesh;
-        PrimitiveBuilder build{mesh};
+    bool build(X3DNode const* geometry, LocalGeometry& out) {
+        out = LocalGeometry();
+        if (!geometry) return false;
+        out_ = &out;
+        ExportMesh& mesh = out.mesh;
+        PrimitiveBuilder primitive{mesh};
         if (auto const* f = dynamic_cast<IndexedFaceSet const*>(geometry)) {
             faceSet(*f, mesh);
         } else if (auto const* l = dynamic_cast<IndexedLineSet const*>(geometry)) {
             lineSet(*l);
-            return;
         } else if (auto const* p = dynamic_cast<PointSet const*>(geometry)) {
             pointSet(*p);
-            return;
         } else if (auto const* b = dynamic_cast<Box const*>(geometry)) {
-            build.box(b->getSize());
+            primitive.box(b->getSize());
         } else if (auto const* c = dynamic_cast<Cone const*>(geometry)) {
-            build.cone(c->getBottomRadius(), c->getHeight(), c->getSide(), c->getBottom());
+            primitive.cone(c->getBottomRadius(), c->getHeight(), c->getSide(), c->getBottom());
         } else if (auto const* y = dynamic_cast<Cylinder const*>(geometry)) {
-            build.cylinder(y->getRadius(), y->getHeight(), y->getSide(), y->getTop(),
-                           y->getBottom());
+            primitive.cylinder(y->getRadius(), y->getHeight(), y->getSide(), y->getTop(),
+                               y->getBottom());
         } else if (auto const* s = dynamic_cast<Sphere const*>(geometry)) {
-            build.sphere(s->getRadius());
+            primitive.sphere(s->getRadius());
         } else if (auto const* formed = dynamic_cast<X3DStandardForm const*>(geometry)) {
             StandardFormPtr const form = formed->newStandardForm();
             // A form is one of the three standard classes, never a form again.
-            if (form && !dynamic_cast<X3DStandardForm const*>(form.get())) addGeometry(form.get());
-            return;
-        } else {
-            return;
+            if (form && !dynamic_cast<X3DStandardForm const*>(form.get()))
+                return build(form.get(), out);
         }
-        addMesh(std::move(mesh));
+        out_ = nullptr;
+        return !out.mesh.triangles.empty() || !out.lines.strips.empty();
     }
 
     static MFVec3f const* pointsOf(X3DNode const* coord) {
@@ -298,15 +235,20 @@ class Extractor {
         MFColorRGBA colors;
         if (auto const* c = dynamic_cast<Color const*>(set.getColor()))
             for (SFColor const& v : c->getColor()) colors.push_back(v);
-        if (auto const* c = dynamic_cast<ColorRGBA const*>(set.getColor())) colors = c->getColor();
+        if (auto const* c = dynamic_cast<ColorRGBA const*>(set.getColor())) {
+            colors = c->getColor();
+            out_->rgba = true;
+        }
         MFVec2f const* texCoords = nullptr;
         if (auto const* t = dynamic_cast<TextureCoordinate const*>(set.getTexCoord()))
             if (!t->getPoint().empty()) texCoords = &t->getPoint();
         // A textured face set without coordinates gets the ones a browser gives it.
         std::unique_ptr<GL::detail::DefaultTexCoords> defaultTexCoords;
-        if (!texCoords && !textureUrl_.empty())
+        if (!texCoords && textured)
             defaultTexCoords = std::make_unique<GL::detail::DefaultTexCoords>(*points, coordIndex);
         std::unique_ptr<GL::detail::CreasedNormals> creased;
+        // Normals made without smoothing are the faces' own, which a reader can make again.
+        out_->flat = !normals && !(set.getCreaseAngle() > 0.0f);
         if (!normals)
             creased = std::make_unique<GL::detail::CreasedNormals>(
                 *points, coordIndex, set.getCcw(), set.getCreaseAngle());
@@ -415,7 +357,7 @@ class Extractor {
             }
         }
         close();
-        addLines(std::move(lines));
+        out_->lines = std::move(lines);
     }
 
     void pointSet(PointSet const& set) {
@@ -427,7 +369,85 @@ class Extractor {
             lines.strips.push_back({static_cast<std::uint32_t>(lines.positions.size())});
             lines.positions.push_back(p);
         }
-        addLines(std::move(lines));
+        out_->lines = std::move(lines);
+    }
+};
+
+namespace {
+
+class Extractor {
+  public:
+    explicit Extractor(SceneMeshes& out) : out_(out) { matrices_.push_back(SFMatrix34f::identity); }
+
+    void walk(X3DAbstractNode* node) {
+        if (!node) return;
+        names_.push_back(node->getName());
+        if (auto* t = dynamic_cast<Transform*>(node)) {
+            matrices_.push_back(matrices_.back() *
+                                SFMatrix34f(t->getTranslation(), t->getCenter(), t->getRotation(),
+                                            t->getScaleOrientation(), t->getScale()));
+            walkAll(t->getChildren());
+            matrices_.pop_back();
+        } else if (auto* s = dynamic_cast<Switch*>(node)) {
+            MFNode const children = s->getChildren();
+            int const w = s->getWhichChoice();
+            if (w >= 0 && static_cast<std::size_t>(w) < children.size())
+                walk(children[static_cast<std::size_t>(w)]);
+        } else if (auto* lod = dynamic_cast<LOD*>(node)) {
+            MFNode const children = lod->getChildren();
+            if (!children.empty()) walk(children.front());
+        } else if (auto* c = dynamic_cast<Collision*>(node)) {
+            for (X3DNode* child : c->getChildren())
+                if (!c->isProxyOnly(child)) walk(child);
+        } else if (auto* shape = dynamic_cast<X3DShapeNode*>(node)) {
+            addShape(*shape);
+        } else if (auto* g = dynamic_cast<X3DGroupingNode*>(node)) {
+            walkAll(g->getChildren());
+        } else if (auto* sg = dynamic_cast<StaticGroup*>(node)) {
+            walkAll(sg->getChildren());
+        }
+        names_.pop_back();
+    }
+
+  private:
+    SceneMeshes& out_;
+    std::vector<SFMatrix34f> matrices_;
+    std::vector<std::string> names_;
+    GeometryMesher mesher_;
+    ExportMaterial material_;
+    std::string textureUrl_;
+
+    void walkAll(MFNode const& nodes) {
+        for (X3DNode* n : nodes) walk(n);
+    }
+
+    std::vector<std::string> pathNames() const {
+        std::vector<std::string> names;
+        for (std::string const& n : names_)
+            if (!n.empty()) names.push_back(n);
+        return names;
+    }
+
+    void addShape(X3DShapeNode const& shape) {
+        material_ = ExportMaterial();
+        textureUrl_.clear();
+        if (auto const* a = dynamic_cast<Appearance const*>(shape.getAppearance())) {
+            if (auto const* m = dynamic_cast<Material const*>(a->getMaterial())) {
+                material_ = {m->getDiffuseColor(), m->getSpecularColor(), m->getEmissiveColor(),
+                             m->getShininess(),    m->getTransparency(),  true};
+            } else if (auto const* m2 = dynamic_cast<TwoSidedMaterial const*>(a->getMaterial())) {
+                material_ = {m2->getDiffuseColor(), m2->getSpecularColor(), m2->getEmissiveColor(),
+                             m2->getShininess(),    m2->getTransparency(),  true};
+            }
+            if (auto const* t = dynamic_cast<ImageTexture const*>(a->getTexture()))
+                if (!t->getUrl().empty()) textureUrl_ = t->getUrl().front();
+        }
+        LocalGeometry geometry;
+        if (!mesher_.mesh(shape.getGeometry(), !textureUrl_.empty(), geometry)) return;
+        if (geometry.mesh.triangles.empty())
+            addLines(std::move(geometry.lines));
+        else
+            addMesh(std::move(geometry.mesh));
     }
 
     SFPoint3f world(SFVec3f const& p) const { return matrices_.back() * SFPoint3f(p); }
@@ -466,6 +486,14 @@ class Extractor {
 };
 
 }  // namespace
+
+GeometryMesher::GeometryMesher() : impl_(std::make_unique<Impl>()) {}
+GeometryMesher::~GeometryMesher() = default;
+
+bool GeometryMesher::mesh(X3DNode const* geometry, bool textured, LocalGeometry& out) {
+    impl_->textured = textured;
+    return impl_->build(geometry, out);
+}
 
 std::size_t SceneMeshes::triangleCount() const {
     std::size_t n = 0;

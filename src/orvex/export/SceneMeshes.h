@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ namespace Orvex {
 namespace X3D {
 
 class Scene;
+class X3DNode;
 
 /// A shape's Material, with X3D's values when the shape has none.
 struct ExportMaterial {
@@ -62,6 +64,36 @@ struct SceneMeshes {
     bool hasTexCoords() const;
     bool hasTextures() const;
     bool hasMaterials() const;
+};
+
+/// What one geometry node draws, in its own coordinates: triangles in `mesh` or polylines
+/// (points) in `lines`, the other left empty. Names and material are not set.
+struct LocalGeometry {
+    ExportMesh mesh;
+    ExportLines lines;
+    /// Whether the colours came from a ColorRGBA node (their alpha is meant).
+    bool rgba = false;
+    /// Whether the normals are the faces' own (made without smoothing, no Normal node),
+    /// so that a reader computing flat normals draws the same.
+    bool flat = false;
+};
+
+/// Triangulates geometry nodes as the scene draws them: face sets with their tessellation
+/// of non-convex polygons and crease-angle normals, the primitives, and every other class
+/// through its standard form. One tessellator serves all the calls.
+class GeometryMesher {
+  public:
+    GeometryMesher();
+    ~GeometryMesher();
+    GeometryMesher(GeometryMesher const&) = delete;
+    GeometryMesher& operator=(GeometryMesher const&) = delete;
+    /// Fills `out`; `textured` says a texture applies, so that face sets without texture
+    /// coordinates get the default ones. False when the node draws nothing.
+    bool mesh(X3DNode const* geometry, bool textured, LocalGeometry& out);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 /// Collects the surfaces, lines and points of the scene as drawn: Transforms applied,
