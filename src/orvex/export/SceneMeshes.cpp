@@ -248,6 +248,7 @@ struct GeometryMesher::Impl {
             defaultTexCoords = std::make_unique<GL::detail::DefaultTexCoords>(*points, coordIndex);
         std::unique_ptr<GL::detail::CreasedNormals> creased;
         // Normals made without smoothing are the faces' own, which a reader can make again.
+        out_->solid = set.getSolid();
         out_->flat = !normals && !(set.getCreaseAngle() > 0.0f);
         if (!normals)
             creased = std::make_unique<GL::detail::CreasedNormals>(

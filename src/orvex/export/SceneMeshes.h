@@ -76,6 +76,8 @@ struct LocalGeometry {
     /// Whether the normals are the faces' own (made without smoothing, no Normal node),
     /// so that a reader computing flat normals draws the same.
     bool flat = false;
+    /// Whether only the front of the faces is meant to be seen.
+    bool solid = true;
 };
 
 /// Triangulates geometry nodes as the scene draws them: face sets with their tessellation
