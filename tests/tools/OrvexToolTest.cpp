@@ -703,8 +703,8 @@ TEST(ToolCommands, OutputNamesAreCheckedBeforeAnythingIsRead) {
         {"render missing.x3d -o out.png/x", "cannot write 'out.png/x'"},
         {"view missing.x3d --snapshot shot.tiff", "cannot write 'shot.tiff'"},
         {"convert missing.x3d out.dae",
-         "cannot write 'out.dae': the output format is X3D XML, OBJ, PLY or STL, to a name "
-         "ending in .x3d, .obj, .ply or .stl"},
+         "cannot write 'out.dae': the output format is X3D XML, OBJ, PLY, STL or glTF (.gltf, "
+         ".glb), to a name ending in .x3d, .obj, .ply, .stl, .gltf or .glb"},
         {"components missing.x3d -o out.obj",
          "cannot write 'out.obj': the split scene is written as X3D XML, to a name ending in "
          ".x3d"},

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
 #include <tuple>
@@ -201,6 +202,11 @@ class Writer {
     tinygltf::Model& model() { return model_; }
     /// The size of the uncompressed data that the compressed views stand for.
     std::size_t fallbackSize() const { return fallback_; }
+    /// The compressed form of each compressed buffer view (tinygltf writes no extensions of
+    /// buffer views), by view.
+    std::vector<std::pair<int, nlohmann::json>> const& compressedViews() const {
+        return compressed_;
+    }
 
   private:
     Scene* scene_;
@@ -211,6 +217,7 @@ class Writer {
     tinygltf::Model model_;
     GeometryMesher mesher_;
     std::size_t fallback_ = 0;
+    std::vector<std::pair<int, nlohmann::json>> compressed_;
     NavigationInfo const* navigation_ = nullptr;
 
     using MeshKey = std::pair<X3DNode const*, X3DNode const*>;
@@ -516,14 +523,13 @@ int Writer::bufferView(void const* data, std::size_t bytes, int target, int stri
         view.buffer = 1;
         view.byteOffset = fallback_;
         fallback_ += bytes;
-        tinygltf::Value::Object ext{
-            {"buffer", tinygltf::Value(0)},
-            {"byteOffset", tinygltf::Value(static_cast<double>(offset))},
-            {"byteLength", tinygltf::Value(static_cast<double>(encoded.size()))},
-            {"byteStride", tinygltf::Value(stride)},
-            {"count", tinygltf::Value(static_cast<double>(count))},
-            {"mode", tinygltf::Value(m)}};
-        view.extensions["EXT_meshopt_compression"] = tinygltf::Value(ext);
+        compressed_.emplace_back(static_cast<int>(model_.bufferViews.size()),
+                                 nlohmann::json{{"buffer", 0},
+                                                {"byteOffset", offset},
+                                                {"byteLength", encoded.size()},
+                                                {"byteStride", stride},
+                                                {"count", count},
+                                                {"mode", m}});
     } else {
         bin_.align4();
         view.buffer = 0;
@@ -643,10 +649,8 @@ int Writer::mesh(X3DShapeNode* s) {
         prim.mode = TINYGLTF_MODE_TRIANGLES;
         indices.reserve(m.triangles.size() * 3);
         for (auto const& t : m.triangles) {
-            std::uint32_t const a = remap[t[0]], b = remap[t[1]], c = remap[t[2]];
-            // Corners that became one vertex leave a triangle of no area.
-            if (a == b || b == c || a == c) continue;
-            indices.insert(indices.end(), {a, b, c});
+            // Every triangle is kept, those of no area too, so the count is the scene's.
+            indices.insert(indices.end(), {remap[t[0]], remap[t[1]], remap[t[2]]});
         }
     } else if (g.lines.isPoints) {
         prim.mode = TINYGLTF_MODE_POINTS;
@@ -871,33 +875,30 @@ void Writer::warnLeftOut() const {
 
 // The JSON of the model with its buffers: the binary one (in the .glb or the .bin) and, for
 // compressed files, the fallback buffer that holds no data.
-std::string modelJson(tinygltf::Model& model, std::size_t binSize, std::size_t fallbackSize,
-                      std::string const& binUri, bool pretty) {
+std::string modelJson(Writer& writer, std::size_t binSize, std::string const& binUri, bool pretty) {
+    tinygltf::Model& model = writer.model();
     // The writer wants no image writer: the images are stored already (uri or view).
     for (tinygltf::Image& i : model.images) i.extras = tinygltf::Value();
     tinygltf::TinyGLTF gltf;
     gltf.SetImageWriter(nullptr, nullptr);
     std::ostringstream s;
-    gltf.WriteGltfSceneToStream(&model, s, pretty, false);
-    std::string json = s.str();
-    std::string buffers;
-    if (binSize > 0) {
-        buffers += "{\"byteLength\":" + std::to_string(binSize);
-        if (!binUri.empty()) buffers += ",\"uri\":\"" + binUri + "\"";
-        buffers += "}";
+    gltf.WriteGltfSceneToStream(&model, s, false, false);
+    nlohmann::json json = nlohmann::json::parse(s.str());
+    s = std::ostringstream();
+    for (auto const& [view, ext] : writer.compressedViews())
+        json["bufferViews"][static_cast<std::size_t>(view)]["extensions"]
+            ["EXT_meshopt_compression"] = ext;
+    nlohmann::json buffers = nlohmann::json::array();
+    if (binSize > 0 || writer.fallbackSize() > 0) {
+        nlohmann::json bin{{"byteLength", binSize}};
+        if (!binUri.empty() && binSize > 0) bin["uri"] = binUri;
+        buffers.push_back(bin);
     }
-    if (fallbackSize > 0) {
-        if (binSize == 0) buffers += "{\"byteLength\":4},";  // keeps the fallback at index 1
-        if (!buffers.empty() && buffers.back() == '}') buffers += ",";
-        buffers += "{\"byteLength\":" + std::to_string(fallbackSize) +
-                   ",\"extensions\":{\"EXT_meshopt_compression\":{\"fallback\":true}}}";
-    }
-    if (!buffers.empty()) {
-        std::size_t const end = json.find_last_of('}');
-        if (end == std::string::npos) return std::string();
-        json.insert(end, ",\"buffers\":[" + buffers + "]");
-    }
-    return json;
+    if (writer.fallbackSize() > 0)
+        buffers.push_back({{"byteLength", writer.fallbackSize()},
+                           {"extensions", {{"EXT_meshopt_compression", {{"fallback", true}}}}}});
+    if (!buffers.empty()) json["buffers"] = buffers;
+    return json.dump(pretty ? 2 : -1);
 }
 
 void putU32(std::ostream& out, std::uint32_t v) {
@@ -942,8 +943,8 @@ bool GLTFExporter::write(Scene* scene, std::string const& path) const {
             }
             if (bin.size() == 0) std::remove((directoryOf(path) + binName).c_str());
         }
-        std::string const json = modelJson(writer.model(), bin.size(), writer.fallbackSize(),
-                                           binary ? "" : binName, !binary && options_.prettyJson);
+        std::string const json =
+            modelJson(writer, bin.size(), binary ? "" : binName, !binary && options_.prettyJson);
         std::ofstream out(path, std::ios::binary);
         if (binary && out) {
             std::size_t const jsonPadded = (json.size() + 3) / 4 * 4;
