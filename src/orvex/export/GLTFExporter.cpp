@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -385,6 +386,18 @@ int Writer::transform(Transform* t) {
         setTRS(inner, SFVec3f(moved), inverse, SFVec3f(1, 1, 1));
         inner.children = std::move(children);
         children = {addNode(std::move(inner))};
+    }
+    // A transform around one shape alone carries the shape's mesh itself: one node, not two.
+    if (children.size() == 1) {
+        tinygltf::Node const& only = model_.nodes[static_cast<std::size_t>(children[0])];
+        if (only.mesh >= 0 && only.children.empty() && only.camera < 0 && only.extensions.empty() &&
+            only.translation.empty() && only.rotation.empty() && only.scale.empty() &&
+            only.matrix.empty() &&
+            static_cast<std::size_t>(children[0]) + 1 == model_.nodes.size()) {
+            n.mesh = only.mesh;
+            model_.nodes.pop_back();
+            return addNode(std::move(n));
+        }
     }
     n.children = std::move(children);
     return addNode(std::move(n));
@@ -873,6 +886,25 @@ void Writer::warnLeftOut() const {
     LogLine() << "warning: glTF cannot hold " << list << "; they are left out!";
 }
 
+// Every number written with no more digits than the float it came from needs: the values
+// are floats in the scene, and their double copies would print 17 digits.
+void tidyNumbers(nlohmann::json& j) {
+    if (j.is_number_float()) {
+        float const f = static_cast<float>(j.get<double>());
+        // Whole numbers as integers: "0", not "0.0".
+        if (f == std::trunc(f) && std::fabs(f) < 1e9f) {
+            j = static_cast<long long>(f);
+            return;
+        }
+        char text[32];
+        auto const end = std::to_chars(text, text + sizeof text, f).ptr;
+        *end = '\0';
+        j = std::strtod(text, nullptr);
+    } else if (j.is_structured()) {
+        for (auto& child : j) tidyNumbers(child);
+    }
+}
+
 // The JSON of the model with its buffers: the binary one (in the .glb or the .bin) and, for
 // compressed files, the fallback buffer that holds no data.
 std::string modelJson(Writer& writer, std::size_t binSize, std::string const& binUri, bool pretty) {
@@ -885,6 +917,7 @@ std::string modelJson(Writer& writer, std::size_t binSize, std::string const& bi
     gltf.WriteGltfSceneToStream(&model, s, false, false);
     nlohmann::json json = nlohmann::json::parse(s.str());
     s = std::ostringstream();
+    tidyNumbers(json);
     for (auto const& [view, ext] : writer.compressedViews())
         json["bufferViews"][static_cast<std::size_t>(view)]["extensions"]
             ["EXT_meshopt_compression"] = ext;
