@@ -564,7 +564,7 @@ int Writer::mesh(X3DShapeNode* s) {
     bool const textured =
         appearance && dynamic_cast<ImageTexture const*>(appearance->getTexture()) != nullptr;
     LocalGeometry g;
-    if (!mesher_.mesh(geometry, textured, g)) return -1;
+    if (!mesher_.mesh(geometry, textured, g, true)) return -1;
     bool const lines = g.mesh.triangles.empty();
     bool bake = false;
     int const mat = material(s, g, lines, bake);
@@ -594,9 +594,20 @@ int Writer::mesh(X3DShapeNode* s) {
                                  .pbrMetallicRoughness.baseColorTexture.index >= 0;
     std::vector<SFVec3f> const& positions = lines ? g.lines.positions : m.positions;
     std::vector<std::uint32_t> remap(positions.size());
-    std::unordered_map<Vertex, std::uint32_t, VertexHash> seen;
-    seen.reserve(positions.size());
     std::vector<float> pos, nor, col, tex;
+    std::size_t const colorWidth = g.rgba ? 4 : 3;
+    // An open-addressing table of the vertices made so far (their numbers, none: ~0),
+    // compared with the arrays being filled: no second copy of the vertices.
+    std::size_t slots = 16;
+    while (slots < 2 * positions.size()) slots *= 2;
+    std::vector<std::uint32_t> table(slots, ~0u);
+    auto same = [&](std::uint32_t u, Vertex const& v) {
+        std::size_t const i = u;
+        return std::memcmp(&pos[3 * i], v.v, 12) == 0 &&
+               (!withNormals || std::memcmp(&nor[3 * i], v.v + 3, 12) == 0) &&
+               (!withColors || std::memcmp(&col[colorWidth * i], v.v + 6, 4 * colorWidth) == 0) &&
+               (!withTex || std::memcmp(&tex[2 * i], v.v + 10, 8) == 0);
+    };
     for (std::size_t i = 0; i < positions.size(); ++i) {
         Vertex v{};
         SFVec3f const& p = positions[i];
@@ -612,15 +623,25 @@ int Writer::mesh(X3DShapeNode* s) {
             v.v[9] = m.colors[i].alpha;
         // glTF's v runs down the picture.
         if (withTex) v.v[10] = m.texCoords[i].x, v.v[11] = 1.0f - m.texCoords[i].y;
-        auto const inserted = seen.emplace(v, static_cast<std::uint32_t>(pos.size() / 3));
-        remap[i] = inserted.first->second;
-        if (!inserted.second) continue;
+        std::size_t slot = VertexHash()(v) & (slots - 1);
+        while (table[slot] != ~0u && !same(table[slot], v)) slot = (slot + 1) & (slots - 1);
+        if (table[slot] != ~0u) {
+            remap[i] = table[slot];
+            continue;
+        }
+        remap[i] = table[slot] = static_cast<std::uint32_t>(pos.size() / 3);
         pos.insert(pos.end(), v.v, v.v + 3);
         if (withNormals) nor.insert(nor.end(), v.v + 3, v.v + 6);
-        if (withColors) col.insert(col.end(), v.v + 6, v.v + (g.rgba ? 10 : 9));
+        if (withColors) col.insert(col.end(), v.v + 6, v.v + 6 + colorWidth);
         if (withTex) tex.insert(tex.end(), v.v + 10, v.v + 12);
     }
-    seen = {};
+    table = {};
+    // What is copied is let go at once: big meshes are not held twice.
+    g.lines.positions = {};
+    m.positions = {};
+    m.normals = {};
+    m.colors = {};
+    m.texCoords = {};
     std::size_t const vertices = pos.size() / 3;
     if (vertices == 0) return -1;
 
@@ -675,6 +696,11 @@ int Writer::mesh(X3DShapeNode* s) {
                 if (remap[strip[k - 1]] != remap[strip[k]])
                     indices.insert(indices.end(), {remap[strip[k - 1]], remap[strip[k]]});
     }
+    m.triangles = {};
+    remap = {};
+    nor = {};
+    col = {};
+    tex = {};
     if (!g.lines.isPoints || !lines) {
         if (indices.empty()) return -1;
         // The largest value of an index type is kept free (a restart marker elsewhere).

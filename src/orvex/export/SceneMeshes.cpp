@@ -188,6 +188,7 @@ struct GeometryMesher::Impl {
     detail::Tessellator tessellator_;
     LocalGeometry* out_ = nullptr;
     bool textured = false;
+    bool compact = false;
 
     bool build(X3DNode const* geometry, LocalGeometry& out) {
         out = LocalGeometry();
@@ -250,7 +251,17 @@ struct GeometryMesher::Impl {
         // Normals made without smoothing are the faces' own, which a reader can make again.
         out_->solid = set.getSolid();
         out_->flat = !normals && !(set.getCreaseAngle() > 0.0f);
-        if (!normals)
+        // Compact meshes leave such normals out, and corners on one coordinate that take
+        // nothing per face (or through an index of its own) share one vertex.
+        bool const withNormals = !(compact && out_->flat);
+        bool const byCoord =
+            compact &&
+            (normals ? set.getNormalPerVertex() && set.getNormalIndex().empty() : out_->flat) &&
+            (colors.empty() || (set.getColorPerVertex() && set.getColorIndex().empty())) &&
+            (!texCoords || set.getTexCoordIndex().empty());
+        std::vector<std::uint32_t> vertexOf;
+        if (byCoord) vertexOf.assign(points->size(), unshared);
+        if (!normals && withNormals)
             creased = std::make_unique<GL::detail::CreasedNormals>(
                 *points, coordIndex, set.getCcw(), set.getCreaseAngle());
 
@@ -265,16 +276,16 @@ struct GeometryMesher::Impl {
                 if (coordIndex[k] >= 0 && static_cast<std::size_t>(coordIndex[k]) < points->size())
                     corners.push_back(k);
             if (corners.size() >= 3)
-                addFace(
-                    set,
-                    {*points, normals, colors, texCoords, defaultTexCoords.get(), creased.get()},
-                    corners, face, mesh);
+                addFace(set,
+                        {*points, normals, colors, texCoords, defaultTexCoords.get(), creased.get(),
+                         withNormals, byCoord ? &vertexOf : nullptr},
+                        corners, face, mesh);
             ++face;
             first = i + 1;
         }
-        if (colors.empty()) mesh.colors.clear();
-        if (!texCoords && !defaultTexCoords) mesh.texCoords.clear();
     }
+
+    static constexpr std::uint32_t unshared = 0xffffffffu;
 
     // Where a face set's corners take their values from.
     struct Sources {
@@ -284,6 +295,9 @@ struct GeometryMesher::Impl {
         MFVec2f const* texCoords;
         GL::detail::DefaultTexCoords const* defaultTexCoords;
         GL::detail::CreasedNormals const* creased;
+        bool withNormals;
+        // The vertex made for each coordinate, where corners share them.
+        std::vector<std::uint32_t>* vertexOf;
     };
 
     void addFace(IndexedFaceSet const& set, Sources const& from,
@@ -292,27 +306,38 @@ struct GeometryMesher::Impl {
         MFVec3f const* normals = from.normals;
         MFColorRGBA const& colors = from.colors;
         MFVec2f const* texCoords = from.texCoords;
-        auto const base = static_cast<std::uint32_t>(mesh.positions.size());
         std::vector<SFVec3f> polygon;
+        std::vector<std::uint32_t> vertex;  // of each corner
         for (std::size_t k : corners) {
             int const c = coordIndex[k];
             SFVec3f const& p = from.points[static_cast<std::size_t>(c)];
             polygon.push_back(p);
+            if (from.vertexOf) {
+                std::uint32_t& shared = (*from.vertexOf)[static_cast<std::size_t>(c)];
+                if (shared != unshared) {
+                    vertex.push_back(shared);
+                    continue;
+                }
+                shared = static_cast<std::uint32_t>(mesh.positions.size());
+            }
+            vertex.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
             mesh.positions.push_back(p);
             SFVec3f n(0, 0, 0);
-            if (normals) {
+            if (!from.withNormals) {
+                // left out
+            } else if (normals) {
                 int const i = propertyIndex(set.getNormalIndex(), coordIndex,
                                             set.getNormalPerVertex(), k, face, normals->size());
                 if (i >= 0) n = unit((*normals)[static_cast<std::size_t>(i)]);
             } else {
                 n = from.creased->cornerNormal(face, c);
             }
-            mesh.normals.push_back(n);
+            if (from.withNormals) mesh.normals.push_back(n);
             SFColorRGBA color(1, 1, 1, 1);
             int const ci = propertyIndex(set.getColorIndex(), coordIndex, set.getColorPerVertex(),
                                          k, face, colors.size());
             if (ci >= 0) color = colors[static_cast<std::size_t>(ci)];
-            mesh.colors.push_back(color);
+            if (!colors.empty()) mesh.colors.push_back(color);
             SFVec2f st(0, 0);
             if (texCoords) {
                 int const ti = propertyIndex(set.getTexCoordIndex(), coordIndex, true, k, face,
@@ -321,7 +346,7 @@ struct GeometryMesher::Impl {
             } else if (from.defaultTexCoords) {
                 st = from.defaultTexCoords->at(p);
             }
-            mesh.texCoords.push_back(st);
+            if (texCoords || from.defaultTexCoords) mesh.texCoords.push_back(st);
         }
         std::vector<std::array<int, 3>> pieces;
         if (!set.getConvex() && corners.size() > 3) {
@@ -332,9 +357,9 @@ struct GeometryMesher::Impl {
             for (int k = 1; k + 1 < static_cast<int>(corners.size()); ++k)
                 pieces.push_back({0, k, k + 1});
         for (auto const& t : pieces) {
-            Triangle tri{base + static_cast<std::uint32_t>(t[0]),
-                         base + static_cast<std::uint32_t>(t[1]),
-                         base + static_cast<std::uint32_t>(t[2])};
+            Triangle tri{vertex[static_cast<std::size_t>(t[0])],
+                         vertex[static_cast<std::size_t>(t[1])],
+                         vertex[static_cast<std::size_t>(t[2])]};
             if (!set.getCcw()) std::swap(tri[1], tri[2]);
             mesh.triangles.push_back(tri);
         }
@@ -491,8 +516,10 @@ class Extractor {
 GeometryMesher::GeometryMesher() : impl_(std::make_unique<Impl>()) {}
 GeometryMesher::~GeometryMesher() = default;
 
-bool GeometryMesher::mesh(X3DNode const* geometry, bool textured, LocalGeometry& out) {
+bool GeometryMesher::mesh(X3DNode const* geometry, bool textured, LocalGeometry& out,
+                          bool compact) {
     impl_->textured = textured;
+    impl_->compact = compact;
     return impl_->build(geometry, out);
 }
 

@@ -90,8 +90,10 @@ class GeometryMesher {
     GeometryMesher(GeometryMesher const&) = delete;
     GeometryMesher& operator=(GeometryMesher const&) = delete;
     /// Fills `out`; `textured` says a texture applies, so that face sets without texture
-    /// coordinates get the default ones. False when the node draws nothing.
-    bool mesh(X3DNode const* geometry, bool textured, LocalGeometry& out);
+    /// coordinates get the default ones. False when the node draws nothing. `compact` face
+    /// sets leave out flat normals (`flat` tells) and give the corners on one coordinate
+    /// one vertex where they take nothing per face or through an index of their own.
+    bool mesh(X3DNode const* geometry, bool textured, LocalGeometry& out, bool compact = false);
 
   private:
     struct Impl;
