@@ -57,8 +57,18 @@ constexpr int arrayBuffer = 34962, elementArrayBuffer = 34963;
 // One vertex of a glTF primitive; the normal is left zero where the normals are left out.
 struct Vertex {
     float v[12];
-    bool operator==(Vertex const& o) const { return std::memcmp(v, o.v, sizeof v) == 0; }
 };
+
+// Bit for bit, as the hash sees them (so -0 and 0 stay apart and a NaN finds itself).
+bool sameBits(float const* a, float const* b, std::size_t n) {
+    for (std::size_t i = 0; i < n; ++i) {
+        std::uint32_t x = 0, y = 0;
+        std::memcpy(&x, a + i, 4);
+        std::memcpy(&y, b + i, 4);
+        if (x != y) return false;
+    }
+    return true;
+}
 struct VertexHash {
     std::size_t operator()(Vertex const& x) const {
         std::uint64_t h = 1469598103934665603ull;
@@ -603,10 +613,10 @@ int Writer::mesh(X3DShapeNode* s) {
     std::vector<std::uint32_t> table(slots, ~0u);
     auto same = [&](std::uint32_t u, Vertex const& v) {
         std::size_t const i = u;
-        return std::memcmp(&pos[3 * i], v.v, 12) == 0 &&
-               (!withNormals || std::memcmp(&nor[3 * i], v.v + 3, 12) == 0) &&
-               (!withColors || std::memcmp(&col[colorWidth * i], v.v + 6, 4 * colorWidth) == 0) &&
-               (!withTex || std::memcmp(&tex[2 * i], v.v + 10, 8) == 0);
+        return sameBits(&pos[3 * i], v.v, 3) &&
+               (!withNormals || sameBits(&nor[3 * i], v.v + 3, 3)) &&
+               (!withColors || sameBits(&col[colorWidth * i], v.v + 6, colorWidth)) &&
+               (!withTex || sameBits(&tex[2 * i], v.v + 10, 2));
     };
     for (std::size_t i = 0; i < positions.size(); ++i) {
         Vertex v{};
