@@ -1,7 +1,9 @@
 #ifndef ORVEX_EXPORT_SCENEMESHES_H
 #define ORVEX_EXPORT_SCENEMESHES_H
 
-// The scene's drawable content as flat world-space arrays: what every exporter writes.
+// The scene's drawable content as flat arrays: each geometry node's triangles, lines or
+// points in its own coordinates, and the whole scene's in world space (what the OBJ, PLY
+// and STL writers write).
 
 #include <array>
 #include <cstdint>
