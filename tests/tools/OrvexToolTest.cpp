@@ -255,6 +255,14 @@ TEST(OrvexTool, ConvertWritesTheMeshFormatItsExtensionNames) {
     ToolRun unwritable = run("convert mesh.x3d no/such/dir/out.stl");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(has(unwritable.err, "no/such/dir/out.stl")) << unwritable.err;
+    // glTF, binary and compressed, or JSON with its buffer beside it.
+    ASSERT_EQ(run("convert mesh.x3d mesh.glb --meshopt --quiet").status, 0);
+    std::string const glb = OrvexTest::readFile("mesh.glb");
+    EXPECT_EQ(glb.substr(0, 4), "glTF");
+    EXPECT_TRUE(has(glb, "\"EXT_meshopt_compression\"")) << glb.substr(0, 200);
+    ASSERT_EQ(run("convert mesh.x3d mesh.gltf --quiet").status, 0);
+    EXPECT_TRUE(has(OrvexTest::readFile("mesh.gltf"), "\"uri\": \"mesh.bin\""));
+    EXPECT_TRUE(OrvexTest::fileExists("mesh.bin"));
 }
 
 TEST(OrvexTool, CorpusFiles) {
