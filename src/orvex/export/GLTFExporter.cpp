@@ -17,7 +17,6 @@
 #include <set>
 #include <sstream>
 #include <tuple>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -405,6 +404,7 @@ int Writer::transform(Transform* t) {
             only.matrix.empty() &&
             static_cast<std::size_t>(children[0]) + 1 == model_.nodes.size()) {
             n.mesh = only.mesh;
+            if (n.name.empty()) n.name = only.name;
             model_.nodes.pop_back();
             return addNode(std::move(n));
         }
