@@ -443,6 +443,23 @@ TEST(GLTFExport, TextureTransformMatchesX3DWithVFlipped) {
               1u);
     EXPECT_EQ(m.images.at(0).mimeType, "image/jpeg");
     EXPECT_EQ(m.materials[0].alphaMode, "OPAQUE");
+    // A transform glTF cannot state is applied to the coordinates: (1, 0) turned by a
+    // quarter and scaled by (2, 1) is (0, 1), so v = 0.
+    tinygltf::Model const baked = exportAndRead(
+        "<Shape><Appearance><ImageTexture url='\"" + image +
+            "\"'/><TextureTransform scale='2 1' rotation='1.5707963'/></Appearance>"
+            "<IndexedFaceSet coordIndex='0 1 2'><Coordinate point='0 0 0 1 0 0 0 1 0'/>"
+            "<TextureCoordinate point='0 0 1 0 0 1'/></IndexedFaceSet></Shape>",
+        "baked.glb");
+    EXPECT_TRUE(baked.materials.at(0).pbrMetallicRoughness.baseColorTexture.extensions.empty());
+    tinygltf::Primitive const& p = baked.meshes.at(0).primitives.at(0);
+    auto const uv = values<float>(baked, p.attributes.at("TEXCOORD_0"));
+    auto const pos = values<float>(baked, p.attributes.at("POSITION"));
+    for (std::size_t i = 0; i < 3; ++i)
+        if (pos[i * 3] == 1) {
+            EXPECT_NEAR(uv[i * 2], 0, 1e-6);
+            EXPECT_NEAR(uv[i * 2 + 1], 0, 1e-6);
+        }
 }
 
 // The triangle codec may start a triangle at another corner (keeping its winding): each
