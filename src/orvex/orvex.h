@@ -86,6 +86,7 @@
 
 // Mesh formats beside the X3D saver
 #include "orvex/export/Exporters.h"
+#include "orvex/export/GLTFExporter.h"
 #include "orvex/export/SceneMeshes.h"
 
 // Images

@@ -255,6 +255,14 @@ TEST(OrvexTool, ConvertWritesTheMeshFormatItsExtensionNames) {
     ToolRun unwritable = run("convert mesh.x3d no/such/dir/out.stl");
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_TRUE(has(unwritable.err, "no/such/dir/out.stl")) << unwritable.err;
+    // glTF, binary and compressed, or JSON with its buffer beside it.
+    ASSERT_EQ(run("convert mesh.x3d mesh.glb --meshopt --quiet").status, 0);
+    std::string const glb = OrvexTest::readFile("mesh.glb");
+    EXPECT_EQ(glb.substr(0, 4), "glTF");
+    EXPECT_TRUE(has(glb, "\"EXT_meshopt_compression\"")) << glb.substr(0, 200);
+    ASSERT_EQ(run("convert mesh.x3d mesh.gltf --quiet").status, 0);
+    EXPECT_TRUE(has(OrvexTest::readFile("mesh.gltf"), "\"uri\": \"mesh.bin\""));
+    EXPECT_TRUE(OrvexTest::fileExists("mesh.bin"));
 }
 
 TEST(OrvexTool, CorpusFiles) {
@@ -703,8 +711,8 @@ TEST(ToolCommands, OutputNamesAreCheckedBeforeAnythingIsRead) {
         {"render missing.x3d -o out.png/x", "cannot write 'out.png/x'"},
         {"view missing.x3d --snapshot shot.tiff", "cannot write 'shot.tiff'"},
         {"convert missing.x3d out.dae",
-         "cannot write 'out.dae': the output format is X3D XML, OBJ, PLY or STL, to a name "
-         "ending in .x3d, .obj, .ply or .stl"},
+         "cannot write 'out.dae': the output format is X3D XML, OBJ, PLY, STL or glTF (.gltf, "
+         ".glb), to a name ending in .x3d, .obj, .ply, .stl, .gltf or .glb"},
         {"components missing.x3d -o out.obj",
          "cannot write 'out.obj': the split scene is written as X3D XML, to a name ending in "
          ".x3d"},

@@ -20,10 +20,12 @@ using namespace Orvex;
 char const* const usage =
     "usage: orvex convert IN OUT [--inline] [--merge-coords] [--unshare-coords]\n"
     "                            [--flatten] [--bbox] [--partial] [--drop-unsupported]\n"
-    "                            [--expand-protos] [--quiet] [--parser fast|xerces]\n"
+    "                            [--expand-protos] [--meshopt] [--quiet]\n"
+    "                            [--parser fast|xerces]\n"
     "Loads IN ('-': standard input), runs the chosen processors in this order and saves\n"
     "the scene to OUT in the format its extension names: .x3d (X3D XML), or the\n"
-    "meshes of the drawn surfaces as .obj (with a .mtl beside it), .ply or .stl:\n"
+    "meshes of the drawn surfaces as .obj (with a .mtl beside it), .ply or .stl, or\n"
+    "the drawn scene as glTF: .glb (one file) or .gltf (with a .bin and the images):\n"
     "  --inline          replace Inline nodes by the scenes of their files\n"
     "  --merge-coords    merge equal points of each Coordinate node\n"
     "  --unshare-coords  give each shape its own copy of shared coordinates\n"
@@ -37,7 +39,8 @@ char const* const usage =
     "                      numbers with 6 digits (by default both are kept exactly)\n"
     "  --expand-protos   write the nodes that prototype instances stand for in their\n"
     "                    place, without the declarations (by default the file's\n"
-    "                    declarations and instances are written as they were)\n";
+    "                    declarations and instances are written as they were)\n"
+    "  --meshopt         glTF: compress the meshes (EXT_meshopt_compression)\n";
 
 bool movesItsChildren(X3D::Transform const* t) {
     SFVec3f const& tr = t->getTranslation();
@@ -77,8 +80,8 @@ int run(Arguments const& args) {
     if (args.operands().size() != 2) return args.usageError("needs IN and OUT");
     std::string const& in = args.operands()[0];
     std::string const& out = args.operands()[1];
-    if (!checkOutputName(args, out, {".x3d", ".obj", ".ply", ".stl"},
-                         "the output format is X3D XML, OBJ, PLY or STL"))
+    if (!checkOutputName(args, out, {".x3d", ".obj", ".ply", ".stl", ".gltf", ".glb"},
+                         "the output format is X3D XML, OBJ, PLY, STL or glTF (.gltf, .glb)"))
         return exitUsage;
     Log log(args.quiet());
     bool const lossless = !args.has("--drop-unsupported");
@@ -116,6 +119,10 @@ int run(Arguments const& args) {
             saved = X3D::PLYExporter().write(scene, out);
         } else if (format == ".stl") {
             saved = X3D::STLExporter().write(scene, out);
+        } else if (format == ".gltf" || format == ".glb") {
+            X3D::GLTFExporter::Options gltf;
+            gltf.meshopt = args.has("--meshopt");
+            saved = X3D::GLTFExporter(gltf).write(scene, out);
         } else {
             X3D::SceneSaver saver;
             saver.setLossless(lossless);
@@ -140,7 +147,8 @@ Command command() {
              {"--bbox", nullptr, false},
              partialOption,
              {"--drop-unsupported", nullptr, false},
-             {"--expand-protos", nullptr, false}},
+             {"--expand-protos", nullptr, false},
+             {"--meshopt", nullptr, false}},
             run};
 }
 

@@ -181,6 +181,226 @@ int propertyIndex(MFInt32 const& index, MFInt32 const& coordIndex, bool perVerte
     return i >= 0 && static_cast<std::size_t>(i) < count ? static_cast<int>(i) : -1;
 }
 
+}  // namespace
+
+// Turns one geometry node into triangles, lines or points in its own coordinates.
+struct GeometryMesher::Impl {
+    detail::Tessellator tessellator_;
+    LocalGeometry* out_ = nullptr;
+    bool textured = false;
+    bool compact = false;
+
+    bool build(X3DNode const* geometry, LocalGeometry& out) {
+        out = LocalGeometry();
+        if (!geometry) return false;
+        out_ = &out;
+        ExportMesh& mesh = out.mesh;
+        PrimitiveBuilder primitive{mesh};
+        if (auto const* f = dynamic_cast<IndexedFaceSet const*>(geometry)) {
+            faceSet(*f, mesh);
+        } else if (auto const* l = dynamic_cast<IndexedLineSet const*>(geometry)) {
+            lineSet(*l);
+        } else if (auto const* p = dynamic_cast<PointSet const*>(geometry)) {
+            pointSet(*p);
+        } else if (auto const* b = dynamic_cast<Box const*>(geometry)) {
+            primitive.box(b->getSize());
+        } else if (auto const* c = dynamic_cast<Cone const*>(geometry)) {
+            primitive.cone(c->getBottomRadius(), c->getHeight(), c->getSide(), c->getBottom());
+        } else if (auto const* y = dynamic_cast<Cylinder const*>(geometry)) {
+            primitive.cylinder(y->getRadius(), y->getHeight(), y->getSide(), y->getTop(),
+                               y->getBottom());
+        } else if (auto const* s = dynamic_cast<Sphere const*>(geometry)) {
+            primitive.sphere(s->getRadius());
+        } else if (auto const* formed = dynamic_cast<X3DStandardForm const*>(geometry)) {
+            StandardFormPtr const form = formed->newStandardForm();
+            // A form is one of the three standard classes, never a form again.
+            if (form && !dynamic_cast<X3DStandardForm const*>(form.get()))
+                return build(form.get(), out);
+        }
+        out_ = nullptr;
+        return !out.mesh.triangles.empty() || !out.lines.strips.empty();
+    }
+
+    static MFVec3f const* pointsOf(X3DNode const* coord) {
+        auto const* c = dynamic_cast<Coordinate const*>(coord);
+        return c ? &c->getPoint() : nullptr;
+    }
+
+    void faceSet(IndexedFaceSet const& set, ExportMesh& mesh) {
+        MFVec3f const* points = pointsOf(set.getCoord());
+        if (!points) return;
+        MFInt32 const& coordIndex = set.getCoordIndex();
+        MFVec3f const* normals = nullptr;
+        if (auto const* n = dynamic_cast<Normal const*>(set.getNormal()))
+            if (!n->getVector().empty()) normals = &n->getVector();
+        MFColorRGBA colors;
+        if (auto const* c = dynamic_cast<Color const*>(set.getColor()))
+            for (SFColor const& v : c->getColor()) colors.push_back(v);
+        if (auto const* c = dynamic_cast<ColorRGBA const*>(set.getColor())) {
+            colors = c->getColor();
+            out_->rgba = true;
+        }
+        MFVec2f const* texCoords = nullptr;
+        if (auto const* t = dynamic_cast<TextureCoordinate const*>(set.getTexCoord()))
+            if (!t->getPoint().empty()) texCoords = &t->getPoint();
+        // A textured face set without coordinates gets the ones a browser gives it.
+        std::unique_ptr<GL::detail::DefaultTexCoords> defaultTexCoords;
+        if (!texCoords && textured)
+            defaultTexCoords = std::make_unique<GL::detail::DefaultTexCoords>(*points, coordIndex);
+        std::unique_ptr<GL::detail::CreasedNormals> creased;
+        // Normals made without smoothing are the faces' own, which a reader can make again.
+        out_->solid = set.getSolid();
+        out_->flat = !normals && !(set.getCreaseAngle() > 0.0f);
+        // Compact meshes leave such normals out, and corners on one coordinate that take
+        // nothing per face (or through an index of its own) share one vertex.
+        bool const withNormals = !(compact && out_->flat);
+        bool const byCoord =
+            compact &&
+            (normals ? set.getNormalPerVertex() && set.getNormalIndex().empty() : out_->flat) &&
+            (colors.empty() || (set.getColorPerVertex() && set.getColorIndex().empty())) &&
+            (!texCoords || set.getTexCoordIndex().empty());
+        std::vector<std::uint32_t> vertexOf;
+        if (byCoord) vertexOf.assign(points->size(), unshared);
+        if (!normals && withNormals)
+            creased = std::make_unique<GL::detail::CreasedNormals>(
+                *points, coordIndex, set.getCcw(), set.getCreaseAngle());
+
+        std::vector<std::size_t> corners;  // places in the coordinate index
+        std::size_t face = 0, first = 0;
+        for (std::size_t i = 0; i <= coordIndex.size(); ++i) {
+            bool const atEnd = i == coordIndex.size();
+            if (!atEnd && coordIndex[i] != -1) continue;
+            if (atEnd && first == i) break;
+            corners.clear();
+            for (std::size_t k = first; k < i; ++k)
+                if (coordIndex[k] >= 0 && static_cast<std::size_t>(coordIndex[k]) < points->size())
+                    corners.push_back(k);
+            if (corners.size() >= 3)
+                addFace(set,
+                        {*points, normals, colors, texCoords, defaultTexCoords.get(), creased.get(),
+                         withNormals, byCoord ? &vertexOf : nullptr},
+                        corners, face, mesh);
+            ++face;
+            first = i + 1;
+        }
+    }
+
+    static constexpr std::uint32_t unshared = 0xffffffffu;
+
+    // Where a face set's corners take their values from.
+    struct Sources {
+        MFVec3f const& points;
+        MFVec3f const* normals;
+        MFColorRGBA const& colors;
+        MFVec2f const* texCoords;
+        GL::detail::DefaultTexCoords const* defaultTexCoords;
+        GL::detail::CreasedNormals const* creased;
+        bool withNormals;
+        // The vertex made for each coordinate, where corners share them.
+        std::vector<std::uint32_t>* vertexOf;
+    };
+
+    void addFace(IndexedFaceSet const& set, Sources const& from,
+                 std::vector<std::size_t> const& corners, std::size_t face, ExportMesh& mesh) {
+        MFInt32 const& coordIndex = set.getCoordIndex();
+        MFVec3f const* normals = from.normals;
+        MFColorRGBA const& colors = from.colors;
+        MFVec2f const* texCoords = from.texCoords;
+        std::vector<SFVec3f> polygon;
+        std::vector<std::uint32_t> vertex;  // of each corner
+        for (std::size_t k : corners) {
+            int const c = coordIndex[k];
+            SFVec3f const& p = from.points[static_cast<std::size_t>(c)];
+            polygon.push_back(p);
+            if (from.vertexOf) {
+                std::uint32_t& shared = (*from.vertexOf)[static_cast<std::size_t>(c)];
+                if (shared != unshared) {
+                    vertex.push_back(shared);
+                    continue;
+                }
+                shared = static_cast<std::uint32_t>(mesh.positions.size());
+            }
+            vertex.push_back(static_cast<std::uint32_t>(mesh.positions.size()));
+            mesh.positions.push_back(p);
+            SFVec3f n(0, 0, 0);
+            if (!from.withNormals) {
+                // left out
+            } else if (normals) {
+                int const i = propertyIndex(set.getNormalIndex(), coordIndex,
+                                            set.getNormalPerVertex(), k, face, normals->size());
+                if (i >= 0) n = unit((*normals)[static_cast<std::size_t>(i)]);
+            } else {
+                n = from.creased->cornerNormal(face, c);
+            }
+            if (from.withNormals) mesh.normals.push_back(n);
+            SFColorRGBA color(1, 1, 1, 1);
+            int const ci = propertyIndex(set.getColorIndex(), coordIndex, set.getColorPerVertex(),
+                                         k, face, colors.size());
+            if (ci >= 0) color = colors[static_cast<std::size_t>(ci)];
+            if (!colors.empty()) mesh.colors.push_back(color);
+            SFVec2f st(0, 0);
+            if (texCoords) {
+                int const ti = propertyIndex(set.getTexCoordIndex(), coordIndex, true, k, face,
+                                             texCoords->size());
+                if (ti >= 0) st = (*texCoords)[static_cast<std::size_t>(ti)];
+            } else if (from.defaultTexCoords) {
+                st = from.defaultTexCoords->at(p);
+            }
+            if (texCoords || from.defaultTexCoords) mesh.texCoords.push_back(st);
+        }
+        std::vector<std::array<int, 3>> pieces;
+        if (!set.getConvex() && corners.size() > 3) {
+            if (!tessellator_.tessellate(polygon, GL::detail::polygonNormal(polygon), pieces))
+                pieces.clear();
+        }
+        if (pieces.empty())
+            for (int k = 1; k + 1 < static_cast<int>(corners.size()); ++k)
+                pieces.push_back({0, k, k + 1});
+        for (auto const& t : pieces) {
+            Triangle tri{vertex[static_cast<std::size_t>(t[0])],
+                         vertex[static_cast<std::size_t>(t[1])],
+                         vertex[static_cast<std::size_t>(t[2])]};
+            if (!set.getCcw()) std::swap(tri[1], tri[2]);
+            mesh.triangles.push_back(tri);
+        }
+    }
+
+    void lineSet(IndexedLineSet const& set) {
+        MFVec3f const* points = pointsOf(set.getCoord());
+        if (!points) return;
+        ExportLines lines;
+        std::vector<std::uint32_t> strip;
+        auto close = [&] {
+            if (strip.size() >= 2) lines.strips.push_back(strip);
+            strip.clear();
+        };
+        for (int c : set.getCoordIndex()) {
+            if (c == -1) {
+                close();
+            } else if (c >= 0 && static_cast<std::size_t>(c) < points->size()) {
+                strip.push_back(static_cast<std::uint32_t>(lines.positions.size()));
+                lines.positions.push_back((*points)[static_cast<std::size_t>(c)]);
+            }
+        }
+        close();
+        out_->lines = std::move(lines);
+    }
+
+    void pointSet(PointSet const& set) {
+        MFVec3f const* points = pointsOf(set.getCoord());
+        if (!points) return;
+        ExportLines lines;
+        lines.isPoints = true;
+        for (SFVec3f const& p : *points) {
+            lines.strips.push_back({static_cast<std::uint32_t>(lines.positions.size())});
+            lines.positions.push_back(p);
+        }
+        out_->lines = std::move(lines);
+    }
+};
+
+namespace {
+
 class Extractor {
   public:
     explicit Extractor(SceneMeshes& out) : out_(out) { matrices_.push_back(SFMatrix34f::identity); }
@@ -219,7 +439,7 @@ class Extractor {
     SceneMeshes& out_;
     std::vector<SFMatrix34f> matrices_;
     std::vector<std::string> names_;
-    detail::Tessellator tessellator_;
+    GeometryMesher mesher_;
     ExportMaterial material_;
     std::string textureUrl_;
 
@@ -248,186 +468,12 @@ class Extractor {
             if (auto const* t = dynamic_cast<ImageTexture const*>(a->getTexture()))
                 if (!t->getUrl().empty()) textureUrl_ = t->getUrl().front();
         }
-        addGeometry(shape.getGeometry());
-    }
-
-    void addGeometry(X3DNode const* geometry) {
-        if (!geometry) return;
-        ExportMesh mesh;
-        PrimitiveBuilder build{mesh};
-        if (auto const* f = dynamic_cast<IndexedFaceSet const*>(geometry)) {
-            faceSet(*f, mesh);
-        } else if (auto const* l = dynamic_cast<IndexedLineSet const*>(geometry)) {
-            lineSet(*l);
-            return;
-        } else if (auto const* p = dynamic_cast<PointSet const*>(geometry)) {
-            pointSet(*p);
-            return;
-        } else if (auto const* b = dynamic_cast<Box const*>(geometry)) {
-            build.box(b->getSize());
-        } else if (auto const* c = dynamic_cast<Cone const*>(geometry)) {
-            build.cone(c->getBottomRadius(), c->getHeight(), c->getSide(), c->getBottom());
-        } else if (auto const* y = dynamic_cast<Cylinder const*>(geometry)) {
-            build.cylinder(y->getRadius(), y->getHeight(), y->getSide(), y->getTop(),
-                           y->getBottom());
-        } else if (auto const* s = dynamic_cast<Sphere const*>(geometry)) {
-            build.sphere(s->getRadius());
-        } else if (auto const* formed = dynamic_cast<X3DStandardForm const*>(geometry)) {
-            StandardFormPtr const form = formed->newStandardForm();
-            // A form is one of the three standard classes, never a form again.
-            if (form && !dynamic_cast<X3DStandardForm const*>(form.get())) addGeometry(form.get());
-            return;
-        } else {
-            return;
-        }
-        addMesh(std::move(mesh));
-    }
-
-    static MFVec3f const* pointsOf(X3DNode const* coord) {
-        auto const* c = dynamic_cast<Coordinate const*>(coord);
-        return c ? &c->getPoint() : nullptr;
-    }
-
-    void faceSet(IndexedFaceSet const& set, ExportMesh& mesh) {
-        MFVec3f const* points = pointsOf(set.getCoord());
-        if (!points) return;
-        MFInt32 const& coordIndex = set.getCoordIndex();
-        MFVec3f const* normals = nullptr;
-        if (auto const* n = dynamic_cast<Normal const*>(set.getNormal()))
-            if (!n->getVector().empty()) normals = &n->getVector();
-        MFColorRGBA colors;
-        if (auto const* c = dynamic_cast<Color const*>(set.getColor()))
-            for (SFColor const& v : c->getColor()) colors.push_back(v);
-        if (auto const* c = dynamic_cast<ColorRGBA const*>(set.getColor())) colors = c->getColor();
-        MFVec2f const* texCoords = nullptr;
-        if (auto const* t = dynamic_cast<TextureCoordinate const*>(set.getTexCoord()))
-            if (!t->getPoint().empty()) texCoords = &t->getPoint();
-        // A textured face set without coordinates gets the ones a browser gives it.
-        std::unique_ptr<GL::detail::DefaultTexCoords> defaultTexCoords;
-        if (!texCoords && !textureUrl_.empty())
-            defaultTexCoords = std::make_unique<GL::detail::DefaultTexCoords>(*points, coordIndex);
-        std::unique_ptr<GL::detail::CreasedNormals> creased;
-        if (!normals)
-            creased = std::make_unique<GL::detail::CreasedNormals>(
-                *points, coordIndex, set.getCcw(), set.getCreaseAngle());
-
-        std::vector<std::size_t> corners;  // places in the coordinate index
-        std::size_t face = 0, first = 0;
-        for (std::size_t i = 0; i <= coordIndex.size(); ++i) {
-            bool const atEnd = i == coordIndex.size();
-            if (!atEnd && coordIndex[i] != -1) continue;
-            if (atEnd && first == i) break;
-            corners.clear();
-            for (std::size_t k = first; k < i; ++k)
-                if (coordIndex[k] >= 0 && static_cast<std::size_t>(coordIndex[k]) < points->size())
-                    corners.push_back(k);
-            if (corners.size() >= 3)
-                addFace(
-                    set,
-                    {*points, normals, colors, texCoords, defaultTexCoords.get(), creased.get()},
-                    corners, face, mesh);
-            ++face;
-            first = i + 1;
-        }
-        if (colors.empty()) mesh.colors.clear();
-        if (!texCoords && !defaultTexCoords) mesh.texCoords.clear();
-    }
-
-    // Where a face set's corners take their values from.
-    struct Sources {
-        MFVec3f const& points;
-        MFVec3f const* normals;
-        MFColorRGBA const& colors;
-        MFVec2f const* texCoords;
-        GL::detail::DefaultTexCoords const* defaultTexCoords;
-        GL::detail::CreasedNormals const* creased;
-    };
-
-    void addFace(IndexedFaceSet const& set, Sources const& from,
-                 std::vector<std::size_t> const& corners, std::size_t face, ExportMesh& mesh) {
-        MFInt32 const& coordIndex = set.getCoordIndex();
-        MFVec3f const* normals = from.normals;
-        MFColorRGBA const& colors = from.colors;
-        MFVec2f const* texCoords = from.texCoords;
-        auto const base = static_cast<std::uint32_t>(mesh.positions.size());
-        std::vector<SFVec3f> polygon;
-        for (std::size_t k : corners) {
-            int const c = coordIndex[k];
-            SFVec3f const& p = from.points[static_cast<std::size_t>(c)];
-            polygon.push_back(p);
-            mesh.positions.push_back(p);
-            SFVec3f n(0, 0, 0);
-            if (normals) {
-                int const i = propertyIndex(set.getNormalIndex(), coordIndex,
-                                            set.getNormalPerVertex(), k, face, normals->size());
-                if (i >= 0) n = unit((*normals)[static_cast<std::size_t>(i)]);
-            } else {
-                n = from.creased->cornerNormal(face, c);
-            }
-            mesh.normals.push_back(n);
-            SFColorRGBA color(1, 1, 1, 1);
-            int const ci = propertyIndex(set.getColorIndex(), coordIndex, set.getColorPerVertex(),
-                                         k, face, colors.size());
-            if (ci >= 0) color = colors[static_cast<std::size_t>(ci)];
-            mesh.colors.push_back(color);
-            SFVec2f st(0, 0);
-            if (texCoords) {
-                int const ti = propertyIndex(set.getTexCoordIndex(), coordIndex, true, k, face,
-                                             texCoords->size());
-                if (ti >= 0) st = (*texCoords)[static_cast<std::size_t>(ti)];
-            } else if (from.defaultTexCoords) {
-                st = from.defaultTexCoords->at(p);
-            }
-            mesh.texCoords.push_back(st);
-        }
-        std::vector<std::array<int, 3>> pieces;
-        if (!set.getConvex() && corners.size() > 3) {
-            if (!tessellator_.tessellate(polygon, GL::detail::polygonNormal(polygon), pieces))
-                pieces.clear();
-        }
-        if (pieces.empty())
-            for (int k = 1; k + 1 < static_cast<int>(corners.size()); ++k)
-                pieces.push_back({0, k, k + 1});
-        for (auto const& t : pieces) {
-            Triangle tri{base + static_cast<std::uint32_t>(t[0]),
-                         base + static_cast<std::uint32_t>(t[1]),
-                         base + static_cast<std::uint32_t>(t[2])};
-            if (!set.getCcw()) std::swap(tri[1], tri[2]);
-            mesh.triangles.push_back(tri);
-        }
-    }
-
-    void lineSet(IndexedLineSet const& set) {
-        MFVec3f const* points = pointsOf(set.getCoord());
-        if (!points) return;
-        ExportLines lines;
-        std::vector<std::uint32_t> strip;
-        auto close = [&] {
-            if (strip.size() >= 2) lines.strips.push_back(strip);
-            strip.clear();
-        };
-        for (int c : set.getCoordIndex()) {
-            if (c == -1) {
-                close();
-            } else if (c >= 0 && static_cast<std::size_t>(c) < points->size()) {
-                strip.push_back(static_cast<std::uint32_t>(lines.positions.size()));
-                lines.positions.push_back((*points)[static_cast<std::size_t>(c)]);
-            }
-        }
-        close();
-        addLines(std::move(lines));
-    }
-
-    void pointSet(PointSet const& set) {
-        MFVec3f const* points = pointsOf(set.getCoord());
-        if (!points) return;
-        ExportLines lines;
-        lines.isPoints = true;
-        for (SFVec3f const& p : *points) {
-            lines.strips.push_back({static_cast<std::uint32_t>(lines.positions.size())});
-            lines.positions.push_back(p);
-        }
-        addLines(std::move(lines));
+        LocalGeometry geometry;
+        if (!mesher_.mesh(shape.getGeometry(), !textureUrl_.empty(), geometry)) return;
+        if (geometry.mesh.triangles.empty())
+            addLines(std::move(geometry.lines));
+        else
+            addMesh(std::move(geometry.mesh));
     }
 
     SFPoint3f world(SFVec3f const& p) const { return matrices_.back() * SFPoint3f(p); }
@@ -466,6 +512,16 @@ class Extractor {
 };
 
 }  // namespace
+
+GeometryMesher::GeometryMesher() : impl_(std::make_unique<Impl>()) {}
+GeometryMesher::~GeometryMesher() = default;
+
+bool GeometryMesher::mesh(X3DNode const* geometry, bool textured, LocalGeometry& out,
+                          bool compact) {
+    impl_->textured = textured;
+    impl_->compact = compact;
+    return impl_->build(geometry, out);
+}
 
 std::size_t SceneMeshes::triangleCount() const {
     std::size_t n = 0;

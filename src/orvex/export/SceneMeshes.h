@@ -1,10 +1,13 @@
 #ifndef ORVEX_EXPORT_SCENEMESHES_H
 #define ORVEX_EXPORT_SCENEMESHES_H
 
-// The scene's drawable content as flat world-space arrays: what every exporter writes.
+// The scene's drawable content as flat arrays: each geometry node's triangles, lines or
+// points in its own coordinates, and the whole scene's in world space (what the OBJ, PLY
+// and STL writers write).
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@ namespace Orvex {
 namespace X3D {
 
 class Scene;
+class X3DNode;
 
 /// A shape's Material, with X3D's values when the shape has none.
 struct ExportMaterial {
@@ -62,6 +66,40 @@ struct SceneMeshes {
     bool hasTexCoords() const;
     bool hasTextures() const;
     bool hasMaterials() const;
+};
+
+/// What one geometry node draws, in its own coordinates: triangles in `mesh` or polylines
+/// (points) in `lines`, the other left empty. Names and material are not set.
+struct LocalGeometry {
+    ExportMesh mesh;
+    ExportLines lines;
+    /// Whether the colours came from a ColorRGBA node (their alpha is meant).
+    bool rgba = false;
+    /// Whether the normals are the faces' own (made without smoothing, no Normal node),
+    /// so that a reader computing flat normals draws the same.
+    bool flat = false;
+    /// Whether only the front of the faces is meant to be seen.
+    bool solid = true;
+};
+
+/// Triangulates geometry nodes as the scene draws them: face sets with their tessellation
+/// of non-convex polygons and crease-angle normals, the primitives, and every other class
+/// through its standard form. One tessellator serves all the calls.
+class GeometryMesher {
+  public:
+    GeometryMesher();
+    ~GeometryMesher();
+    GeometryMesher(GeometryMesher const&) = delete;
+    GeometryMesher& operator=(GeometryMesher const&) = delete;
+    /// Fills `out`; `textured` says a texture applies, so that face sets without texture
+    /// coordinates get the default ones. False when the node draws nothing. `compact` face
+    /// sets leave out flat normals (`flat` tells) and give the corners on one coordinate
+    /// one vertex where they take nothing per face or through an index of their own.
+    bool mesh(X3DNode const* geometry, bool textured, LocalGeometry& out, bool compact = false);
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
 };
 
 /// Collects the surfaces, lines and points of the scene as drawn: Transforms applied,
