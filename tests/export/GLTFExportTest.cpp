@@ -160,6 +160,35 @@ TEST(GLTFExport, SharedShapeIsOneMeshForEachUse) {
     }
 }
 
+// The sets that number their points in order are triangulated like their indexed kin.
+TEST(GLTFExport, UnindexedTriangleSetsAreMeshed) {
+    struct Case {
+        std::string geometry;
+        std::size_t triangles;
+    };
+    // Two counter-clockwise triangles seen from +z, then two quads as fans, then a zigzag
+    // strip of eight points.
+    std::string const triangles = "<Coordinate point='0 0 0 1 0 0 1 1 0 0 2 0 1 2 0 1 3 0'/>";
+    std::string const fans =
+        "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0 0 2 0 1 2 0 1 3 0 0 3 0'/>";
+    std::string const zigzag =
+        "<Coordinate point='0 0 0 1 0 0 0 1 0 1 1 0 0 2 0 1 2 0 0 3 0 1 3 0'/>";
+    for (Case const& c :
+         {Case{"<TriangleSet>" + triangles + "</TriangleSet>", 2},
+          Case{"<TriangleFanSet fanCount='4 4'>" + fans + "</TriangleFanSet>", 4},
+          Case{"<TriangleFanSet fanCount='4 9'>" + fans + "</TriangleFanSet>", 2},
+          Case{"<TriangleStripSet stripCount='8'>" + zigzag + "</TriangleStripSet>", 6},
+          Case{"<TriangleStripSet stripCount='4 4'>" + zigzag + "</TriangleStripSet>", 4}}) {
+        Loaded l("<Shape><Appearance><Material/></Appearance>" + c.geometry + "</Shape>");
+        SceneMeshes meshes;
+        ASSERT_TRUE(extractSceneMeshes(l.scene, meshes)) << c.geometry;
+        EXPECT_EQ(meshes.triangleCount(), c.triangles) << c.geometry;
+        // Every triangle fronts +z, every second strip triangle included.
+        for (ExportMesh const& m : meshes.meshes)
+            for (SFVec3f const& n : m.normals) EXPECT_GT(n.z, 0.99f) << c.geometry;
+    }
+}
+
 TEST(GLTFExport, HierarchyPlacesTheSameTrianglesAsTheWorldMeshes) {
     // Nested transforms with a centre, a turned non-uniform scale (a shear) and a mirror.
     std::string const body =

@@ -18,7 +18,7 @@ namespace {
 using namespace Orvex;
 
 char const* const usage =
-    "usage: orvex convert IN OUT [--inline] [--merge-coords] [--unshare-coords]\n"
+    "usage: orvex convert IN OUT [--inline|--no-inline] [--merge-coords] [--unshare-coords]\n"
     "                            [--flatten] [--bbox] [--partial] [--drop-unsupported]\n"
     "                            [--expand-protos] [--meshopt] [--quiet]\n"
     "                            [--parser fast|xerces]\n"
@@ -26,7 +26,8 @@ char const* const usage =
     "the scene to OUT in the format its extension names: .x3d (X3D XML), or the\n"
     "meshes of the drawn surfaces as .obj (with a .mtl beside it), .ply or .stl, or\n"
     "the drawn scene as glTF: .glb (one file) or .gltf (with a .bin and the images):\n"
-    "  --inline          replace Inline nodes by the scenes of their files\n"
+    "  --inline          replace Inline nodes by the scenes of their files (the\n"
+    "                    default for every format but .x3d; --no-inline keeps them)\n"
     "  --merge-coords    merge equal points of each Coordinate node\n"
     "  --unshare-coords  give each shape its own copy of shared coordinates\n"
     "  --flatten         move geometry into world coordinates (Box, Cone, Cylinder\n"
@@ -85,7 +86,8 @@ int run(Arguments const& args) {
         return exitUsage;
     Log log(args.quiet());
     bool const lossless = !args.has("--drop-unsupported");
-    LoadOptions options = loadOptions(args, false);
+    // An exported file cannot refer to other X3D files, so what Inlines draw goes in.
+    LoadOptions options = loadOptions(args, extensionOf(out) != ".x3d");
     options.lossless = lossless;
     LoadedScene loaded = loadScene(in, options, log);
     X3D::Scene* scene = loaded.scene();

@@ -13,6 +13,7 @@
 #include "orvex/x3d/Rendering.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/Texturing.h"
+#include "orvex/x3d/detail/Forms.h"
 #include "orvex/x3d/detail/Tessellator.h"
 
 namespace Orvex {
@@ -181,6 +182,53 @@ int propertyIndex(MFInt32 const& index, MFInt32 const& coordIndex, bool perVerte
     return i >= 0 && static_cast<std::size_t>(i) < count ? static_cast<int>(i) : -1;
 }
 
+bool isUnindexedTriangles(X3DComposedGeometryNode const& set) {
+    return dynamic_cast<TriangleSet const*>(&set) || dynamic_cast<TriangleFanSet const*>(&set) ||
+           dynamic_cast<TriangleStripSet const*>(&set);
+}
+
+// The triangle, fan and strip sets that number their points in order, as a face set over
+// the same points: triples, fans of fanCount points, strips of stripCount points (every
+// second strip triangle turned so that all wind as the first).
+StandardFormPtr unindexedTriangles(X3DComposedGeometryNode const& set) {
+    auto const* coord = dynamic_cast<Coordinate const*>(set.getCoord());
+    std::size_t const n = coord ? coord->getPoint().size() : 0;
+    MFInt32 faces;
+    auto triangle = [&](std::size_t a, std::size_t b, std::size_t c) {
+        faces.insert(faces.end(),
+                     {static_cast<int>(a), static_cast<int>(b), static_cast<int>(c), -1});
+    };
+    auto runs = [&](MFInt32 const& counts, auto&& each) {
+        std::size_t first = 0;
+        for (int count : counts) {
+            if (count < 0) break;
+            std::size_t const end = first + static_cast<std::size_t>(count);
+            if (end > n) break;
+            each(first, end);
+            first = end;
+        }
+    };
+    float crease = 0.0f;
+    if (auto const* t = dynamic_cast<TriangleSet const*>(&set)) {
+        for (std::size_t i = 0; i + 3 <= n; i += 3) triangle(i, i + 1, i + 2);
+        crease = t->getCreaseAngle();
+    } else if (auto const* f = dynamic_cast<TriangleFanSet const*>(&set)) {
+        runs(f->getFanCount(), [&](std::size_t first, std::size_t end) {
+            for (std::size_t i = first + 1; i + 1 < end; ++i) triangle(first, i, i + 1);
+        });
+        crease = f->getCreaseAngle();
+    } else if (auto const* s = dynamic_cast<TriangleStripSet const*>(&set)) {
+        runs(s->getStripCount(), [&](std::size_t first, std::size_t end) {
+            for (std::size_t i = first; i + 2 < end; ++i) {
+                bool const odd = (i - first) % 2 == 1;
+                triangle(odd ? i + 1 : i, odd ? i : i + 1, i + 2);
+            }
+        });
+        crease = s->getCreaseAngle();
+    }
+    return detail::composedFaces(set, faces, crease);
+}
+
 }  // namespace
 
 // Turns one geometry node into triangles, lines or points in its own coordinates.
@@ -211,6 +259,10 @@ struct GeometryMesher::Impl {
                                y->getBottom());
         } else if (auto const* s = dynamic_cast<Sphere const*>(geometry)) {
             primitive.sphere(s->getRadius());
+        } else if (auto const* set = dynamic_cast<X3DComposedGeometryNode const*>(geometry);
+                   set && isUnindexedTriangles(*set)) {
+            StandardFormPtr const form = unindexedTriangles(*set);
+            if (form) return build(form.get(), out);
         } else if (auto const* formed = dynamic_cast<X3DStandardForm const*>(geometry)) {
             StandardFormPtr const form = formed->newStandardForm();
             // A form is one of the three standard classes, never a form again.
