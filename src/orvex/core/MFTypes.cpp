@@ -2,8 +2,11 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 #include "orvex/core/detail/NumberScanner.h"
+#include "orvex/core/detail/NumberText.h"
 
 namespace Orvex {
 
@@ -81,80 +84,180 @@ MFString::MFString(SFString const& text) {
 
 namespace {
 
-// Set while an ExactNumberText lives on this thread; read for every number written.
+// Set while an ExactNumberText lives on this thread; read once per value or list written.
 thread_local bool exactNumbers = false;
 
-// to_chars with a precision is defined to match printf's "%.Ng"; without one it gives
-// the shortest text that reads back to the same value.
-void append(SFString& s, double v, int precision) {
-    char buf[64];
-    auto r = exactNumbers
-                 ? std::to_chars(buf, buf + sizeof buf, v)
-                 : std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, precision);
-    s.append(buf, static_cast<std::size_t>(r.ptr - buf));
+// Room for any one number with its separator: a float's shortest text is at most 15
+// characters ("-1.17549435e-38"), a double's 24, an int's 11.
+constexpr std::ptrdiff_t numberRoom = 32;
+// Lists longer than this reserve their text's bound at once: a big mesh's array then grows
+// its string once, and the pages the bound leaves unused are never touched.
+constexpr std::size_t reserveFrom = 4096;
+
+// Formats numbers into a small buffer and moves them into the string a buffer at a time,
+// instead of growing the string once per number. The exact flag is read once.
+class TextBuffer {
+  public:
+    TextBuffer(SFString& s, std::size_t bound) : s_(s), exact_(exactNumbers) {
+        if (bound >= reserveFrom) s.reserve(s.size() + bound);
+    }
+    TextBuffer(TextBuffer const&) = delete;
+    TextBuffer& operator=(TextBuffer const&) = delete;
+    ~TextBuffer() { flush(); }
+
+    void put(char c) {
+        room();
+        *p_++ = c;
+    }
+    void put(char const* text, std::size_t n) {
+        room();
+        std::memcpy(p_, text, n);
+        p_ += n;
+    }
+
+    void number(int v) {
+        room();
+        p_ = std::to_chars(p_, end_, v).ptr;
+    }
+
+    void number(float v) {
+        room();
+        // The shortest number that reads back as an infinity: "inf" would read back as 0.
+        if (std::isinf(v)) {
+            put(v < 0 ? "-1e+39" : "1e+39", v < 0 ? 6 : 5);
+        } else if (exact_) {
+            // Shortest for the float itself: its double would need up to 17 digits.
+            p_ = std::to_chars(p_, end_, v).ptr;
+        } else {
+            p_ = std::to_chars(p_, end_, static_cast<double>(v), std::chars_format::general, 6).ptr;
+        }
+    }
+
+    // to_chars with a precision is defined to match printf's "%.Ng"; without one it gives
+    // the shortest text that reads back to the same value.
+    void number(double v, int precision) {
+        room();
+        p_ = exact_ ? std::to_chars(p_, end_, v).ptr
+                    : std::to_chars(p_, end_, v, std::chars_format::general, precision).ptr;
+    }
+
+  private:
+    void room() {
+        if (end_ - p_ < numberRoom) flush();
+    }
+    void flush() {
+        s_.append(buffer_, static_cast<std::size_t>(p_ - buffer_));
+        p_ = buffer_;
+    }
+
+    SFString& s_;
+    bool const exact_;
+    char buffer_[4096];
+    char* p_ = buffer_;
+    char* const end_ = buffer_ + sizeof buffer_;
+};
+
+// The bounds of the texts, separators included.
+constexpr std::size_t intBound = 12;
+constexpr std::size_t floatBound = 16;
+constexpr std::size_t doubleBound = 25;
+
+template <int N>
+void putComponents(TextBuffer& b, float const* c) {
+    for (int i = 0; i < N; ++i) {
+        if (i != 0) b.put(' ');
+        b.number(c[i]);
+    }
 }
 
-void append(SFString& s, float v) {
-    // The shortest number that reads back as an infinity: "inf" would read back as 0.
-    if (std::isinf(v)) {
-        s += v < 0 ? "-1e+39" : "1e+39";
-        return;
+// Vector lists: components separated by a blank, elements by ", ".
+template <int N, typename List, typename Components>
+void appendVectors(SFString& s, List const& list, Components components) {
+    TextBuffer b(s, list.size() * (N * floatBound + 2));
+    bool first = true;
+    for (auto const& e : list) {
+        if (!first) b.put(", ", 2);
+        first = false;
+        putComponents<N>(b, components(e));
     }
-    if (exactNumbers) {
-        // Shortest for the float itself: its double would need up to 17 digits.
-        char buf[32];
-        auto r = std::to_chars(buf, buf + sizeof buf, v);
-        s.append(buf, static_cast<std::size_t>(r.ptr - buf));
-        return;
-    }
-    append(s, static_cast<double>(v), 6);
 }
 
-void append(SFString& s, int v) {
+template <typename List, typename Put>
+void appendJoined(SFString& s, List const& list, std::size_t bound, Put putOne) {
+    TextBuffer b(s, list.size() * bound);
+    bool first = true;
+    for (auto const& e : list) {
+        if (!first) b.put(' ');
+        first = false;
+        putOne(b, e);
+    }
+}
+
+template <int N>
+void appendComponents(SFString& s, float const* c) {
+    TextBuffer b(s, 0);
+    putComponents<N>(b, c);
+}
+
+template <typename T>
+SFString textOf(T const& v) {
+    SFString s;
+    detail::appendText(s, v);
+    return s;
+}
+
+}  // namespace
+
+namespace detail {
+
+void appendText(SFString& s, int v) {
     char buf[16];
     auto r = std::to_chars(buf, buf + sizeof buf, v);
     s.append(buf, static_cast<std::size_t>(r.ptr - buf));
 }
 
-void appendComponents(SFString& s, float const* c, int count) {
-    for (int i = 0; i < count; ++i) {
-        if (i != 0) s += ' ';
-        append(s, c[i]);
-    }
+void appendText(SFString& s, float v) { appendComponents<1>(s, &v); }
+
+void appendText(SFString& s, double v) {
+    TextBuffer b(s, 0);
+    b.number(v, 6);
 }
 
-template <typename List, typename Element>
-SFString joinElements(List const& list, char const* separator, Element appendOne) {
-    SFString s;
-    bool first = true;
-    for (auto const& e : list) {
-        if (!first) s += separator;
-        first = false;
-        appendOne(s, e);
-    }
-    return s;
+void appendText(SFString& s, SFVec2f const& v) { appendComponents<2>(s, &v.x); }
+void appendText(SFString& s, SFVec3f const& v) { appendComponents<3>(s, &v.x); }
+void appendText(SFString& s, SFColor const& v) { appendComponents<3>(s, &v.red); }
+void appendText(SFString& s, SFColorRGBA const& v) { appendComponents<4>(s, &v.red); }
+void appendText(SFString& s, SFRotation const& v) { appendComponents<4>(s, &v.x); }
+
+void appendText(SFString& s, MFInt32 const& v) {
+    appendJoined(s, v, intBound, [](TextBuffer& b, int e) { b.number(e); });
 }
 
-void append(SFString& s, SFVec2f const& v) { appendComponents(s, &v.x, 2); }
-void append(SFString& s, SFVec3f const& v) { appendComponents(s, &v.x, 3); }
-void append(SFString& s, SFColor const& v) { appendComponents(s, &v.red, 3); }
-void append(SFString& s, SFColorRGBA const& v) { appendComponents(s, &v.red, 4); }
-void append(SFString& s, SFRotation const& v) { appendComponents(s, &v.x, 4); }
-
-template <typename List>
-SFString joinVectors(List const& list) {
-    return joinElements(list, ", ", [](SFString& s, auto const& e) { append(s, e); });
+void appendText(SFString& s, MFFloat const& v) {
+    appendJoined(s, v, floatBound, [](TextBuffer& b, float e) { b.number(e); });
 }
 
-// The text of one value: the text it has as an element of a list.
-template <typename T, typename... Precision>
-SFString valueText(T const& v, Precision... precision) {
-    SFString s;
-    append(s, v, precision...);
-    return s;
+void appendText(SFString& s, MFDouble const& v) {
+    appendJoined(s, v, doubleBound, [](TextBuffer& b, double e) { b.number(e, 15); });
 }
 
-}  // namespace
+void appendText(SFString& s, MFVec2f const& v) {
+    appendVectors<2>(s, v, [](SFVec2f const& e) { return &e.x; });
+}
+void appendText(SFString& s, MFVec3f const& v) {
+    appendVectors<3>(s, v, [](SFVec3f const& e) { return &e.x; });
+}
+void appendText(SFString& s, MFColor const& v) {
+    appendVectors<3>(s, v, [](SFColor const& e) { return &e.red; });
+}
+void appendText(SFString& s, MFColorRGBA const& v) {
+    appendVectors<4>(s, v, [](SFColorRGBA const& e) { return &e.red; });
+}
+void appendText(SFString& s, MFRotation const& v) {
+    appendVectors<4>(s, v, [](SFRotation const& e) { return &e.x; });
+}
+
+}  // namespace detail
 
 ExactNumberText::ExactNumberText() : previous_(exactNumbers) { exactNumbers = true; }
 
@@ -164,39 +267,34 @@ bool ExactNumberText::isActive() { return exactNumbers; }
 
 SFString toSFString(bool v) { return v ? "TRUE" : "FALSE"; }
 
-SFString toSFString(int v) { return valueText(v); }
-SFString toSFString(float v) { return valueText(v); }
-SFString toSFString(double v) { return valueText(v, 6); }
-SFString toSFString(SFVec2f const& v) { return valueText(v); }
-SFString toSFString(SFVec3f const& v) { return valueText(v); }
-SFString toSFString(SFColor const& v) { return valueText(v); }
-SFString toSFString(SFColorRGBA const& v) { return valueText(v); }
-SFString toSFString(SFRotation const& v) { return valueText(v); }
-
-SFString toSFString(MFInt32 const& v) {
-    return joinElements(v, " ", [](SFString& s, int e) { append(s, e); });
-}
-
-SFString toSFString(MFFloat const& v) {
-    return joinElements(v, " ", [](SFString& s, float e) { append(s, e); });
-}
-
-SFString toSFString(MFDouble const& v) {
-    return joinElements(v, " ", [](SFString& s, double e) { append(s, e, 15); });
-}
-
-SFString toSFString(MFVec2f const& v) { return joinVectors(v); }
-SFString toSFString(MFVec3f const& v) { return joinVectors(v); }
-SFString toSFString(MFColor const& v) { return joinVectors(v); }
-SFString toSFString(MFColorRGBA const& v) { return joinVectors(v); }
-SFString toSFString(MFRotation const& v) { return joinVectors(v); }
+SFString toSFString(int v) { return textOf(v); }
+SFString toSFString(float v) { return textOf(v); }
+SFString toSFString(double v) { return textOf(v); }
+SFString toSFString(SFVec2f const& v) { return textOf(v); }
+SFString toSFString(SFVec3f const& v) { return textOf(v); }
+SFString toSFString(SFColor const& v) { return textOf(v); }
+SFString toSFString(SFColorRGBA const& v) { return textOf(v); }
+SFString toSFString(SFRotation const& v) { return textOf(v); }
+SFString toSFString(MFInt32 const& v) { return textOf(v); }
+SFString toSFString(MFFloat const& v) { return textOf(v); }
+SFString toSFString(MFDouble const& v) { return textOf(v); }
+SFString toSFString(MFVec2f const& v) { return textOf(v); }
+SFString toSFString(MFVec3f const& v) { return textOf(v); }
+SFString toSFString(MFColor const& v) { return textOf(v); }
+SFString toSFString(MFColorRGBA const& v) { return textOf(v); }
+SFString toSFString(MFRotation const& v) { return textOf(v); }
 
 SFString toSFString(MFString const& v) {
-    return joinElements(v, ", ", [](SFString& s, SFString const& e) {
+    SFString s;
+    bool first = true;
+    for (SFString const& e : v) {
+        if (!first) s += ", ";
+        first = false;
         s += '"';
         s += e;
         s += '"';
-    });
+    }
+    return s;
 }
 
 SFString toSFString(SFString const& def, SFString const& use) {
