@@ -1,9 +1,14 @@
 #include "orvex/core/MFTypes.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <functional>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "orvex/core/detail/NumberScanner.h"
 #include "orvex/core/detail/NumberText.h"
@@ -94,11 +99,16 @@ constexpr std::ptrdiff_t numberRoom = 32;
 // its string once, and the pages the bound leaves unused are never touched.
 constexpr std::size_t reserveFrom = 4096;
 
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // Formats numbers into a small buffer and moves them into the string a buffer at a time,
 // instead of growing the string once per number. The exact flag is read once.
 class TextBuffer {
   public:
-    TextBuffer(SFString& s, std::size_t bound) : s_(s), exact_(exactNumbers) {
+    TextBuffer(SFString& s, std::size_t bound, bool exact) : s_(s), exact_(exact) {
         if (bound >= reserveFrom) s.reserve(s.size() + bound);
     }
     TextBuffer(TextBuffer const&) = delete;
@@ -115,9 +125,33 @@ class TextBuffer {
         p_ += n;
     }
 
+    // The digits two at a time from a table: indices are most of a mesh's text.
     void number(int v) {
         room();
-        p_ = std::to_chars(p_, end_, v).ptr;
+        auto u = static_cast<unsigned int>(v);
+        if (v < 0) {
+            *p_++ = '-';
+            u = 0U - u;
+        }
+        if (u < 10) {
+            *p_++ = static_cast<char>('0' + u);
+            return;
+        }
+        int digits = 2;
+        for (unsigned int bound = 100; digits < 10 && u >= bound; bound *= 10) ++digits;
+        char* last = p_ + digits;
+        char* q = last;
+        while (u >= 100) {
+            unsigned int const pair = u % 100;
+            u /= 100;
+            q -= 2;
+            std::memcpy(q, digitPairs + 2 * pair, 2);
+        }
+        if (u >= 10)
+            std::memcpy(q - 2, digitPairs + 2 * u, 2);
+        else
+            q[-1] = static_cast<char>('0' + u);
+        p_ = last;
     }
 
     void number(float v) {
@@ -170,32 +204,64 @@ void putComponents(TextBuffer& b, float const* c) {
     }
 }
 
+// Lists of this many elements and more are formatted in pieces on several threads, each
+// piece into a string of its own, appended in order: a big mesh's coordinates and indices
+// take most of a save. The text is the same as from one piece.
+constexpr std::size_t piecesFrom = std::size_t{1} << 17;
+constexpr unsigned int maxPieces = 4;
+
+// `put(b, i)` writes element i with the separator before it (none before the first).
+template <typename Put>
+void appendList(SFString& s, std::size_t n, std::size_t bound, Put put) {
+    bool const exact = exactNumbers;
+    unsigned int pieces = 1;
+    if (n >= piecesFrom)
+        pieces = std::min(std::max(std::thread::hardware_concurrency(), 1U), maxPieces);
+    std::size_t const step = n / pieces;
+    auto format = [&](SFString& text, std::size_t begin, std::size_t end, std::size_t reserve) {
+        TextBuffer b(text, reserve, exact);
+        for (std::size_t i = begin; i < end; ++i) put(b, i);
+    };
+    std::vector<SFString> texts(pieces - 1);
+    std::vector<std::thread> threads;
+    for (unsigned int k = 1; k < pieces; ++k) {
+        std::size_t const begin = k * step;
+        std::size_t const end = k + 1 == pieces ? n : begin + step;
+        try {
+            threads.emplace_back(format, std::ref(texts[k - 1]), begin, end, (end - begin) * bound);
+        } catch (std::system_error const&) {
+            // No thread to be had: this piece and the ones after are formatted here.
+            format(texts[k - 1], begin, n, (n - begin) * bound);
+            break;
+        }
+    }
+    format(s, 0, pieces == 1 ? n : step, n * bound);
+    for (std::size_t k = 0; k < texts.size(); ++k) {
+        if (k < threads.size()) threads[k].join();
+        s += texts[k];
+    }
+}
+
 // Vector lists: components separated by a blank, elements by ", ".
 template <int N, typename List, typename Components>
 void appendVectors(SFString& s, List const& list, Components components) {
-    TextBuffer b(s, list.size() * (N * floatBound + 2));
-    bool first = true;
-    for (auto const& e : list) {
-        if (!first) b.put(", ", 2);
-        first = false;
-        putComponents<N>(b, components(e));
-    }
+    appendList(s, list.size(), N * floatBound + 2, [&](TextBuffer& b, std::size_t i) {
+        if (i != 0) b.put(", ", 2);
+        putComponents<N>(b, components(list[i]));
+    });
 }
 
 template <typename List, typename Put>
 void appendJoined(SFString& s, List const& list, std::size_t bound, Put putOne) {
-    TextBuffer b(s, list.size() * bound);
-    bool first = true;
-    for (auto const& e : list) {
-        if (!first) b.put(' ');
-        first = false;
-        putOne(b, e);
-    }
+    appendList(s, list.size(), bound, [&](TextBuffer& b, std::size_t i) {
+        if (i != 0) b.put(' ');
+        putOne(b, list[i]);
+    });
 }
 
 template <int N>
 void appendComponents(SFString& s, float const* c) {
-    TextBuffer b(s, 0);
+    TextBuffer b(s, 0, exactNumbers);
     putComponents<N>(b, c);
 }
 
@@ -219,7 +285,7 @@ void appendText(SFString& s, int v) {
 void appendText(SFString& s, float v) { appendComponents<1>(s, &v); }
 
 void appendText(SFString& s, double v) {
-    TextBuffer b(s, 0);
+    TextBuffer b(s, 0, exactNumbers);
     b.number(v, 6);
 }
 

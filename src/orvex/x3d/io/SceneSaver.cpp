@@ -122,7 +122,7 @@ SceneSaverStateVariables::SceneSaverStateVariables() : tab_(indent) {}
 
 SceneSaverStateVariables::~SceneSaverStateVariables() = default;
 
-void SceneSaverStateVariables::init(std::FILE* file) {
+void SceneSaverStateVariables::init(Orvex::detail::AtomicFile* file) {
     currentLine_ = -1;
     tab_ = indent;
     file_ = file;
@@ -153,7 +153,7 @@ constexpr std::size_t outputPiece = std::size_t{1} << 20;
 }  // namespace
 
 void SceneSaverStateVariables::flush() {
-    if (file_ && !out_.empty()) std::fwrite(out_.data(), 1, out_.size(), file_);
+    if (file_ && !out_.empty()) std::fwrite(out_.data(), 1, out_.size(), file_->file());
     out_.clear();
 }
 
@@ -165,7 +165,11 @@ void SceneSaverStateVariables::endLine() {
     if (line_.size() >= outputPiece) {
         // A big mesh's line goes out as it is, without a copy.
         flush();
-        if (file_) std::fwrite(line_.data(), 1, line_.size(), file_);
+        if (file_) {
+            std::fwrite(line_.data(), 1, line_.size(), file_->file());
+            // The disk takes it while the next lines are formatted.
+            file_->startWriteback();
+        }
     } else {
         out_ += line_;
         if (out_.size() >= outputPiece) flush();
@@ -412,7 +416,7 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
         return false;
     }
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
-    s->init(file.file());
+    s->init(&file);
     s->setLossless(lossless_);
     s->setExpandPrototypes(expandPrototypes_);
     traverse("Get", scene);

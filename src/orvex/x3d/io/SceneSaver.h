@@ -2,7 +2,6 @@
 #define ORVEX_X3D_IO_SCENESAVER_H
 
 #include <cstddef>
-#include <cstdio>
 #include <map>
 #include <unordered_set>
 #include <utility>
@@ -17,6 +16,9 @@
 #include "orvex/x3d/X3DNode.h"
 
 namespace Orvex {
+namespace detail {
+class AtomicFile;
+}
 namespace X3D {
 
 /// Writes X3D graphs to X3D files. Both operations return true when the whole file
@@ -66,7 +68,7 @@ class SceneSaverStateVariables : public StateVariables {
     ~SceneSaverStateVariables() override;
 
     /// No line yet; indentation back to two blanks; lines go to `file` (none: dropped).
-    void init(std::FILE* file = nullptr);
+    void init(Orvex::detail::AtomicFile* file = nullptr);
     /// Forgets the handled nodes.
     void initNodes();
     /// Writes the current line out, then empties both stacks, the handled nodes and the
@@ -129,7 +131,7 @@ class SceneSaverStateVariables : public StateVariables {
     int currentLine_ = -1;
     SFString line_;  // the current line
     SFString out_;   // complete lines not yet handed to the file
-    std::FILE* file_ = nullptr;
+    Orvex::detail::AtomicFile* file_ = nullptr;
     SFString tab_;
     std::vector<int> lineStack_;
     std::vector<bool> useStack_;
