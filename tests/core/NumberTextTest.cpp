@@ -162,3 +162,34 @@ TEST(NumberText, BigListsEqualTheirElementsJoined) {
     EXPECT_EQ(toSFString(points), expectedPoints);
     EXPECT_EQ(toSFString(indices), expectedIndices);
 }
+
+// What a spilling line hands over and what it keeps make the text it would have held;
+// another string on the same thread, and small lists, never spill.
+TEST(NumberText, SpilledTextAndLineMakeTheWholeText) {
+    MFInt32 indices;
+    for (int i = 0; i < 300000; ++i) indices.push_back(i % 7 == 6 ? -1 : i);
+    MFInt32 const few = {1, 2, 3};
+    std::string spilled;
+    std::size_t calls = 0;
+    detail::TextSpill::Sink const sink = [&](char const* data, std::size_t size) {
+        spilled.append(data, size);
+        ++calls;
+    };
+    SFString line = "<IndexedFaceSet coordIndex=\"";
+    SFString other = "other ";
+    {
+        detail::TextSpill spill(line, sink);
+        detail::appendText(line, few);
+        detail::appendText(other, indices);
+        EXPECT_EQ(calls, 0u);
+        detail::appendText(line, indices);
+        line += "\"";
+    }
+    EXPECT_GT(calls, 2u);
+    EXPECT_EQ(spilled + line, "<IndexedFaceSet coordIndex=\"1 2 3" + toSFString(indices) + "\"");
+    EXPECT_EQ(other, "other " + toSFString(indices));
+    // Gone with the object: the line grows again.
+    SFString const before = line;
+    detail::appendText(line, indices);
+    EXPECT_EQ(line, before + toSFString(indices));
+}

@@ -145,10 +145,10 @@ class TextBuffer {
             unsigned int const pair = u % 100;
             u /= 100;
             q -= 2;
-            std::memcpy(q, digitPairs + 2 * pair, 2);
+            std::memcpy(q, digitPairs + std::size_t{2} * pair, 2);
         }
         if (u >= 10)
-            std::memcpy(q - 2, digitPairs + 2 * u, 2);
+            std::memcpy(q - 2, digitPairs + std::size_t{2} * u, 2);
         else
             q[-1] = static_cast<char>('0' + u);
         p_ = last;
@@ -204,41 +204,67 @@ void putComponents(TextBuffer& b, float const* c) {
     }
 }
 
+// Set while a TextSpill lives on this thread: the line that may spill and where to.
+thread_local SFString* spillLine = nullptr;
+thread_local detail::TextSpill::Sink const* spillSink = nullptr;
+
 // Lists of this many elements and more are formatted in pieces on several threads, each
 // piece into a string of its own, appended in order: a big mesh's coordinates and indices
 // take most of a save. The text is the same as from one piece.
 constexpr std::size_t piecesFrom = std::size_t{1} << 17;
 constexpr unsigned int maxPieces = 4;
+// The bound of one piece's text: the pieces' strings are reused from round to round.
+constexpr std::size_t pieceText = std::size_t{2} << 20;
 
-// `put(b, i)` writes element i with the separator before it (none before the first).
+// `put(b, i)` writes element i with the separator before it (none before the first). A
+// list that spills hands the line so far and then each piece to the sink, in order.
 template <typename Put>
 void appendList(SFString& s, std::size_t n, std::size_t bound, Put put) {
     bool const exact = exactNumbers;
-    unsigned int pieces = 1;
-    if (n >= piecesFrom)
-        pieces = std::min(std::max(std::thread::hardware_concurrency(), 1U), maxPieces);
-    std::size_t const step = n / pieces;
     auto format = [&](SFString& text, std::size_t begin, std::size_t end, std::size_t reserve) {
         TextBuffer b(text, reserve, exact);
         for (std::size_t i = begin; i < end; ++i) put(b, i);
     };
-    std::vector<SFString> texts(pieces - 1);
-    std::vector<std::thread> threads;
-    for (unsigned int k = 1; k < pieces; ++k) {
-        std::size_t const begin = k * step;
-        std::size_t const end = k + 1 == pieces ? n : begin + step;
-        try {
-            threads.emplace_back(format, std::ref(texts[k - 1]), begin, end, (end - begin) * bound);
-        } catch (std::system_error const&) {
-            // No thread to be had: this piece and the ones after are formatted here.
-            format(texts[k - 1], begin, n, (n - begin) * bound);
-            break;
-        }
+    if (n < piecesFrom) {
+        format(s, 0, n, n * bound);
+        return;
     }
-    format(s, 0, pieces == 1 ? n : step, n * bound);
-    for (std::size_t k = 0; k < texts.size(); ++k) {
-        if (k < threads.size()) threads[k].join();
-        s += texts[k];
+    detail::TextSpill::Sink const* sink = spillLine == &s ? spillSink : nullptr;
+    if (sink) {
+        (*sink)(s.data(), s.size());
+        s.clear();
+    } else {
+        s.reserve(s.size() + n * bound);
+    }
+    unsigned int const pieces =
+        std::min(std::max(std::thread::hardware_concurrency(), 1U), maxPieces);
+    std::size_t const step = std::max<std::size_t>(pieceText / bound, 1);
+    std::vector<SFString> texts(pieces);
+    std::vector<std::thread> threads;
+    for (std::size_t first = 0; first < n; first += step * pieces) {
+        threads.clear();
+        for (unsigned int k = 0; k < pieces; ++k) {
+            texts[k].clear();
+            std::size_t const begin = std::min(n, first + k * step);
+            std::size_t const end = std::min(n, begin + step);
+            if (k == 0 || begin == end) continue;
+            try {
+                threads.emplace_back(format, std::ref(texts[k]), begin, end, step * bound);
+            } catch (std::system_error const&) {
+                // No thread to be had: this piece is formatted here, the others wait.
+                threads.emplace_back();
+                format(texts[k], begin, end, step * bound);
+            }
+        }
+        format(texts[0], first, std::min(n, first + step), step * bound);
+        for (std::thread& t : threads)
+            if (t.joinable()) t.join();
+        for (SFString const& text : texts) {
+            if (sink)
+                (*sink)(text.data(), text.size());
+            else
+                s += text;
+        }
     }
 }
 
@@ -330,6 +356,21 @@ ExactNumberText::ExactNumberText() : previous_(exactNumbers) { exactNumbers = tr
 ExactNumberText::~ExactNumberText() { exactNumbers = previous_; }
 
 bool ExactNumberText::isActive() { return exactNumbers; }
+
+namespace detail {
+
+TextSpill::TextSpill(SFString& line, Sink const& sink)
+    : previousLine_(spillLine), previousSink_(spillSink) {
+    spillLine = &line;
+    spillSink = &sink;
+}
+
+TextSpill::~TextSpill() {
+    spillLine = previousLine_;
+    spillSink = previousSink_;
+}
+
+}  // namespace detail
 
 SFString toSFString(bool v) { return v ? "TRUE" : "FALSE"; }
 

@@ -10,6 +10,7 @@
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/AtomicFile.h"
+#include "orvex/core/detail/NumberText.h"
 #include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/CADGeometry.h"
 #include "orvex/x3d/Navigation.h"
@@ -126,6 +127,7 @@ void SceneSaverStateVariables::init(Orvex::detail::AtomicFile* file) {
     currentLine_ = -1;
     tab_ = indent;
     file_ = file;
+    unsynced_ = 0;
     line_.clear();
     out_.clear();
 }
@@ -150,11 +152,30 @@ void SceneSaverStateVariables::finish() {
 namespace {
 // Complete lines are handed to the file in pieces of about this size.
 constexpr std::size_t outputPiece = std::size_t{1} << 20;
+// After this many bytes the file's pages are handed to the disk, without waiting: the sync
+// at the end then has little left to do.
+constexpr std::size_t writebackPiece = std::size_t{16} << 20;
 }  // namespace
 
+void SceneSaverStateVariables::write(char const* data, std::size_t size) {
+    if (!file_ || size == 0) return;
+    std::fwrite(data, 1, size, file_->file());
+    unsynced_ += size;
+    // The disk takes it while the next text is formatted.
+    if (unsynced_ >= writebackPiece) {
+        file_->startWriteback();
+        unsynced_ = 0;
+    }
+}
+
 void SceneSaverStateVariables::flush() {
-    if (file_ && !out_.empty()) std::fwrite(out_.data(), 1, out_.size(), file_->file());
+    write(out_.data(), out_.size());
     out_.clear();
+}
+
+void SceneSaverStateVariables::writeAhead(char const* data, std::size_t size) {
+    flush();
+    write(data, size);
 }
 
 void SceneSaverStateVariables::endLine() {
@@ -163,13 +184,9 @@ void SceneSaverStateVariables::endLine() {
     if (hasChild()) line_ += '>';
     line_ += '\n';
     if (line_.size() >= outputPiece) {
-        // A big mesh's line goes out as it is, without a copy.
+        // A big line goes out as it is, without a copy.
         flush();
-        if (file_) {
-            std::fwrite(line_.data(), 1, line_.size(), file_->file());
-            // The disk takes it while the next lines are formatted.
-            file_->startWriteback();
-        }
+        write(line_.data(), line_.size());
     } else {
         out_ += line_;
         if (out_.size() >= outputPiece) flush();
@@ -338,7 +355,14 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     } else {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
-        node->write(line);
+        {
+            // Big number lists go to the file as they are formatted, not into the line.
+            Orvex::detail::TextSpill::Sink const ahead = [s](char const* data, std::size_t size) {
+                s->writeAhead(data, size);
+            };
+            Orvex::detail::TextSpill spill(line, ahead);
+            node->write(line);
+        }
         if (s->getLossless()) {
             appendAttributes(line, node->getKeptAttributes());
             named = namesContainerField(node->getKeptAttributes());

@@ -103,6 +103,10 @@ class SceneSaverStateVariables : public StateVariables {
     /// "_orvexN" and the counter, moved past every taken name; the result is taken too.
     SFString generateName();
 
+    /// Writes text of the current line out ahead of the line's end, after the complete
+    /// lines: the text that a node's big number lists hand over while they are formatted.
+    void writeAhead(char const* data, std::size_t size);
+
     /// Whether the current save is lossless.
     void setLossless(bool lossless) { lossless_ = lossless; }
     bool getLossless() const { return lossless_; }
@@ -127,11 +131,14 @@ class SceneSaverStateVariables : public StateVariables {
     // Completes the current line and moves it to the output.
     void endLine();
     void flush();
+    // Writes straight to the file, handing every few megabytes to the disk.
+    void write(char const* data, std::size_t size);
 
     int currentLine_ = -1;
     SFString line_;  // the current line
     SFString out_;   // complete lines not yet handed to the file
     Orvex::detail::AtomicFile* file_ = nullptr;
+    std::size_t unsynced_ = 0;  // bytes written since the disk was last handed any
     SFString tab_;
     std::vector<int> lineStack_;
     std::vector<bool> useStack_;
