@@ -8,6 +8,7 @@
 #include <functional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "orvex/core/detail/NumberScanner.h"
@@ -240,30 +241,54 @@ void appendList(SFString& s, std::size_t n, std::size_t bound, Put put) {
         std::min(std::max(std::thread::hardware_concurrency(), 1U), maxPieces);
     std::size_t const step = std::max<std::size_t>(pieceText / bound, 1);
     std::vector<SFString> texts(pieces);
+    // A piece that failed on its thread (out of memory) is done again here, where the
+    // failure is the caller's, as it would be without threads.
+    std::vector<char> failed(pieces, 0);
+    auto range = [&](std::size_t first, unsigned int k) {
+        std::size_t const begin = std::min(n, first + k * step);
+        return std::make_pair(begin, std::min(n, begin + step));
+    };
+    auto work = [&](unsigned int k, std::size_t begin, std::size_t end) {
+        try {
+            format(texts[k], begin, end, step * bound);
+        } catch (...) {
+            failed[k] = 1;
+        }
+    };
     std::vector<std::thread> threads;
+    threads.reserve(pieces);
     for (std::size_t first = 0; first < n; first += step * pieces) {
         threads.clear();
         for (unsigned int k = 0; k < pieces; ++k) {
             texts[k].clear();
-            std::size_t const begin = std::min(n, first + k * step);
-            std::size_t const end = std::min(n, begin + step);
+            failed[k] = 0;
+            auto const [begin, end] = range(first, k);
             if (k == 0 || begin == end) continue;
             try {
-                threads.emplace_back(format, std::ref(texts[k]), begin, end, step * bound);
+                threads.emplace_back(work, k, begin, end);
             } catch (std::system_error const&) {
-                // No thread to be had: this piece is formatted here, the others wait.
-                threads.emplace_back();
-                format(texts[k], begin, end, step * bound);
+                failed[k] = 1;  // no thread to be had: formatted here
             }
         }
-        format(texts[0], first, std::min(n, first + step), step * bound);
-        for (std::thread& t : threads)
-            if (t.joinable()) t.join();
-        for (SFString const& text : texts) {
+        try {
+            format(texts[0], first, range(first, 0).second, step * bound);
+        } catch (...) {
+            // The threads end before the failure goes on: a running one would end the
+            // process when its object goes.
+            for (std::thread& t : threads) t.join();
+            throw;
+        }
+        for (std::thread& t : threads) t.join();
+        for (unsigned int k = 0; k < pieces; ++k) {
+            if (failed[k]) {
+                texts[k].clear();
+                auto const [begin, end] = range(first, k);
+                format(texts[k], begin, end, step * bound);
+            }
             if (sink)
-                (*sink)(text.data(), text.size());
+                (*sink)(texts[k].data(), texts[k].size());
             else
-                s += text;
+                s += texts[k];
         }
     }
 }
