@@ -97,6 +97,7 @@ TEST(NumberText, InfinitiesAndNaNKeepTheirForms) {
 }
 
 TEST(NumberText, IntegersOfEveryLength) {
+    // Every length, both sides of each power of ten, and zeros inside the low half.
     MFInt32 const values = {0,
                             -1,
                             9,
@@ -104,18 +105,30 @@ TEST(NumberText, IntegersOfEveryLength) {
                             -10,
                             99,
                             100,
-                            12345,
+                            999,
+                            1000,
+                            9999,
+                            10000,
+                            10001,
+                            99999,
+                            100000,
+                            1000000,
+                            10000000,
+                            99999999,
+                            100000001,
                             999999999,
                             1000000000,
-                            -99999999,
+                            1000000001,
                             2000000000,
+                            -99999999,
+                            -2147483647,
                             std::numeric_limits<int>::max(),
                             std::numeric_limits<int>::min()};
     std::string expected;
     for (int v : values) expected += (expected.empty() ? "" : " ") + std::to_string(v);
     EXPECT_EQ(toSFString(values), expected);
     SFString s = "x=";
-    detail::appendText(s, values[12]);
+    detail::appendText(s, std::numeric_limits<int>::max());
     EXPECT_EQ(s, "x=2147483647");
 }
 

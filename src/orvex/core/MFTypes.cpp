@@ -105,6 +105,43 @@ constexpr char digitPairs[] =
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
     "8081828384858687888990919293949596979899";
 
+// Writes the decimal digits of `u` at `p`; returns the end. Numbers of five digits and more
+// are split in two halves whose pairs do not wait for each other.
+char* digits(char* p, unsigned int u) {
+    auto pair = [](char* at, unsigned int two) {
+        std::memcpy(at, digitPairs + std::size_t{2} * two, 2);
+    };
+    if (u < 10) {
+        *p = static_cast<char>('0' + u);
+        return p + 1;
+    }
+    if (u < 100) {
+        pair(p, u);
+        return p + 2;
+    }
+    int n = 3;
+    for (unsigned int bound = 1000; n < 10 && u >= bound; bound *= 10) ++n;
+    char* const last = p + n;
+    char* q = last;
+    if (u >= 10000) {
+        unsigned int const low = u % 10000;
+        u /= 10000;
+        pair(q - 4, low / 100);
+        pair(q - 2, low % 100);
+        q -= 4;
+    }
+    while (u >= 100) {
+        pair(q - 2, u % 100);
+        u /= 100;
+        q -= 2;
+    }
+    if (u >= 10)
+        pair(q - 2, u);
+    else
+        q[-1] = static_cast<char>('0' + u);
+    return last;
+}
+
 // Formats numbers into a small buffer and moves them into the string a buffer at a time,
 // instead of growing the string once per number. The exact flag is read once.
 class TextBuffer {
@@ -126,35 +163,18 @@ class TextBuffer {
         p_ += n;
     }
 
-    // The digits two at a time from a table: indices are most of a mesh's text.
+    // The digits two at a time from a table: indices are most of a mesh's text. The
+    // position is kept in a local, since every character stored may alias the member.
     void number(int v) {
         room();
+        char* p = p_;
         auto u = static_cast<unsigned int>(v);
         if (v < 0) {
-            *p_++ = '-';
+            *p++ = '-';
             u = 0U - u;
         }
-        if (u < 10) {
-            *p_++ = static_cast<char>('0' + u);
-            return;
-        }
-        int digits = 2;
-        for (unsigned int bound = 100; digits < 10 && u >= bound; bound *= 10) ++digits;
-        char* last = p_ + digits;
-        char* q = last;
-        while (u >= 100) {
-            unsigned int const pair = u % 100;
-            u /= 100;
-            q -= 2;
-            std::memcpy(q, digitPairs + std::size_t{2} * pair, 2);
-        }
-        if (u >= 10)
-            std::memcpy(q - 2, digitPairs + std::size_t{2} * u, 2);
-        else
-            q[-1] = static_cast<char>('0' + u);
-        p_ = last;
+        p_ = digits(p, u);
     }
-
     void number(float v) {
         room();
         // The shortest number that reads back as an infinity: "inf" would read back as 0.
