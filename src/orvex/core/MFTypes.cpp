@@ -260,38 +260,58 @@ void appendList(SFString& s, std::size_t n, std::size_t bound, Put put) {
     unsigned int const pieces =
         std::min(std::max(std::thread::hardware_concurrency(), 1U), maxPieces);
     std::size_t const step = std::max<std::size_t>(pieceText / bound, 1);
-    std::vector<SFString> texts(pieces);
+    // Two sets of pieces: one round's text is handed on while the next round is formatted.
+    std::vector<SFString> texts(std::size_t{2} * pieces);
     // A piece that failed on its thread (out of memory) is done again here, where the
     // failure is the caller's, as it would be without threads.
-    std::vector<char> failed(pieces, 0);
+    std::vector<char> failed(texts.size(), 0);
     auto range = [&](std::size_t first, unsigned int k) {
         std::size_t const begin = std::min(n, first + k * step);
         return std::make_pair(begin, std::min(n, begin + step));
     };
-    auto work = [&](unsigned int k, std::size_t begin, std::size_t end) {
+    auto work = [&](std::size_t piece, std::size_t begin, std::size_t end) {
         try {
-            format(texts[k], begin, end, step * bound);
+            format(texts[piece], begin, end, step * bound);
         } catch (...) {
-            failed[k] = 1;
+            failed[piece] = 1;
+        }
+    };
+    // Hands on the round that starts at `first`, formatted into set `set`.
+    auto emit = [&](std::size_t set, std::size_t first) {
+        for (unsigned int k = 0; k < pieces; ++k) {
+            SFString& text = texts[set * pieces + k];
+            if (failed[set * pieces + k]) {
+                text.clear();
+                auto const [begin, end] = range(first, k);
+                format(text, begin, end, step * bound);
+            }
+            if (sink)
+                (*sink)(text.data(), text.size());
+            else
+                s += text;
         }
     };
     std::vector<std::thread> threads;
     threads.reserve(pieces);
-    for (std::size_t first = 0; first < n; first += step * pieces) {
+    std::size_t set = 0;
+    std::size_t waiting = n;  // the first element of the round not yet handed on
+    for (std::size_t first = 0; first < n; first += step * pieces, set ^= 1) {
         threads.clear();
         for (unsigned int k = 0; k < pieces; ++k) {
-            texts[k].clear();
-            failed[k] = 0;
+            std::size_t const piece = set * pieces + k;
+            texts[piece].clear();
+            failed[piece] = 0;
             auto const [begin, end] = range(first, k);
             if (k == 0 || begin == end) continue;
             try {
-                threads.emplace_back(work, k, begin, end);
+                threads.emplace_back(work, piece, begin, end);
             } catch (std::system_error const&) {
-                failed[k] = 1;  // no thread to be had: formatted here
+                failed[piece] = 1;  // no thread to be had: formatted here
             }
         }
         try {
-            format(texts[0], first, range(first, 0).second, step * bound);
+            format(texts[set * pieces], first, range(first, 0).second, step * bound);
+            if (waiting != n) emit(set ^ 1, waiting);
         } catch (...) {
             // The threads end before the failure goes on: a running one would end the
             // process when its object goes.
@@ -299,18 +319,9 @@ void appendList(SFString& s, std::size_t n, std::size_t bound, Put put) {
             throw;
         }
         for (std::thread& t : threads) t.join();
-        for (unsigned int k = 0; k < pieces; ++k) {
-            if (failed[k]) {
-                texts[k].clear();
-                auto const [begin, end] = range(first, k);
-                format(texts[k], begin, end, step * bound);
-            }
-            if (sink)
-                (*sink)(texts[k].data(), texts[k].size());
-            else
-                s += texts[k];
-        }
+        waiting = first;
     }
+    if (waiting != n) emit(set ^ 1, waiting);
 }
 
 // Vector lists: components separated by a blank, elements by ", ".
