@@ -147,6 +147,12 @@ bool AtomicFile::commit() {
     return true;
 }
 
+void AtomicFile::startWriteback() {
+    // Devices and FIFOs are never synced.
+    if (!file_ || temporary_.empty() || std::fflush(file_) != 0) return;
+    (void)sync_file_range(fileno(file_), 0, 0, SYNC_FILE_RANGE_WRITE);
+}
+
 void AtomicFile::abandon() {
     int const kept = error_;
     closeFile();

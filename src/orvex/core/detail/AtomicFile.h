@@ -38,6 +38,11 @@ class AtomicFile {
     /// A C++ stream on the same file.
     std::ostream& stream() { return stream_; }
 
+    /// Hands what was written so far to the disk without waiting for it, so that the sync
+    /// of `commit` has less left to wait for. Nothing else changes; failures show in
+    /// `commit`.
+    void startWriteback();
+
     /// Flushes, syncs and closes the file, then renames it over the target. False, with
     /// the temporary removed, when any write or any of these steps failed, and when the
     /// file was not open.

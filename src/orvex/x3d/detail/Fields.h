@@ -6,12 +6,14 @@
 
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
 #include "orvex/core/SFTypes.h"
 #include "orvex/core/detail/NumberScanner.h"
+#include "orvex/core/detail/NumberText.h"
 #include "orvex/x3d/X3DFileElement.h"
 
 namespace Orvex {
@@ -204,16 +206,46 @@ inline void writeItem(SFString& s, char const* name, SFString const& text) {
     s += '"';
 }
 
+// Whether a field's text is numbers only, which need no escaping: such values are
+// formatted straight into the line, without a string of their own.
+template <typename T>
+constexpr bool isNumberText =
+    std::is_same_v<T, int> || std::is_same_v<T, float> || std::is_same_v<T, double> ||
+    std::is_same_v<T, SFVec2f> || std::is_same_v<T, SFVec3f> || std::is_same_v<T, SFColor> ||
+    std::is_same_v<T, SFColorRGBA> || std::is_same_v<T, SFRotation> || std::is_same_v<T, MFInt32> ||
+    std::is_same_v<T, MFFloat> || std::is_same_v<T, MFDouble> || std::is_same_v<T, MFVec2f> ||
+    std::is_same_v<T, MFVec3f> || std::is_same_v<T, MFColor> || std::is_same_v<T, MFColorRGBA> ||
+    std::is_same_v<T, MFRotation>;
+
+/// Appends the value's text as attribute content, escaped where it needs it.
+template <typename T>
+void appendValue(SFString& s, T const& value) {
+    if constexpr (isNumberText<T>)
+        Orvex::detail::appendText(s, value);
+    else
+        appendEscaped(s, textOf(value));
+}
+
+/// Appends ` name="value"`, the value's text escaped where it needs it.
+template <typename T>
+void writeValue(SFString& s, char const* name, T const& value) {
+    s += ' ';
+    s += name;
+    s += "=\"";
+    appendValue(s, value);
+    s += '"';
+}
+
 /// Appends ` name="value"` when the value differs from its default.
 template <typename T>
 void writeAttribute(SFString& s, char const* name, T const& value, T const& def) {
-    if (value != def) writeItem(s, name, textOf(value));
+    if (value != def) writeValue(s, name, value);
 }
 
 /// Appends ` name="value"` for a list that is not empty.
 template <typename T>
 void writeList(SFString& s, char const* name, T const& value) {
-    if (!value.empty()) writeItem(s, name, textOf(value));
+    if (!value.empty()) writeValue(s, name, value);
 }
 
 /// A boolean that defaults to true: appends ` name="FALSE"` only when false.
@@ -228,7 +260,7 @@ void writeSpacedAttribute(SFString& s, char const* name, T const& value, T const
         s += ' ';
         s += name;
         s += " = \"";
-        appendEscaped(s, textOf(value));
+        appendValue(s, value);
         s += '"';
     }
 }

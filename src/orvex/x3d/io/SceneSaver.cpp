@@ -2,14 +2,15 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdio>
 #include <limits>
-#include <ostream>
-#include <sstream>
 #include <string>
 #include <typeinfo>
+#include <vector>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/AtomicFile.h"
+#include "orvex/core/detail/NumberText.h"
 #include "orvex/kernel/ProcessorSupport.h"
 #include "orvex/x3d/CADGeometry.h"
 #include "orvex/x3d/Navigation.h"
@@ -77,8 +78,9 @@ void writeTexts(SceneSaverStateVariables* s, X3DNode* node, std::size_t from, st
         if (t.position >= from && t.position < to) s->newRawLine(textContent(t.text));
 }
 
-// Iterative: kept elements may nest thousands deep.
-void writeXmlElement(std::ostream& out, XmlElement const& root, SFString const& tab) {
+// Iterative: kept elements may nest thousands deep. Appends the element's lines to
+// `lines`.
+void writeXmlElement(std::vector<SFString>& lines, XmlElement const& root, SFString const& tab) {
     struct Open {
         XmlElement const* element;
         std::size_t next;  // the child to write next
@@ -90,11 +92,11 @@ void writeXmlElement(std::ostream& out, XmlElement const& root, SFString const& 
         SFString line = indentation + "<" + e.name;
         appendAttributes(line, e.attributes);
         if (e.text.empty() && e.children.empty()) {
-            out << line << "/>\n";
+            lines.push_back(line + "/>");
             return;
         }
-        out << line << ">\n";
-        if (!e.text.empty()) out << indentation << indent << textContent(e.text) << '\n';
+        lines.push_back(line + ">");
+        if (!e.text.empty()) lines.push_back(indentation + indent + textContent(e.text));
         open.push_back({&e, 0});
     };
     start(root);
@@ -106,7 +108,7 @@ void writeXmlElement(std::ostream& out, XmlElement const& root, SFString const& 
         }
         SFString indentation = tab;
         for (std::size_t k = 1; k < open.size(); ++k) indentation += indent;
-        out << indentation << "</" << top.element->name << ">\n";
+        lines.push_back(indentation + "</" + top.element->name + ">");
         open.pop_back();
     }
 }
@@ -121,15 +123,22 @@ SceneSaverStateVariables::SceneSaverStateVariables() : tab_(indent) {}
 
 SceneSaverStateVariables::~SceneSaverStateVariables() = default;
 
-void SceneSaverStateVariables::init() {
+void SceneSaverStateVariables::init(Orvex::detail::AtomicFile* file) {
     currentLine_ = -1;
     tab_ = indent;
+    file_ = file;
+    unsynced_ = 0;
+    line_.clear();
+    out_.clear();
 }
 
 void SceneSaverStateVariables::initNodes() { visited_.clear(); }
 
 void SceneSaverStateVariables::finish() {
-    output_.clear();
+    endLine();
+    flush();
+    file_ = nullptr;
+    currentLine_ = -1;
     lineStack_.clear();
     useStack_.clear();
     visited_.clear();
@@ -140,22 +149,63 @@ void SceneSaverStateVariables::finish() {
     references_.clear();
 }
 
+namespace {
+// Complete lines are handed to the file in pieces of about this size.
+constexpr std::size_t outputPiece = std::size_t{1} << 20;
+// After this many bytes the file's pages are handed to the disk, without waiting: the sync
+// at the end then has little left to do.
+constexpr std::size_t writebackPiece = std::size_t{16} << 20;
+}  // namespace
+
+void SceneSaverStateVariables::write(char const* data, std::size_t size) {
+    if (!file_ || size == 0) return;
+    std::fwrite(data, 1, size, file_->file());
+    unsynced_ += size;
+    // The disk takes it while the next text is formatted.
+    if (unsynced_ >= writebackPiece) {
+        file_->startWriteback();
+        unsynced_ = 0;
+    }
+}
+
+void SceneSaverStateVariables::flush() {
+    write(out_.data(), out_.size());
+    out_.clear();
+}
+
+void SceneSaverStateVariables::writeAhead(char const* data, std::size_t size) {
+    flush();
+    write(data, size);
+}
+
+void SceneSaverStateVariables::endLine() {
+    if (currentLine_ < 0) return;
+    // The innermost open element has a child line from now on.
+    if (hasChild()) line_ += '>';
+    line_ += '\n';
+    if (line_.size() >= outputPiece) {
+        // A big line goes out as it is, without a copy.
+        flush();
+        write(line_.data(), line_.size());
+    } else {
+        out_ += line_;
+        if (out_.size() >= outputPiece) flush();
+    }
+    line_.clear();
+}
+
 void SceneSaverStateVariables::newLine() {
+    endLine();
     ++currentLine_;
-    output_.push_back(tab_);
+    line_ += tab_;
 }
 
-SFString& SceneSaverStateVariables::getCurrentLine() {
-    return output_[static_cast<std::size_t>(currentLine_)];
-}
-
-SFString& SceneSaverStateVariables::getOpeningLine() {
-    return output_[static_cast<std::size_t>(lineStack_.back())];
-}
+SFString& SceneSaverStateVariables::getCurrentLine() { return line_; }
 
 void SceneSaverStateVariables::newRawLine(SFString const& text) {
+    endLine();
     ++currentLine_;
-    output_.push_back(text);
+    line_ += text;
 }
 
 void SceneSaverStateVariables::popChildCount() {
@@ -184,7 +234,7 @@ void SceneSaverStateVariables::addTab() { tab_ += indent; }
 
 void SceneSaverStateVariables::removeTab() { tab_.erase(0, indentSize); }
 
-SFString SceneSaverStateVariables::getTab() const { return tab_; }
+SFString const& SceneSaverStateVariables::getTab() const { return tab_; }
 
 void SceneSaverStateVariables::addNode(X3DNode* node) { visited_.insert(node); }
 
@@ -272,7 +322,8 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     SFString& line = s->getCurrentLine();
     line += '<';
     line += s->openNames().back();
-    bool named = false;  // whether a containerField was written
+    bool named = false;             // whether a containerField was written
+    std::vector<SFString> content;  // the lines of a kept element's content
     if (source) {
         appendAttributes(line, source->attributes);
         // The element writes the nodes below too: a later reference to one that the file
@@ -285,15 +336,13 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
             s->addNode(n);
             for (X3DAbstractNode* c : n->getChildList()) below.push_back(c);
         }
-        // Its children are the element's, not the node's.
+        // Its children are the element's, not the node's; their lines follow the opening
+        // line's last attribute.
         s->pushHasUSE(true);
-        std::ostringstream content;
         if (!source->text.empty())
-            content << s->getTab() << indent << textContent(source->text) << '\n';
+            content.push_back(s->getTab() + indent + textContent(source->text));
         for (XmlElement const& child : source->children)
             writeXmlElement(content, child, s->getTab() + indent);
-        std::istringstream lines(content.str());
-        for (std::string text; std::getline(lines, text);) s->newRawLine(text);
     } else if (s->findNode(node)) {
         s->pushHasUSE(true);
         appendReference(line, "USE", node->getName());
@@ -306,7 +355,14 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     } else {
         s->pushHasUSE(false);
         if (!node->getName().empty()) appendReference(line, "DEF", node->getName());
-        node->write(line);
+        {
+            // Big number lists go to the file as they are formatted, not into the line.
+            Orvex::detail::TextSpill::Sink const ahead = [s](char const* data, std::size_t size) {
+                s->writeAhead(data, size);
+            };
+            Orvex::detail::TextSpill spill(line, ahead);
+            node->write(line);
+        }
         if (s->getLossless()) {
             appendAttributes(line, node->getKeptAttributes());
             named = namesContainerField(node->getKeptAttributes());
@@ -315,6 +371,7 @@ void SceneSaverWriteCoreVisitor::enterX3DNode(X3DNode* node) {
     }
     if (!named && isProxyEntry(s, node)) detail::writeItem(line, "containerField", "proxy");
     if (!named && isFaceShape(s, node)) detail::writeItem(line, "containerField", "shape");
+    for (SFString const& text : content) s->newRawLine(text);
     s->pushChildCount();
     s->path().push_back(node);
     s->addTab();
@@ -341,12 +398,14 @@ void SceneSaverWriteCoreVisitor::leaveX3DNode(X3DNode* node) {
     s->path().pop_back();
     s->removeTab();
     if (s->hasChild()) {
-        s->getOpeningLine() += "/>";
+        s->getCurrentLine() += "/>";
     } else {
-        // Before newLine: a new line may move the lines and void the reference.
-        s->getOpeningLine() += '>';
+        // The opening line got its '>' with the first child line.
         s->newLine();
-        s->getCurrentLine() += "</" + s->openNames().back() + ">";
+        SFString& line = s->getCurrentLine();
+        line += "</";
+        line += s->openNames().back();
+        line += '>';
     }
     s->openNames().pop_back();
     s->popLine();
@@ -380,28 +439,28 @@ bool SceneSaver::saveAs(Scene* scene, SFString const& fileName) {
                   << " for writing!";
         return false;
     }
-    std::ostream& out = file.stream();
     SceneSaverStateVariables* s = stateOf<SceneSaverStateVariables>();
-    s->init();
+    s->init(&file);
     s->setLossless(lossless_);
     s->setExpandPrototypes(expandPrototypes_);
     traverse("Get", scene);
     traverse("Set", scene);
     s->initNodes();
-    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    s->newRawLine("<?xml version=\"1.0\" encoding=\"UTF-8\"?>");
     if (lossless_) {
         SFString x3d = "<X3D";
         appendAttributes(x3d, scene->getX3DAttributes());
-        out << x3d << ">\n";
-        for (XmlElement const& e : scene->getHeadElements()) writeXmlElement(out, e, indent);
+        s->newRawLine(x3d + ">");
+        std::vector<SFString> head;
+        for (XmlElement const& e : scene->getHeadElements()) writeXmlElement(head, e, indent);
+        for (SFString const& line : head) s->newRawLine(line);
         ExactNumberText exact;
         traverse("Write", scene);
     } else {
-        out << "<X3D>\n";
+        s->newRawLine("<X3D>");
         traverse("Write", scene);
     }
-    for (SFString const& line : s->getOutput()) out << line << '\n';
-    out << "</X3D>\n";
+    s->newRawLine("</X3D>");
     s->finish();
     if (!file.commit()) {
         LogLine() << "X3D::SceneSaver::saveAs : unable to write the whole file " << fileName << "!";

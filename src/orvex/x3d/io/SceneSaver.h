@@ -16,6 +16,9 @@
 #include "orvex/x3d/X3DNode.h"
 
 namespace Orvex {
+namespace detail {
+class AtomicFile;
+}
 namespace X3D {
 
 /// Writes X3D graphs to X3D files. Both operations return true when the whole file
@@ -53,32 +56,35 @@ class X3DSceneSaver : public X3DMultiPassProcessor {
     bool expandPrototypes_ = false;
 };
 
-/// Working data of the scene saver: the output lines, the indentation, one entry per
-/// open element on the line and USE stacks, the nodes already handled in the current
-/// pass and the taken node names. `init` and `finish` bracket each save; only the name
-/// counter carries over from one save to the next. The line references are valid until
-/// the next `newLine`.
+/// Working data of the scene saver: the output, the indentation, one entry per open
+/// element on the line and USE stacks, the nodes already handled in the current pass and
+/// the taken node names. `init` and `finish` bracket each save; only the name counter
+/// carries over from one save to the next. Lines go to the output file as soon as they
+/// are complete: only the current line is held, and its reference is valid until the
+/// next `newLine`.
 class SceneSaverStateVariables : public StateVariables {
   public:
     SceneSaverStateVariables();
     ~SceneSaverStateVariables() override;
 
-    /// No line yet; indentation back to two blanks.
-    void init();
+    /// No line yet; indentation back to two blanks; lines go to `file` (none: dropped).
+    void init(Orvex::detail::AtomicFile* file = nullptr);
     /// Forgets the handled nodes.
     void initNodes();
-    /// Empties the output, both stacks, the handled nodes and the taken names.
+    /// Writes the current line out, then empties both stacks, the handled nodes and the
+    /// taken names.
     void finish();
 
-    /// Appends a line holding the indentation and makes it the current line.
+    /// Appends a line holding the indentation and makes it the current line. The line
+    /// before is complete then: an opening line without a child line so far gets its
+    /// '>', since this line is its first child's.
     void newLine();
     SFString& getCurrentLine();
-    /// The opening line of the innermost open element.
-    SFString& getOpeningLine();
     void pushCurrentLine();
     void popLine();
     /// True when no line was added since the opening line of the innermost open
-    /// element, that is when that element has no child lines.
+    /// element, that is when that element has no child lines (its opening line is then
+    /// the current line).
     bool hasChild() const;
 
     void pushHasUSE(bool use);
@@ -88,7 +94,7 @@ class SceneSaverStateVariables : public StateVariables {
 
     void addTab();
     void removeTab();
-    SFString getTab() const;
+    SFString const& getTab() const;
 
     void addNode(X3DNode* node);
     bool findNode(X3DNode* node) const;
@@ -97,7 +103,9 @@ class SceneSaverStateVariables : public StateVariables {
     /// "_orvexN" and the counter, moved past every taken name; the result is taken too.
     SFString generateName();
 
-    MFString const& getOutput() const { return output_; }
+    /// Writes text of the current line out ahead of the line's end, after the complete
+    /// lines: the text that a node's big number lists hand over while they are formatted.
+    void writeAhead(char const* data, std::size_t size);
 
     /// Whether the current save is lossless.
     void setLossless(bool lossless) { lossless_ = lossless; }
@@ -120,8 +128,17 @@ class SceneSaverStateVariables : public StateVariables {
     }
 
   private:
+    // Completes the current line and moves it to the output.
+    void endLine();
+    void flush();
+    // Writes straight to the file, handing every few megabytes to the disk.
+    void write(char const* data, std::size_t size);
+
     int currentLine_ = -1;
-    MFString output_;
+    SFString line_;  // the current line
+    SFString out_;   // complete lines not yet handed to the file
+    Orvex::detail::AtomicFile* file_ = nullptr;
+    std::size_t unsynced_ = 0;  // bytes written since the disk was last handed any
     SFString tab_;
     std::vector<int> lineStack_;
     std::vector<bool> useStack_;
