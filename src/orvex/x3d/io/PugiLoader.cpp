@@ -16,6 +16,7 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/NumberScanner.h"
 #include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
@@ -548,6 +549,9 @@ bool Reading::run(char const* bareName) {
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(text_, bad, options, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    // The nodes read each number list once: the pages of big ones are given back as they
+    // are read, so that the file's text and its numbers are not both whole in memory.
+    DisposableListText disposable(text_, text_ + size_);
     pugi::xml_node top = elementFrom(doc.first_child());
     if (failed_) return true;
     // A start tag cut short left its element in the document: it is not read.
