@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -17,6 +20,7 @@
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/NumberScanner.h"
+#include "orvex/core/detail/ParsingPool.h"
 #include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
@@ -27,6 +31,40 @@ namespace Orvex {
 namespace X3D {
 
 namespace {
+
+// Reads [from, to) of the file at its offsets; false with errno set.
+bool readRange(int fd, char* buffer, std::size_t from, std::size_t to) {
+    while (from < to) {
+        ssize_t n = pread(fd, buffer + from, to - from, static_cast<off_t>(from));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;  // the file shrank while read
+            return false;
+        }
+        from += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A big file is read in pieces on the parsing pool: copying it out of the page cache into
+// fresh pages is most of a read's time, and the pieces are the same bytes.
+struct PieceReading {
+    int fd;
+    char* buffer;
+    std::size_t size;
+    std::size_t pieces;
+    std::atomic<int> error{0};
+
+    static void read(void* context, std::size_t i) {
+        auto& r = *static_cast<PieceReading*>(context);
+        std::size_t const from = r.size / r.pieces * i;
+        std::size_t const to = i + 1 == r.pieces ? r.size : r.size / r.pieces * (i + 1);
+        if (!readRange(r.fd, r.buffer, from, to)) {
+            int expected = 0;
+            r.error.compare_exchange_strong(expected, errno);
+        }
+    }
+};
 
 // The whole file, or false with errno set.
 bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& size) {
@@ -43,15 +81,17 @@ bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& s
 #ifdef POSIX_FADV_SEQUENTIAL
     if (ok) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    std::size_t done = 0;
-    while (ok && done < size) {
-        ssize_t n = read(fd, buffer.get() + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            if (n == 0) errno = EIO;  // the file shrank while read
+    if (ok) {
+        unsigned const threads = Orvex::detail::parsingThreads();
+        std::size_t const pieces =
+            std::min<std::size_t>(size / (4 * Orvex::detail::parallelPieceSize()), threads * 2u);
+        if (threads > 1 && pieces >= 2) {
+            PieceReading reading{fd, buffer.get(), size, pieces};
+            Orvex::detail::runTasks(threads, pieces, &PieceReading::read, &reading);
+            ok = reading.error.load() == 0;
+            if (!ok) errno = reading.error.load();
         } else {
-            done += static_cast<std::size_t>(n);
+            ok = readRange(fd, buffer.get(), 0, size);
         }
     }
     int saved = errno;
