@@ -221,9 +221,13 @@ TEST(ParallelLists, DisposableTextGivesBackOnlyTheListsPages) {
         EXPECT_EQ(std::string(buffer, 100), std::string(100, 'a'));
         EXPECT_EQ(std::memcmp(begin, list.data(), page - 100), 0);
         EXPECT_EQ(std::string(end, 10), std::string(10, 'a'));
-        // The pages in between were given back: they read as zeros.
-        EXPECT_EQ(buffer[page], 0) << threads;
-        EXPECT_EQ(buffer[size / 2], 0) << threads;
+        // The pages in between were given back, but for a few shared by two pieces read
+        // apart: they read as zeros.
+        std::size_t pages = 0, zeros = 0;
+        for (std::size_t at = page; at + page <= static_cast<std::size_t>(end - buffer);
+             at += page, ++pages)
+            zeros += buffer[at] == 0;
+        EXPECT_GT(zeros, pages * 9 / 10) << threads;
         munmap(mapped, size);
     }
 }

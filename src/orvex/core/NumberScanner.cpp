@@ -421,6 +421,9 @@ struct SplitList {
     std::size_t from = 0;  // the first piece of the tasks being run
     typename List::value_type* out = nullptr;
     bool exact = false;
+    bool release = false;
+    std::uintptr_t mapFrom = 0, mapTo = 0;
+    std::size_t mapParts = 1;
     std::fenv_t environment;
 
     // The calling thread's reading, on a pool thread: exact reading and the rounding.
@@ -455,7 +458,32 @@ struct SplitList {
 
     static void read(void* context, std::size_t i) {
         auto& list = *static_cast<SplitList*>(context);
-        list.asCaller([&] { list.readPiece(list.pieces[list.from + i]); });
+        Piece<Char> const& p = list.pieces[list.from + i];
+        list.asCaller([&] { list.readPiece(p); });
+        if constexpr (std::is_same_v<Char, char>) {
+            // Its pages shared with the next piece are kept.
+            if (list.release) releasePages(p.begin, p.end);
+        }
+    }
+
+    // Maps part i of [mapFrom, mapTo) of the output, so that growing the output into it
+    // faults in no page on the calling thread: the faults are most of that growth's time.
+    static void map(void* context, std::size_t i) {
+#ifdef MADV_POPULATE_WRITE
+        auto& list = *static_cast<SplitList*>(context);
+        std::uintptr_t const page = pageSize();
+        std::uintptr_t const from = list.mapFrom & ~(page - 1);
+        std::uintptr_t const pages = (list.mapTo - from + page - 1) / page;
+        std::uintptr_t const first = from + pages / list.mapParts * i * page;
+        std::uintptr_t const last = i + 1 == list.mapParts
+                                        ? from + pages * page
+                                        : from + pages / list.mapParts * (i + 1) * page;
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);  // NOLINT
+#else
+        (void)context;
+        (void)i;
+#endif
     }
 
     void readPiece(Piece<Char> const& p) {
@@ -510,24 +538,26 @@ bool readSplit(Char const* begin, Char const* end, std::size_t pieceCount, unsig
     out.reserve(base + elementsFor<N>(numbers));
     list.exact = exactReading;
     std::fegetenv(&list.environment);
-    bool const release = disposable(begin, end);
-    char const* released = nullptr;
+    list.release = disposable(begin, end);
+    using Element = typename List::value_type;
     for (std::size_t from = 0; from < list.pieces.size(); from += threads) {
         std::size_t const to = std::min<std::size_t>(from + threads, list.pieces.size());
         Piece<Char> const& last = list.pieces[to - 1];
+        std::size_t const size = base + elementsFor<N>(last.first + last.numbers);
+        if (threads > 1 && size > out.size()) {
+            // Within the storage reserved above; nothing is written to it here.
+            list.mapFrom =
+                reinterpret_cast<std::uintptr_t>(out.data()) + out.size() * sizeof(Element);
+            list.mapTo = reinterpret_cast<std::uintptr_t>(out.data()) + size * sizeof(Element);
+            list.mapParts = threads;
+            detail::runTasks(threads, threads, &SplitList<N, Char, List>::map, &list);
+        }
         // Value-initialised, so that the components of a last element the text leaves
         // short are zeros, as the one-thread reading completes them.
-        out.resize(base + elementsFor<N>(last.first + last.numbers));
+        out.resize(size);
         list.out = out.data() + base;
         list.from = from;
         detail::runTasks(threads, to - from, &SplitList<N, Char, List>::read, &list);
-        if constexpr (std::is_same_v<Char, char>) {
-            if (release) {
-                char const* upTo = to == list.pieces.size() ? end : last.end;
-                releasePages(released ? released : begin, upTo);
-                released = upTo;
-            }
-        }
     }
     return true;
 }
