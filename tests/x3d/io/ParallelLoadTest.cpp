@@ -46,6 +46,49 @@ Loaded load(std::string const& path, bool fast, bool lossless, bool split) {
 
 }  // namespace
 
+// The fast reader checks the bytes of a big file in pieces: the first fault is found
+// where one pass finds it, also next to characters of several bytes, so that the log line
+// (which names the fault's line) and what is read before it are the same.
+TEST(ParallelLoad, FaultyBytesAreFoundWhereOnePassFindsThem) {
+    std::string const wide = "caf\xC3\xA9 \xE4\xB8\xAD \xF0\x9F\x98\x80 ";
+    std::string body;
+    for (int i = 0; i < 40; ++i) body += "<WorldInfo title='" + wide + std::to_string(i) + "'/>\n";
+    struct Case {
+        char const* what;
+        std::string fault;
+    };
+    Case const cases[] = {
+        {"clean", ""},
+        {"a character of two bytes cut short", "\xC3 "},
+        {"a control character", "\x01"},
+        {"an overlong form", "\xC0\xAF"},
+        {"a lone continuation byte", "\x80"},
+        {"a surrogate", "\xED\xA0\x80"},
+    };
+    for (Case const& c : cases) {
+        for (std::size_t at = 0; at < body.size(); at += body.size() / 7) {
+            // Blanks before the body move the split points through the characters.
+            std::string text = std::string(at % 11, ' ') + body;
+            // Faults go inside a title, after a character of several bytes.
+            std::size_t const title = text.find(wide, at);
+            std::size_t const where = title == std::string::npos ? text.rfind(wide) : title;
+            text.insert(where + 5, c.fault);
+            std::string const file = "faulty.x3d";
+            OrvexTest::writeFile(file, OrvexTest::scene(text));
+            Loaded const alone = load(file, true, false, false);
+            Loaded const split = load(file, true, false, true);
+            std::string const what = std::string(c.what) + " at " + std::to_string(at);
+            EXPECT_EQ(split.log, alone.log) << what;
+            EXPECT_EQ(split.saved, alone.saved) << what;
+            if (!c.fault.empty()) {
+                EXPECT_FALSE(alone.log.empty()) << what;
+            }
+            OrvexTest::release(alone.scene);
+            OrvexTest::release(split.scene);
+        }
+    }
+}
+
 TEST(ParallelLoad, CorpusReadsAsOneThreadReadsIt) {
     ORVEX_REQUIRE_CORPUS();
     int compared = 0;

@@ -277,6 +277,50 @@ std::size_t firstInvalid(char const* text, std::size_t n, bool asciiOnly, bool& 
     return n;
 }
 
+// firstInvalid over a big text, its pieces checked on the parsing pool. Pieces start at
+// ASCII bytes, which no character crosses, so each piece's first fault is where the whole
+// text's check would find it; the first piece with one gives the answer.
+struct PieceCheck {
+    char const* text;
+    bool asciiOnly;
+    std::vector<std::size_t> starts;  // of each piece, and the text's end
+    std::vector<std::size_t> faults;  // each piece's first fault, or its end
+    std::vector<char> notAscii;
+
+    static void check(void* context, std::size_t i) {
+        auto& c = *static_cast<PieceCheck*>(context);
+        std::size_t const from = c.starts[i];
+        bool notAscii = false;
+        c.faults[i] =
+            from + firstInvalid(c.text + from, c.starts[i + 1] - from, c.asciiOnly, notAscii);
+        c.notAscii[i] = notAscii;
+    }
+};
+
+std::size_t firstInvalidOfAll(char const* text, std::size_t n, bool asciiOnly, bool& notAscii) {
+    unsigned const threads = Orvex::detail::parsingThreads();
+    std::size_t const pieces =
+        std::min<std::size_t>(n / (4 * Orvex::detail::parallelPieceSize()), threads * 2u);
+    if (threads <= 1 || pieces < 2) return firstInvalid(text, n, asciiOnly, notAscii);
+    PieceCheck c{text, asciiOnly, {}, std::vector<std::size_t>(pieces), std::vector<char>(pieces)};
+    c.starts.push_back(0);
+    for (std::size_t i = 1; i < pieces; ++i) {
+        std::size_t at = std::max(n / pieces * i, c.starts.back());
+        while (at < n && static_cast<unsigned char>(text[at]) >= 0x80) ++at;
+        c.starts.push_back(at);
+    }
+    c.starts.push_back(n);
+    Orvex::detail::runTasks(threads, pieces, &PieceCheck::check, &c);
+    notAscii = false;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        if (c.faults[i] != c.starts[i + 1]) {
+            notAscii = c.notAscii[i] != 0;
+            return c.faults[i];
+        }
+    }
+    return n;
+}
+
 bool isElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
 // The offset of the first byte that is not white space (the size when there is none).
@@ -562,7 +606,7 @@ bool Reading::run(char const* bareName) {
     size_ = size;
     // The first fault of the text itself: a byte, or the end of a conversion cut short.
     bool notAscii = false;
-    std::size_t bad = firstInvalid(text_, size, encoding_ == Encoding::other, notAscii);
+    std::size_t bad = firstInvalidOfAll(text_, size, encoding_ == Encoding::other, notAscii);
     bool const clean = bad == size && whole;
     std::string badText;
     if (bad != size) {
