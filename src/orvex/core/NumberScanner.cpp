@@ -368,7 +368,7 @@ inline bool isSeparatorUnit(Char c) {
 // Text whose pages the list readers may give back once read (DisposableListText).
 thread_local char const* disposableBegin = nullptr;
 thread_local char const* disposableEnd = nullptr;
-constexpr std::size_t disposableMinimum = 1024 * 1024;
+constexpr std::size_t disposableMinimum = std::size_t{1024} * 1024;
 
 std::uintptr_t pageSize() {
     static std::uintptr_t const size = [] {
@@ -446,7 +446,7 @@ struct SplitList {
         std::size_t n = 0;
         bool previousSeparator = true;
         for (Char const* c = p.begin; c != p.end; ++c) {
-            auto unit = static_cast<unsigned>(*c);
+            auto unit = static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(*c));
             all |= unit;
             bool separator = isSeparatorUnit(*c);
             n += previousSeparator && !separator;
@@ -569,7 +569,7 @@ std::size_t piecesFor(std::size_t length, unsigned threads, bool release) {
     std::size_t const pieceSize = detail::parallelPieceSize();
     // Rounds of `threads` pieces, several of them, so that the text read gives back its
     // pages while the numbers grow.
-    std::size_t const pieces = std::min<std::size_t>(length / pieceSize, threads * 8u);
+    std::size_t const pieces = std::min<std::size_t>(length / pieceSize, std::size_t{threads} * 8);
     return pieces < 2 ? 0 : pieces;
 }
 

@@ -19,7 +19,7 @@ namespace Orvex {
 namespace {
 
 constexpr unsigned maxThreads = 8;
-constexpr std::size_t defaultPieceSize = 256 * 1024;
+constexpr std::size_t defaultPieceSize = std::size_t{256} * 1024;
 
 std::atomic<unsigned> threadsSetting{0};
 std::atomic<unsigned> forcedThreads{0};

@@ -83,8 +83,8 @@ bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& s
 #endif
     if (ok) {
         unsigned const threads = Orvex::detail::parsingThreads();
-        std::size_t const pieces =
-            std::min<std::size_t>(size / (4 * Orvex::detail::parallelPieceSize()), threads * 2u);
+        std::size_t const pieces = std::min<std::size_t>(
+            size / (4 * Orvex::detail::parallelPieceSize()), std::size_t{threads} * 2);
         if (threads > 1 && pieces >= 2) {
             PieceReading reading{fd, buffer.get(), size, pieces};
             Orvex::detail::runTasks(threads, pieces, &PieceReading::read, &reading);
@@ -299,8 +299,8 @@ struct PieceCheck {
 
 std::size_t firstInvalidOfAll(char const* text, std::size_t n, bool asciiOnly, bool& notAscii) {
     unsigned const threads = Orvex::detail::parsingThreads();
-    std::size_t const pieces =
-        std::min<std::size_t>(n / (4 * Orvex::detail::parallelPieceSize()), threads * 2u);
+    std::size_t const pieces = std::min<std::size_t>(n / (4 * Orvex::detail::parallelPieceSize()),
+                                                     std::size_t{threads} * 2);
     if (threads <= 1 || pieces < 2) return firstInvalid(text, n, asciiOnly, notAscii);
     PieceCheck c{text, asciiOnly, {}, std::vector<std::size_t>(pieces), std::vector<char>(pieces)};
     c.starts.push_back(0);
