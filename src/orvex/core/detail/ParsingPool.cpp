@@ -80,8 +80,11 @@ class Pool {
             return;
         }
         std::unique_lock<std::mutex> hold(lock_);
-        grow(threads - 1);
-        job.helpers = std::min<unsigned>(threads - 1, static_cast<unsigned>(threads_.size()));
+        // No more helpers than tasks left for them: a thread is made only when it has work.
+        auto const wanted =
+            static_cast<unsigned>(std::min<std::size_t>(threads - 1, job.count - 1));
+        grow(wanted);
+        job.helpers = std::min<unsigned>(wanted, static_cast<unsigned>(threads_.size()));
         job_ = &job;
         joined_ = 0;
         ++generation_;

@@ -82,9 +82,10 @@ bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& s
     if (ok) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
     if (ok) {
+        // Pieces of 4 MB at least: on smaller files, waking the threads costs what they save.
         unsigned const threads = Orvex::detail::parsingThreads();
         std::size_t const pieces = std::min<std::size_t>(
-            size / (4 * Orvex::detail::parallelPieceSize()), std::size_t{threads} * 2);
+            size / (16 * Orvex::detail::parallelPieceSize()), std::size_t{threads} * 2);
         if (threads > 1 && pieces >= 2) {
             PieceReading reading{fd, buffer.get(), size, pieces};
             Orvex::detail::runTasks(threads, pieces, &PieceReading::read, &reading);
@@ -299,7 +300,7 @@ struct PieceCheck {
 
 std::size_t firstInvalidOfAll(char const* text, std::size_t n, bool asciiOnly, bool& notAscii) {
     unsigned const threads = Orvex::detail::parsingThreads();
-    std::size_t const pieces = std::min<std::size_t>(n / (4 * Orvex::detail::parallelPieceSize()),
+    std::size_t const pieces = std::min<std::size_t>(n / (16 * Orvex::detail::parallelPieceSize()),
                                                      std::size_t{threads} * 2);
     if (threads <= 1 || pieces < 2) return firstInvalid(text, n, asciiOnly, notAscii);
     PieceCheck c{text, asciiOnly, {}, std::vector<std::size_t>(pieces), std::vector<char>(pieces)};
