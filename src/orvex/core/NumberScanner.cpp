@@ -486,20 +486,21 @@ struct SplitList {
 #endif
     }
 
+    // Exactly its count of numbers: each read takes one run of non-separators.
     void readPiece(Piece<Char> const& p) {
+        if (p.numbers == 0) return;
         Cursor<Char> s(p.begin, p.end);
         if constexpr (N == 0) {
             int* o = out + p.first;
-            while (!s.atEnd()) *o++ = s.readInt();
+            for (std::size_t left = p.numbers; left != 0; --left) *o++ = s.readInt();
         } else {
-            auto* e = out + p.first / N;
-            int k = static_cast<int>(p.first % N);
-            float* c = componentsOf(*e);
-            while (!s.atEnd()) {
-                c[k] = s.readFloat();
+            std::size_t e = p.first / N;
+            auto k = static_cast<int>(p.first % N);
+            for (std::size_t left = p.numbers; left != 0; --left) {
+                componentsOf(out[e])[k] = s.readFloat();
                 if (++k == N) {
                     k = 0;
-                    c = componentsOf(*++e);
+                    ++e;
                 }
             }
         }
