@@ -46,7 +46,7 @@ struct Job {
     void* context;
     std::size_t count;
     std::atomic<std::size_t> next{0};
-    unsigned helpers;  // pool threads that may join
+    unsigned workers;  // pool threads that may join
 };
 
 void work(Job& job) {
@@ -80,11 +80,11 @@ class Pool {
             return;
         }
         std::unique_lock<std::mutex> hold(lock_);
-        // No more helpers than tasks left for them: a thread is made only when it has work.
+        // No more workers than tasks left for them: a thread is made only when it has work.
         auto const wanted =
             static_cast<unsigned>(std::min<std::size_t>(threads - 1, job.count - 1));
         grow(wanted);
-        job.helpers = std::min<unsigned>(wanted, static_cast<unsigned>(threads_.size()));
+        job.workers = std::min<unsigned>(wanted, static_cast<unsigned>(threads_.size()));
         job_ = &job;
         joined_ = 0;
         ++generation_;
@@ -98,9 +98,9 @@ class Pool {
     }
 
   private:
-    // Up to `helpers` threads; fewer when the system refuses more.
-    void grow(unsigned helpers) {
-        while (threads_.size() < helpers) {
+    // Up to `workers` threads; fewer when the system refuses more.
+    void grow(unsigned workers) {
+        while (threads_.size() < workers) {
             try {
                 threads_.emplace_back([this] { serve(); });
             } catch (std::system_error const&) {
@@ -114,7 +114,7 @@ class Pool {
         std::uint64_t seen = 0;
         for (;;) {
             wake_.wait(hold, [&] {
-                return stop_ || (job_ && generation_ != seen && joined_ < job_->helpers);
+                return stop_ || (job_ && generation_ != seen && joined_ < job_->workers);
             });
             if (stop_) return;
             seen = generation_;
