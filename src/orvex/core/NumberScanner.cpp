@@ -11,6 +11,7 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <thread>
 #include <type_traits>
 #include <vector>
 
@@ -425,10 +426,16 @@ struct SplitList {
     std::uintptr_t mapFrom = 0, mapTo = 0;
     std::size_t mapParts = 1;
     std::fenv_t environment;
+    std::thread::id caller = std::this_thread::get_id();
 
-    // The calling thread's reading, on a pool thread: exact reading and the rounding.
+    // The calling thread's reading, on a pool thread: exact reading and the rounding. The
+    // calling thread itself keeps its environment, with the flags its reading raises.
     template <class Step>
     void asCaller(Step step) {
+        if (std::this_thread::get_id() == caller) {
+            step();
+            return;
+        }
         bool const wasExact = exactReading;
         std::fenv_t own;
         std::fegetenv(&own);
