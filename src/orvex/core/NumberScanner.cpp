@@ -419,7 +419,8 @@ struct Piece {
 template <int N, class Char, class List>
 struct SplitList {
     std::vector<Piece<Char>> pieces;
-    std::size_t from = 0;  // the first piece of the tasks being run
+    std::size_t from = 0;   // the first piece of the round being read
+    std::size_t reads = 0;  // pieces in that round
     typename List::value_type* out = nullptr;
     bool exact = false;
     bool release = false;
@@ -461,6 +462,15 @@ struct SplitList {
         }
         p.numbers = n;
         p.ascii = all < 0x80u;
+    }
+
+    // The round's reads first, then the mapping of the next round's output.
+    static void step(void* context, std::size_t i) {
+        auto& list = *static_cast<SplitList*>(context);
+        if (i < list.reads)
+            read(context, i);
+        else
+            map(context, i - list.reads);
     }
 
     static void read(void* context, std::size_t i) {
@@ -547,25 +557,39 @@ bool readSplit(Char const* begin, Char const* end, std::size_t pieceCount, unsig
     list.exact = exactReading;
     std::fegetenv(&list.environment);
     list.release = disposable(begin, end);
-    using Element = typename List::value_type;
-    for (std::size_t from = 0; from < list.pieces.size(); from += threads) {
-        std::size_t const to = std::min<std::size_t>(from + threads, list.pieces.size());
+    std::size_t const count = list.pieces.size();
+    auto roundEnd = [&](std::size_t from) { return std::min<std::size_t>(from + threads, count); };
+    auto sizeAfter = [&](std::size_t to) {
         Piece<Char> const& last = list.pieces[to - 1];
-        std::size_t const size = base + elementsFor<N>(last.first + last.numbers);
-        if (threads > 1 && size > out.size()) {
-            // Within the storage reserved above; nothing is written to it here.
-            list.mapFrom =
-                reinterpret_cast<std::uintptr_t>(out.data()) + out.size() * sizeof(Element);
-            list.mapTo = reinterpret_cast<std::uintptr_t>(out.data()) + size * sizeof(Element);
-            list.mapParts = threads;
-            detail::runTasks(threads, threads, &SplitList<N, Char, List>::map, &list);
-        }
+        return base + elementsFor<N>(last.first + last.numbers);
+    };
+    // Within the storage reserved above; nothing is written to it by the mapping.
+    auto mapElements = [&](std::size_t from, std::size_t to) {
+        auto const data = reinterpret_cast<std::uintptr_t>(out.data());
+        list.mapFrom = data + from * sizeof(typename List::value_type);
+        list.mapTo = data + to * sizeof(typename List::value_type);
+        list.mapParts = threads;
+    };
+    if (threads > 1) {
+        mapElements(out.size(), sizeAfter(roundEnd(0)));
+        detail::runTasks(threads, threads, &SplitList<N, Char, List>::map, &list);
+    }
+    for (std::size_t from = 0; from < count; from += threads) {
+        std::size_t const to = roundEnd(from);
+        std::size_t const size = sizeAfter(to);
         // Value-initialised, so that the components of a last element the text leaves
         // short are zeros, as the one-thread reading completes them.
         out.resize(size);
         list.out = out.data() + base;
         list.from = from;
-        detail::runTasks(threads, to - from, &SplitList<N, Char, List>::read, &list);
+        list.reads = to - from;
+        // The next round's pages are mapped while this round is read.
+        std::size_t maps = 0;
+        if (threads > 1 && to < count) {
+            mapElements(size, sizeAfter(roundEnd(to)));
+            maps = threads;
+        }
+        detail::runTasks(threads, list.reads + maps, &SplitList<N, Char, List>::step, &list);
     }
     return true;
 }
@@ -577,7 +601,7 @@ std::size_t piecesFor(std::size_t length, unsigned threads, bool release) {
     std::size_t const pieceSize = detail::parallelPieceSize();
     // Rounds of `threads` pieces, several of them, so that the text read gives back its
     // pages while the numbers grow.
-    std::size_t const pieces = std::min<std::size_t>(length / pieceSize, std::size_t{threads} * 8);
+    std::size_t const pieces = std::min<std::size_t>(length / pieceSize, std::size_t{threads} * 4);
     return pieces < 2 ? 0 : pieces;
 }
 
