@@ -3,9 +3,11 @@
 // same refusal of 16-bit text that is not ASCII.
 #include <gtest/gtest.h>
 #include <sys/mman.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cfenv>
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -230,4 +232,24 @@ TEST(ParallelLists, DisposableTextGivesBackOnlyTheListsPages) {
         EXPECT_GT(zeros, pages * 9 / 10) << threads;
         munmap(mapped, size);
     }
+}
+
+// A process forked from one whose pool runs has none of the pool's threads: its lists are
+// read on its one thread, and read the same, and its exit joins no thread that is gone.
+TEST(ParallelLists, AForkedProcessReadsWithoutThePool) {
+    std::string const text = numbers(50000, " ", 13);
+    detail::ForcedParallelParsing forced(4);
+    MFFloat expected;
+    readList(text.data(), text.data() + text.size(), expected);  // the pool is made
+    pid_t const child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0) {
+        MFFloat read;
+        readList(text.data(), text.data() + text.size(), read);
+        std::exit(bytesOf(read) == bytesOf(expected) ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
 }

@@ -150,9 +150,12 @@ std::mutex makingPool;
 struct PoolEnd {
     ~PoolEnd() {
         poolEnded.store(true);
-        Pool* pool = thePool.exchange(nullptr);
-        // A forked child has none of the pool's threads: there is nothing to join.
-        if (pool && !pool->forked()) delete pool;
+        Pool* pool = thePool.load();
+        // A forked child has none of the pool's threads: there is nothing to join, and the
+        // pool, which its tasks no longer reach, stays where it is.
+        if (!pool || pool->forked()) return;
+        thePool.store(nullptr);
+        delete pool;
     }
 };
 PoolEnd poolEnd;
