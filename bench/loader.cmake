@@ -16,3 +16,6 @@ target_link_libraries(orvex_bench_loader PRIVATE Orvex::orvex benchmark::benchma
 # Measures one run of a program for bench/compare.
 add_executable(orvex_bench_peak ${CMAKE_CURRENT_LIST_DIR}/peak.cpp)
 target_link_libraries(orvex_bench_peak PRIVATE orvex_flags)
+# The one-core floor: read, scan and std::from_chars of the big attributes, one thread.
+add_executable(orvex_bench_floor ${CMAKE_CURRENT_LIST_DIR}/floor_numbers.cpp)
+target_link_libraries(orvex_bench_floor PRIVATE orvex_flags)

@@ -14,6 +14,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "orvex/core/detail/ParsingPool.h"
 #include "orvex/kernel/Cloner.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/kernel/X3DProcessor.h"
@@ -211,6 +212,45 @@ TEST(Threads, CorpusOnEightThreadsGivesWhatOneGives) {
         for (std::size_t f = t % 4; f < files.size(); f += 4)
             EXPECT_EQ(results[t][f], expected[f]) << files[f] << " on thread " << t;
     }
+}
+
+// A face set of `side` x `side` points, its lists long enough for many pieces.
+std::string gridScene(int side) {
+    std::string points, faces;
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x) {
+            points +=
+                std::to_string(x) + " " + std::to_string(y) + " 0." + std::to_string(x * y) + ", ";
+            if (x + 1 < side && y + 1 < side) {
+                int const i = y * side + x;
+                faces += std::to_string(i) + " " + std::to_string(i + 1) + " " +
+                         std::to_string(i + side) + " -1 ";
+            }
+        }
+    return OrvexTest::scene("<Shape><IndexedFaceSet coordIndex='" + faces +
+                            "'><Coordinate point='" + points + "'/></IndexedFaceSet></Shape>");
+}
+
+// Loads on several threads at once share the one parsing pool: the lists of one load at a
+// time are read on it, the others' on their own threads. Each load gives what one gives.
+TEST(Threads, SplitListsOnFourThreadsGiveWhatOneGives) {
+    std::string const file = savePath("grid.x3d");
+    OrvexTest::writeFile(file, gridScene(120));
+    X3D::Scene* expected = X3D::FastLoader().load(file.c_str(), false);
+    ASSERT_NE(expected, nullptr);
+    detail::ForcedParallelParsing forced(4);
+    std::atomic<int> good{0};
+    onThreads(4, [&](int t) {
+        std::unique_ptr<X3DLoader> loader = makeLoader(t % 2 ? Reader::xerces : Reader::fast);
+        MemReleaser releaser;
+        for (int i = 0; i < 3; ++i) {
+            X3D::Scene* root = loader->load(file.c_str(), false);
+            if (root && OrvexTest::graphDifference(expected, root).empty()) ++good;
+            releaser.release(root);
+        }
+    });
+    EXPECT_EQ(good.load(), 4 * 3);
+    OrvexTest::release(expected);
 }
 
 }  // namespace

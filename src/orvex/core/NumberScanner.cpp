@@ -1,5 +1,9 @@
 #include "orvex/core/detail/NumberScanner.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
@@ -7,9 +11,13 @@
 #include <limits>
 #include <locale>
 #include <string>
+#include <thread>
+#include <type_traits>
+#include <vector>
 
 #include "orvex/core/MFTypes.h"
 #include "orvex/core/SFString.h"
+#include "orvex/core/detail/ParsingPool.h"
 
 namespace Orvex {
 
@@ -293,6 +301,25 @@ bool surveyAscii(char16_t const* text, char16_t const*& end, std::size_t& number
     return true;
 }
 
+// The components of one element of a list, in order.
+inline float* componentsOf(float& v) { return &v; }
+inline float* componentsOf(SFVec2f& v) { return &v.x; }
+inline float* componentsOf(SFVec3f& v) { return &v.x; }
+inline float* componentsOf(SFColor& v) { return &v.red; }
+inline float* componentsOf(SFColorRGBA& v) { return &v.red; }
+inline float* componentsOf(SFRotation& v) { return &v.x; }
+static_assert(sizeof(SFVec2f) == 2 * sizeof(float) && sizeof(SFVec3f) == 3 * sizeof(float) &&
+                  sizeof(SFColor) == 3 * sizeof(float) &&
+                  sizeof(SFColorRGBA) == 4 * sizeof(float) &&
+                  sizeof(SFRotation) == 4 * sizeof(float),
+              "list elements are their components");
+
+// N numbers per element; N == 0: ints, one per element.
+template <int N>
+constexpr std::size_t elementsFor(std::size_t numbers) {
+    return N == 0 ? numbers : (numbers + N - 1) / N;
+}
+
 template <int N, class List>
 void append(List& out, float const* c) {
     if constexpr (N == 1)
@@ -308,7 +335,7 @@ void append(List& out, float const* c) {
 // N floats per element; a last element with too few numbers is completed with zeros.
 template <int N, class Char, class List>
 void readFloats(Char const* begin, Char const* end, std::size_t numbers, List& out) {
-    out.reserve(out.size() + (numbers + N - 1) / N);
+    out.reserve(out.size() + elementsFor<N>(numbers));
     Cursor<Char> s(begin, end);
     while (!s.atEnd()) {
         float c[N];
@@ -324,17 +351,294 @@ void readInts(Char const* begin, Char const* end, std::size_t numbers, MFInt32& 
     while (!s.atEnd()) out.push_back(s.readInt());
 }
 
-template <int N, class List>
-void readFloatList(char const* begin, char const* end, List& out) {
-    readFloats<N>(begin, end, countNumbers(begin, end), out);
+template <int N, class Char, class List>
+void readSerial(Char const* begin, Char const* end, std::size_t numbers, List& out) {
+    if constexpr (N == 0)
+        readInts(begin, end, numbers, out);
+    else
+        readFloats<N>(begin, end, numbers, out);
+}
+
+// The separators by their whole unit: split points are looked for before 16-bit text is
+// known to be ASCII.
+template <class Char>
+inline bool isSeparatorUnit(Char c) {
+    return c == ' ' || c == ',' || c == '\t' || c == '\n';
+}
+
+// Text whose pages the list readers may give back once read (DisposableListText).
+thread_local char const* disposableBegin = nullptr;
+thread_local char const* disposableEnd = nullptr;
+constexpr std::size_t disposableMinimum = std::size_t{1024} * 1024;
+
+std::uintptr_t pageSize() {
+    static std::uintptr_t const size = [] {
+        long n = sysconf(_SC_PAGESIZE);
+        return n > 0 ? static_cast<std::uintptr_t>(n) : std::uintptr_t{4096};
+    }();
+    return size;
+}
+
+// Gives back the pages wholly inside [from, to).
+void releasePages(char const* from, char const* to) {
+#ifdef MADV_DONTNEED
+    std::uintptr_t const page = pageSize();
+    std::uintptr_t const first = (reinterpret_cast<std::uintptr_t>(from) + page - 1) & ~(page - 1);
+    std::uintptr_t const last = reinterpret_cast<std::uintptr_t>(to) & ~(page - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);  // NOLINT
+#else
+    (void)from;
+    (void)to;
+#endif
+}
+
+template <class Char>
+bool disposable(Char const* begin, Char const* end) {
+    if constexpr (!std::is_same_v<Char, char>) {
+        return false;
+    } else {
+        std::size_t const minimum = detail::parallelParsingForced() ? 0 : disposableMinimum;
+        return disposableBegin && begin >= disposableBegin && end <= disposableEnd &&
+               static_cast<std::size_t>(end - begin) >= minimum;
+    }
+}
+
+// One piece of a split list: text that starts at a separator or at the start of the list,
+// so that no number crosses its ends.
+template <class Char>
+struct Piece {
+    Char const* begin;
+    Char const* end;
+    std::size_t first;    // ordinal of its first number in the list
+    std::size_t numbers;  // numbers in it
+    bool ascii;
+};
+
+// What the pieces of one list share while the pool reads them.
+template <int N, class Char, class List>
+struct SplitList {
+    std::vector<Piece<Char>> pieces;
+    std::size_t from = 0;   // the first piece of the round being read
+    std::size_t reads = 0;  // pieces in that round
+    typename List::value_type* out = nullptr;
+    bool exact = false;
+    bool release = false;
+    std::uintptr_t mapFrom = 0, mapTo = 0;
+    std::size_t mapParts = 1;
+    std::fenv_t environment;
+    std::thread::id caller = std::this_thread::get_id();
+
+    // The calling thread's reading, on a pool thread: exact reading and the rounding. The
+    // calling thread itself keeps its environment, with the flags its reading raises.
+    template <class Step>
+    void asCaller(Step step) {
+        if (std::this_thread::get_id() == caller) {
+            step();
+            return;
+        }
+        bool const wasExact = exactReading;
+        std::fenv_t own;
+        std::fegetenv(&own);
+        std::fesetenv(&environment);
+        exactReading = exact;
+        step();
+        exactReading = wasExact;
+        std::fesetenv(&own);
+    }
+
+    static void count(void* context, std::size_t i) {
+        auto& list = *static_cast<SplitList*>(context);
+        Piece<Char>& p = list.pieces[i];
+        unsigned all = 0;
+        std::size_t n = 0;
+        bool previousSeparator = true;
+        for (Char const* c = p.begin; c != p.end; ++c) {
+            auto unit = static_cast<unsigned>(static_cast<std::make_unsigned_t<Char>>(*c));
+            all |= unit;
+            bool separator = isSeparatorUnit(*c);
+            n += previousSeparator && !separator;
+            previousSeparator = separator;
+        }
+        p.numbers = n;
+        p.ascii = all < 0x80u;
+    }
+
+    // The round's reads first, then the mapping of the next round's output.
+    static void step(void* context, std::size_t i) {
+        auto& list = *static_cast<SplitList*>(context);
+        if (i < list.reads)
+            read(context, i);
+        else
+            map(context, i - list.reads);
+    }
+
+    static void read(void* context, std::size_t i) {
+        auto& list = *static_cast<SplitList*>(context);
+        Piece<Char> const& p = list.pieces[list.from + i];
+        list.asCaller([&] { list.readPiece(p); });
+        if constexpr (std::is_same_v<Char, char>) {
+            // Its pages shared with the next piece are kept.
+            if (list.release) releasePages(p.begin, p.end);
+        }
+    }
+
+    // Maps part i of [mapFrom, mapTo) of the output, so that growing the output into it
+    // faults in no page on the calling thread: the faults are most of that growth's time.
+    static void map(void* context, std::size_t i) {
+#ifdef MADV_POPULATE_WRITE
+        auto& list = *static_cast<SplitList*>(context);
+        std::uintptr_t const page = pageSize();
+        std::uintptr_t const from = list.mapFrom & ~(page - 1);
+        std::uintptr_t const pages = (list.mapTo - from + page - 1) / page;
+        std::uintptr_t const first = from + pages / list.mapParts * i * page;
+        std::uintptr_t const last = i + 1 == list.mapParts
+                                        ? from + pages * page
+                                        : from + pages / list.mapParts * (i + 1) * page;
+        if (last > first)
+            madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);  // NOLINT
+#else
+        (void)context;
+        (void)i;
+#endif
+    }
+
+    // Exactly its count of numbers: each read takes one run of non-separators.
+    void readPiece(Piece<Char> const& p) {
+        if (p.numbers == 0) return;
+        Cursor<Char> s(p.begin, p.end);
+        if constexpr (N == 0) {
+            int* o = out + p.first;
+            for (std::size_t left = p.numbers; left != 0; --left) *o++ = s.readInt();
+        } else {
+            std::size_t e = p.first / N;
+            auto k = static_cast<int>(p.first % N);
+            for (std::size_t left = p.numbers; left != 0; --left) {
+                componentsOf(out[e])[k] = s.readFloat();
+                if (++k == N) {
+                    k = 0;
+                    ++e;
+                }
+            }
+        }
+    }
+};
+
+// Reads a list split into pieces, `threads` at a time, each into its own range of the
+// output sized exactly; false, leaving `out` untouched, when the text is not ASCII (only
+// 16-bit text is checked). The output grows one round of pieces at a time, and the text of
+// a round already read is given back where it may be, so that the text and the numbers
+// are not both whole in memory.
+template <int N, class Char, class List>
+bool readSplit(Char const* begin, Char const* end, std::size_t pieceCount, unsigned threads,
+               List& out) {
+    SplitList<N, Char, List> list;
+    std::size_t const length = static_cast<std::size_t>(end - begin);
+    list.pieces.reserve(pieceCount);
+    Char const* at = begin;
+    for (std::size_t i = 1; i <= pieceCount; ++i) {
+        Char const* stop = i == pieceCount ? end : begin + length / pieceCount * i;
+        if (stop < at) stop = at;
+        while (stop != end && !isSeparatorUnit(*stop)) ++stop;
+        list.pieces.push_back({at, stop, 0, 0, true});
+        at = stop;
+    }
+    detail::runTasks(threads, list.pieces.size(), &SplitList<N, Char, List>::count, &list);
+    std::size_t numbers = 0;
+    for (Piece<Char>& p : list.pieces) {
+        if constexpr (!std::is_same_v<Char, char>) {
+            if (!p.ascii) return false;
+        }
+        p.first = numbers;
+        numbers += p.numbers;
+    }
+    std::size_t const base = out.size();
+    out.reserve(base + elementsFor<N>(numbers));
+    list.exact = exactReading;
+    std::fegetenv(&list.environment);
+    list.release = disposable(begin, end);
+    std::size_t const count = list.pieces.size();
+    auto roundEnd = [&](std::size_t from) { return std::min<std::size_t>(from + threads, count); };
+    auto sizeAfter = [&](std::size_t to) {
+        Piece<Char> const& last = list.pieces[to - 1];
+        return base + elementsFor<N>(last.first + last.numbers);
+    };
+    // Within the storage reserved above; nothing is written to it by the mapping.
+    auto mapElements = [&](std::size_t from, std::size_t to) {
+        auto const data = reinterpret_cast<std::uintptr_t>(out.data());
+        list.mapFrom = data + from * sizeof(typename List::value_type);
+        list.mapTo = data + to * sizeof(typename List::value_type);
+        list.mapParts = threads;
+    };
+    if (threads > 1) {
+        mapElements(out.size(), sizeAfter(roundEnd(0)));
+        detail::runTasks(threads, threads, &SplitList<N, Char, List>::map, &list);
+    }
+    for (std::size_t from = 0; from < count; from += threads) {
+        std::size_t const to = roundEnd(from);
+        std::size_t const size = sizeAfter(to);
+        // Value-initialised, so that the components of a last element the text leaves
+        // short are zeros, as the one-thread reading completes them.
+        out.resize(size);
+        list.out = out.data() + base;
+        list.from = from;
+        list.reads = to - from;
+        // The next round's pages are mapped while this round is read.
+        std::size_t maps = 0;
+        if (threads > 1 && to < count) {
+            mapElements(size, sizeAfter(roundEnd(to)));
+            maps = threads;
+        }
+        detail::runTasks(threads, list.reads + maps, &SplitList<N, Char, List>::step, &list);
+    }
+    return true;
+}
+
+// The number of pieces a list of `length` characters is read in on `threads` threads; 0
+// when it is read as one.
+std::size_t piecesFor(std::size_t length, unsigned threads, bool release) {
+    if (threads <= 1 && !release) return 0;
+    std::size_t const pieceSize = detail::parallelPieceSize();
+    // Rounds of `threads` pieces, several of them, so that the text read gives back its
+    // pages while the numbers grow.
+    std::size_t const pieces = std::min<std::size_t>(length / pieceSize, std::size_t{threads} * 4);
+    return pieces < 2 ? 0 : pieces;
 }
 
 template <int N, class List>
-bool readAsciiFloatList(char16_t const* text, List& out) {
+void readList8(char const* begin, char const* end, List& out) {
+    std::size_t const length = static_cast<std::size_t>(end - begin);
+    if (length >= 2 * detail::parallelPieceSize()) {
+        unsigned const threads = detail::parsingThreads();
+        if (std::size_t pieces = piecesFor(length, threads, disposable(begin, end))) {
+            readSplit<N>(begin, end, pieces, threads, out);
+            return;
+        }
+    }
+    readSerial<N>(begin, end, countNumbers(begin, end), out);
+}
+
+// The length of zero-terminated 16-bit text, or `limit` when it has at least that many.
+std::size_t lengthUpTo(char16_t const* text, std::size_t limit) {
+    std::size_t n = 0;
+    while (n < limit && text[n] != 0) ++n;
+    return n;
+}
+
+template <int N, class List>
+bool readList16(char16_t const* text, List& out) {
+    if (!text) return false;
+    std::size_t const pieceSize = detail::parallelPieceSize();
+    unsigned const threads = detail::parsingThreads();
+    if (threads > 1 && lengthUpTo(text, 2 * pieceSize) == 2 * pieceSize) {
+        char16_t const* end = text + std::char_traits<char16_t>::length(text);
+        if (std::size_t pieces = piecesFor(static_cast<std::size_t>(end - text), threads, false))
+            return readSplit<N>(text, end, pieces, threads, out);
+    }
     char16_t const* end;
     std::size_t numbers;
-    if (!text || !surveyAscii(text, end, numbers)) return false;
-    readFloats<N>(text, end, numbers, out);
+    if (!surveyAscii(text, end, numbers)) return false;
+    readSerial<N>(text, end, numbers, out);
     return true;
 }
 
@@ -404,44 +708,35 @@ bool NumberScanner::readBool() {
 
 // List readers
 
-void readList(char const* begin, char const* end, MFInt32& out) {
-    readInts(begin, end, countNumbers(begin, end), out);
-}
-void readList(char const* begin, char const* end, MFFloat& out) {
-    readFloatList<1>(begin, end, out);
-}
-void readList(char const* begin, char const* end, MFVec2f& out) {
-    readFloatList<2>(begin, end, out);
-}
-void readList(char const* begin, char const* end, MFVec3f& out) {
-    readFloatList<3>(begin, end, out);
-}
-void readList(char const* begin, char const* end, MFColor& out) {
-    readFloatList<3>(begin, end, out);
-}
+void readList(char const* begin, char const* end, MFInt32& out) { readList8<0>(begin, end, out); }
+void readList(char const* begin, char const* end, MFFloat& out) { readList8<1>(begin, end, out); }
+void readList(char const* begin, char const* end, MFVec2f& out) { readList8<2>(begin, end, out); }
+void readList(char const* begin, char const* end, MFVec3f& out) { readList8<3>(begin, end, out); }
+void readList(char const* begin, char const* end, MFColor& out) { readList8<3>(begin, end, out); }
 void readList(char const* begin, char const* end, MFColorRGBA& out) {
-    readFloatList<4>(begin, end, out);
+    readList8<4>(begin, end, out);
 }
 void readList(char const* begin, char const* end, MFRotation& out) {
-    readFloatList<4>(begin, end, out);
+    readList8<4>(begin, end, out);
 }
 
-bool readAsciiList(char16_t const* text, MFInt32& out) {
-    char16_t const* end;
-    std::size_t numbers;
-    if (!text || !surveyAscii(text, end, numbers)) return false;
-    readInts(text, end, numbers, out);
-    return true;
+bool readAsciiList(char16_t const* text, MFInt32& out) { return readList16<0>(text, out); }
+bool readAsciiList(char16_t const* text, MFFloat& out) { return readList16<1>(text, out); }
+bool readAsciiList(char16_t const* text, MFVec2f& out) { return readList16<2>(text, out); }
+bool readAsciiList(char16_t const* text, MFVec3f& out) { return readList16<3>(text, out); }
+bool readAsciiList(char16_t const* text, MFColor& out) { return readList16<3>(text, out); }
+bool readAsciiList(char16_t const* text, MFColorRGBA& out) { return readList16<4>(text, out); }
+bool readAsciiList(char16_t const* text, MFRotation& out) { return readList16<4>(text, out); }
+
+DisposableListText::DisposableListText(char const* begin, char const* end)
+    : previousBegin_(disposableBegin), previousEnd_(disposableEnd) {
+    disposableBegin = begin;
+    disposableEnd = end;
 }
-bool readAsciiList(char16_t const* text, MFFloat& out) { return readAsciiFloatList<1>(text, out); }
-bool readAsciiList(char16_t const* text, MFVec2f& out) { return readAsciiFloatList<2>(text, out); }
-bool readAsciiList(char16_t const* text, MFVec3f& out) { return readAsciiFloatList<3>(text, out); }
-bool readAsciiList(char16_t const* text, MFColor& out) { return readAsciiFloatList<3>(text, out); }
-bool readAsciiList(char16_t const* text, MFColorRGBA& out) {
-    return readAsciiFloatList<4>(text, out);
-}
-bool readAsciiList(char16_t const* text, MFRotation& out) {
-    return readAsciiFloatList<4>(text, out);
+
+DisposableListText::~DisposableListText() {
+    disposableBegin = previousBegin_;
+    disposableEnd = previousEnd_;
 }
 
 namespace {

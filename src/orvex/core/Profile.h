@@ -41,6 +41,14 @@ struct Profile {
     bool operator!=(Profile const& other) const { return !(*this == other); }
 };
 
+/// The threads that read the number lists of big files (megabytes of coordinates or
+/// indices), the calling thread counted: 0, the default, takes as many as the processors
+/// the process may run on, at most 8; 1 reads every list on the calling thread. Lists read
+/// the same whatever the setting; small lists are always read on the calling thread.
+/// Process-wide, safe to call from any thread; applies to the lists read after it.
+void setParsingThreads(unsigned threads);
+unsigned getParsingThreads();
+
 }  // namespace Orvex
 
 #endif

@@ -43,7 +43,9 @@ class NumberScanner {
 
 /// The readers behind the text constructors of the number lists: while the scanner's end
 /// flag is not set, one element of 1 to 4 numbers is read and appended to `out`. Storage is
-/// reserved from a count of the numbers first, so that appending never reallocates.
+/// reserved from a count of the numbers first, so that appending never reallocates. Big
+/// lists are split at separators into pieces read on the parsing pool (ParsingPool.h),
+/// each into its own range of the output: the same numbers as one thread reads.
 void readList(char const* begin, char const* end, MFInt32& out);
 void readList(char const* begin, char const* end, MFFloat& out);
 void readList(char const* begin, char const* end, MFVec2f& out);
@@ -62,6 +64,23 @@ bool readAsciiList(char16_t const* text, MFVec3f& out);
 bool readAsciiList(char16_t const* text, MFColor& out);
 bool readAsciiList(char16_t const* text, MFColorRGBA& out);
 bool readAsciiList(char16_t const* text, MFRotation& out);
+
+/// While an object lives, the list readers of the calling thread may give back to the system
+/// the memory pages of the text they have read, where that text lies inside [begin, end)
+/// and its list is a megabyte or more: for a reader that holds a whole file in one buffer
+/// and reads each of its number lists once. The pages given back then read as zeros.
+/// Objects nest.
+class DisposableListText {
+  public:
+    DisposableListText(char const* begin, char const* end);
+    ~DisposableListText();
+    DisposableListText(DisposableListText const&) = delete;
+    DisposableListText& operator=(DisposableListText const&) = delete;
+
+  private:
+    char const* previousBegin_;
+    char const* previousEnd_;
+};
 
 /// Reads `count` (at most 4) floats as formatted extraction from a string stream does, for
 /// the common text it is quick to recognise: the global locale is the classic one, and each

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -16,6 +19,8 @@
 
 #include "orvex/core/SFString.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/NumberScanner.h"
+#include "orvex/core/detail/ParsingPool.h"
 #include "orvex/core/detail/WorkingDirectory.h"
 #include "orvex/kernel/Progress.h"
 #include "orvex/x3d/Core.h"
@@ -26,6 +31,40 @@ namespace Orvex {
 namespace X3D {
 
 namespace {
+
+// Reads [from, to) of the file at its offsets; false with errno set.
+bool readRange(int fd, char* buffer, std::size_t from, std::size_t to) {
+    while (from < to) {
+        ssize_t n = pread(fd, buffer + from, to - from, static_cast<off_t>(from));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;  // the file shrank while read
+            return false;
+        }
+        from += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// A big file is read in pieces on the parsing pool: copying it out of the page cache into
+// fresh pages is most of a read's time, and the pieces are the same bytes.
+struct PieceReading {
+    int fd;
+    char* buffer;
+    std::size_t size;
+    std::size_t pieces;
+    std::atomic<int> error{0};
+
+    static void read(void* context, std::size_t i) {
+        auto& r = *static_cast<PieceReading*>(context);
+        std::size_t const from = r.size / r.pieces * i;
+        std::size_t const to = i + 1 == r.pieces ? r.size : r.size / r.pieces * (i + 1);
+        if (!readRange(r.fd, r.buffer, from, to)) {
+            int expected = 0;
+            r.error.compare_exchange_strong(expected, errno);
+        }
+    }
+};
 
 // The whole file, or false with errno set.
 bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& size) {
@@ -42,15 +81,18 @@ bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& s
 #ifdef POSIX_FADV_SEQUENTIAL
     if (ok) posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
 #endif
-    std::size_t done = 0;
-    while (ok && done < size) {
-        ssize_t n = read(fd, buffer.get() + done, size - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            ok = false;
-            if (n == 0) errno = EIO;  // the file shrank while read
+    if (ok) {
+        // Pieces of 4 MB at least: on smaller files, waking the threads costs what they save.
+        unsigned const threads = Orvex::detail::parsingThreads();
+        std::size_t const pieces = std::min<std::size_t>(
+            size / (16 * Orvex::detail::parallelPieceSize()), std::size_t{threads} * 2);
+        if (threads > 1 && pieces >= 2) {
+            PieceReading reading{fd, buffer.get(), size, pieces};
+            Orvex::detail::runTasks(threads, pieces, &PieceReading::read, &reading);
+            ok = reading.error.load() == 0;
+            if (!ok) errno = reading.error.load();
         } else {
-            done += static_cast<std::size_t>(n);
+            ok = readRange(fd, buffer.get(), 0, size);
         }
     }
     int saved = errno;
@@ -232,6 +274,50 @@ std::size_t firstInvalid(char const* text, std::size_t n, bool asciiOnly, bool& 
             (cp >= 0xD800 && cp <= 0xDFFF) || cp == 0xFFFE || cp == 0xFFFF)
             return i;
         i += len;
+    }
+    return n;
+}
+
+// firstInvalid over a big text, its pieces checked on the parsing pool. Pieces start at
+// ASCII bytes, which no character crosses, so each piece's first fault is where the whole
+// text's check would find it; the first piece with one gives the answer.
+struct PieceCheck {
+    char const* text;
+    bool asciiOnly;
+    std::vector<std::size_t> starts;  // of each piece, and the text's end
+    std::vector<std::size_t> faults;  // each piece's first fault, or its end
+    std::vector<char> notAscii;
+
+    static void check(void* context, std::size_t i) {
+        auto& c = *static_cast<PieceCheck*>(context);
+        std::size_t const from = c.starts[i];
+        bool notAscii = false;
+        c.faults[i] =
+            from + firstInvalid(c.text + from, c.starts[i + 1] - from, c.asciiOnly, notAscii);
+        c.notAscii[i] = notAscii;
+    }
+};
+
+std::size_t firstInvalidOfAll(char const* text, std::size_t n, bool asciiOnly, bool& notAscii) {
+    unsigned const threads = Orvex::detail::parsingThreads();
+    std::size_t const pieces = std::min<std::size_t>(n / (16 * Orvex::detail::parallelPieceSize()),
+                                                     std::size_t{threads} * 2);
+    if (threads <= 1 || pieces < 2) return firstInvalid(text, n, asciiOnly, notAscii);
+    PieceCheck c{text, asciiOnly, {}, std::vector<std::size_t>(pieces), std::vector<char>(pieces)};
+    c.starts.push_back(0);
+    for (std::size_t i = 1; i < pieces; ++i) {
+        std::size_t at = std::max(n / pieces * i, c.starts.back());
+        while (at < n && static_cast<unsigned char>(text[at]) >= 0x80) ++at;
+        c.starts.push_back(at);
+    }
+    c.starts.push_back(n);
+    Orvex::detail::runTasks(threads, pieces, &PieceCheck::check, &c);
+    notAscii = false;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        if (c.faults[i] != c.starts[i + 1]) {
+            notAscii = c.notAscii[i] != 0;
+            return c.faults[i];
+        }
     }
     return n;
 }
@@ -521,7 +607,7 @@ bool Reading::run(char const* bareName) {
     size_ = size;
     // The first fault of the text itself: a byte, or the end of a conversion cut short.
     bool notAscii = false;
-    std::size_t bad = firstInvalid(text_, size, encoding_ == Encoding::other, notAscii);
+    std::size_t bad = firstInvalidOfAll(text_, size, encoding_ == Encoding::other, notAscii);
     bool const clean = bad == size && whole;
     std::string badText;
     if (bad != size) {
@@ -548,6 +634,9 @@ bool Reading::run(char const* bareName) {
     pugi::xml_parse_result parsed =
         doc.load_buffer_inplace(text_, bad, options, pugi::encoding_utf8);
     if (parsed.status == pugi::status_out_of_memory) throw std::bad_alloc();
+    // The nodes read each number list once: the pages of big ones are given back as they
+    // are read, so that the file's text and its numbers are not both whole in memory.
+    DisposableListText disposable(text_, text_ + size_);
     pugi::xml_node top = elementFrom(doc.first_child());
     if (failed_) return true;
     // A start tag cut short left its element in the document: it is not read.
