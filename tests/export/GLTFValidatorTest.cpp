@@ -1,5 +1,5 @@
 // Every corpus file that loads, written as .glb and .gltf, passes the Khronos glTF validator
-// without an error and keeps the triangles of the world-space meshes.
+// without an error, and the validator counts the triangles written.
 #include <gtest/gtest.h>
 #include <tiny_gltf.h>
 
@@ -60,6 +60,8 @@ TEST(GLTFValidator, CorpusFilesHaveNoErrors) {
         << "no gltf-validator in " << validator << " (scripts/install-deps.sh installs it)";
     std::string const dir = OrvexTest::makeTempDir("gltf-corpus");
     std::vector<std::string> outputs;
+    // The triangles of each file's meshes, each mesh once, as tinygltf reads them.
+    std::map<std::string, std::size_t> meshTriangles;
     std::size_t loaded = 0;
     for (std::string const& file : OrvexTest::corpusFiles()) {
         std::string const path = std::string(ORVEX_CORPUS_DIR) + "/" + file;
@@ -87,6 +89,11 @@ TEST(GLTFValidator, CorpusFilesHaveNoErrors) {
             for (tinygltf::Scene const& s : m.scenes)
                 for (int root : s.nodes) triangles += trianglesOf(m, root);
             EXPECT_EQ(triangles, meshes.triangleCount()) << out;
+            std::size_t& once = meshTriangles[out];
+            for (tinygltf::Mesh const& mesh : m.meshes)
+                for (tinygltf::Primitive const& p : mesh.primitives)
+                    if (p.mode == TINYGLTF_MODE_TRIANGLES)
+                        once += m.accessors.at(static_cast<std::size_t>(p.indices)).count / 3;
         }
         OrvexTest::release(scene);
     }
@@ -108,6 +115,10 @@ TEST(GLTFValidator, CorpusFilesHaveNoErrors) {
         }
         ++reports;
         EXPECT_EQ(report["errors"].get<int>(), 0) << report.dump(2);
+        // A second, independent reader sees the triangles that were written.
+        EXPECT_EQ(report["triangles"].get<long long>(),
+                  static_cast<long long>(meshTriangles[report["file"].get<std::string>()]))
+            << report["file"];
         for (auto const& m : report["messages"])
             if (m["severity"] != "error")
                 ++warnings[m["severity"].get<std::string>() + " " + m["code"].get<std::string>()];

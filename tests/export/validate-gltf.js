@@ -1,6 +1,6 @@
 // Validates the glTF files named on the command line with the Khronos validator and prints
-// one JSON line per file: {"file", "errors", "warnings", "messages": [{code, severity,
-// message, pointer}]}. Usage: node validate-gltf.js VALIDATOR_DIR FILE...
+// one JSON line per file: {"file", "errors", "warnings", "triangles", "messages": [{code,
+// severity, message, pointer}]}. Usage: node validate-gltf.js VALIDATOR_DIR FILE...
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -26,6 +26,8 @@ async function validate(file) {
         file,
         errors: report.issues.numErrors,
         warnings: report.issues.numWarnings,
+        // The validator's own count, over the meshes (each once, not each use).
+        triangles: report.info ? report.info.totalTriangleCount : -1,
         messages: report.issues.messages.map((m) => ({
             code: m.code,
             severity: severities[m.severity] || String(m.severity),
