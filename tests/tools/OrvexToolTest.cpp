@@ -814,6 +814,13 @@ TEST(ToolCommands, InlinesAreExpandedForTheBoxAndThePicture) {
     EXPECT_TRUE(has(far.out, "picked Shape \"Far\"\n")) << far.out;
     ToolRun alone = run("pick main.x3d 90 50 --size 100x100 --azimuth 0 --elevation 0 --no-inline");
     EXPECT_FALSE(has(alone.out, "Far")) << alone.out;
+    // An exported mesh cannot refer to the part's file, so the part goes in; X3D keeps the Inline.
+    ASSERT_EQ(run("convert main.x3d both.obj --quiet").status, 0);
+    EXPECT_TRUE(has(OrvexTest::readFile("both.obj"), "o Far\n"));
+    ASSERT_EQ(run("convert main.x3d near.obj --no-inline --quiet").status, 0);
+    EXPECT_FALSE(has(OrvexTest::readFile("near.obj"), "o Far\n"));
+    ASSERT_EQ(run("convert main.x3d same.x3d --quiet").status, 0);
+    EXPECT_TRUE(has(OrvexTest::readFile("same.x3d"), "<Inline")) << OrvexTest::readFile("same.x3d");
 }
 
 TEST(ToolCommands, ValidateAsJson) {
