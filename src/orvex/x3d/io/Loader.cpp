@@ -1,12 +1,16 @@
 #include "orvex/x3d/io/Loader.h"
 
+#include <dlfcn.h>
+
+#include <string>
+
+#include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/ThreadList.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/PugiLoader.h"
-#include "orvex/x3d/io/XercesLoader.h"
 
 namespace Orvex {
 
@@ -81,10 +85,43 @@ void X3DLoader::removeAllInstances() {
 
 namespace X3D {
 
+namespace {
+
+using NewXercesLoader = X3DXmlLoader* (*)(Creator*);
+
+// The Xerces-C reader's library, opened once, beside this library (or where the dynamic
+// loader looks); never closed. Null, with a log line, when it cannot be opened.
+NewXercesLoader xercesEntry() {
+    static NewXercesLoader const entry = []() -> NewXercesLoader {
+        std::string path = ORVEX_XERCES_LIBRARY;
+        Dl_info self{};
+        if (dladdr(reinterpret_cast<void*>(&xercesEntry), &self) != 0 && self.dli_fname) {
+            std::string here = self.dli_fname;
+            std::size_t slash = here.rfind('/');
+            if (slash != std::string::npos) path = here.substr(0, slash + 1) + path;
+        }
+        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
+        if (!library) library = dlopen(ORVEX_XERCES_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
+        void* symbol = library ? dlsym(library, "orvexNewXercesLoader") : nullptr;
+        if (!symbol) {
+            char const* why = dlerror();
+            LogLine() << "warning: X3D::Loader: the Xerces-C reader cannot be loaded ("
+                      << (why ? why : ORVEX_XERCES_LIBRARY) << "); files are not read!";
+            return nullptr;
+        }
+        return reinterpret_cast<NewXercesLoader>(symbol);
+    }();
+    return entry;
+}
+
+}  // namespace
+
 Loader::Loader() {
     creator_ = new Creator();
     validator_ = new FileValidator();
-    xmlLoader_ = new XercesLoader(creator_);
+    // Xerces-C and the libraries it links are loaded with the first standard loader only.
+    NewXercesLoader entry = xercesEntry();
+    xmlLoader_ = entry ? entry(creator_) : nullptr;
     startWithDefaultProfile();
 }
 
