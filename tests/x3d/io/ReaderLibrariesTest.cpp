@@ -40,12 +40,16 @@ TEST(ReaderLibraries, FastReaderLeavesXercesUnloaded) {
     EXPECT_FALSE(mapped("liborvex_xerces"));
 }
 
-TEST(ReaderLibraries, StandardLoaderOpensTheXercesReader) {
+TEST(ReaderLibraries, StandardLoaderOpensTheXercesReaderOnItsFirstLoad) {
     ASSERT_FALSE(mapped("liborvex_xerces"));
     X3D::Loader loader;
+    loader.setLossless(true);
+    // An inline loader makes a standard loader before it is told which reader to use.
+    EXPECT_FALSE(mapped("liborvex_xerces"));
+    loadWith(loader);
     EXPECT_TRUE(mapped("liborvex_xerces"));
     EXPECT_TRUE(mapped("libxerces-c"));
-    loadWith(loader);
+    EXPECT_TRUE(loader.getLossless());
     // A second loader shares the library opened by the first.
     X3D::Loader second;
     loadWith(second);

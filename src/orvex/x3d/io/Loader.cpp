@@ -114,14 +114,44 @@ NewXercesLoader xercesEntry() {
     return entry;
 }
 
+// The standard loader's reader: the Xerces-C reader, made on the first load, so that a
+// standard loader that reads nothing (an inline loader makes one to start with) loads
+// none of Xerces-C's libraries.
+class DeferredXercesLoader : public X3DXmlLoader {
+  public:
+    explicit DeferredXercesLoader(Creator* creator) : X3DXmlLoader(creator) {}
+    DeferredXercesLoader(DeferredXercesLoader const&) = delete;
+    DeferredXercesLoader& operator=(DeferredXercesLoader const&) = delete;
+    ~DeferredXercesLoader() override { delete reader_; }
+
+    Scene* load(char const* fileName, bool fileValidation) const override {
+        if (!reader_) {
+            NewXercesLoader entry = xercesEntry();
+            reader_ = entry ? entry(creator_) : nullptr;
+        }
+        if (!reader_) {
+            report_ = LoadReport();
+            report_.fatalError = true;
+            report_.message = "the Xerces-C reader cannot be loaded";
+            return nullptr;
+        }
+        reader_->setLossless(lossless_);
+        reader_->setProgress(progress_);
+        Scene* scene = reader_->load(fileName, fileValidation);
+        report_ = reader_->getLastLoad();
+        return scene;
+    }
+
+  private:
+    mutable X3DXmlLoader* reader_ = nullptr;
+};
+
 }  // namespace
 
 Loader::Loader() {
     creator_ = new Creator();
     validator_ = new FileValidator();
-    // Xerces-C and the libraries it links are loaded with the first standard loader only.
-    NewXercesLoader entry = xercesEntry();
-    xmlLoader_ = entry ? entry(creator_) : nullptr;
+    xmlLoader_ = new DeferredXercesLoader(creator_);
     startWithDefaultProfile();
 }
 

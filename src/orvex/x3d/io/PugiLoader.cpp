@@ -471,11 +471,16 @@ void Reading::walk(pugi::xml_node top, pugi::xml_node stopAt) {
             if (node == top) return;
             pugi::xml_node next = elementFrom(node.next_sibling());
             if (failed_) return;
+            // A closed element is not looked at again. pugixml fills its pages in document
+            // order and frees a page once all it holds is removed, so the graph grows into
+            // the memory the walk leaves behind instead of on top of the whole document.
+            pugi::xml_node parent = node.parent();
+            parent.remove_child(node);
             if (next) {
                 node = next;
                 break;
             }
-            node = node.parent();
+            node = parent;
         }
     }
 }
