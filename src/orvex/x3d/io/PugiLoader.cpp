@@ -78,7 +78,7 @@ class FileBuffer {
 
   private:
     // Below this, the pages a walk could give back are not worth a mapping of their own.
-    static constexpr std::size_t mappedFrom = 64 * 1024;
+    static constexpr std::size_t mappedFrom = std::size_t{64} << 10;
 
     char* data_ = nullptr;
     std::size_t size_ = 0;      // of the mapping; 0: allocated with new[]
