@@ -1,8 +1,6 @@
 # The loader next to the parser's floor and to assimp, driven by bench/compare.
 add_executable(orvex_bench_load ${CMAKE_CURRENT_LIST_DIR}/orvex_load.cpp)
 target_link_libraries(orvex_bench_load PRIVATE Orvex::orvex orvex_flags)
-# The standard loader opens the Xerces-C reader's library at run time.
-add_dependencies(orvex_bench_load orvex_xerces)
 add_executable(orvex_bench_xerces_empty ${CMAKE_CURRENT_LIST_DIR}/xerces_empty.cpp)
 target_link_libraries(orvex_bench_xerces_empty PRIVATE XercesC::XercesC orvex_flags)
 add_executable(orvex_bench_xerces_numbers ${CMAKE_CURRENT_LIST_DIR}/xerces_numbers.cpp)

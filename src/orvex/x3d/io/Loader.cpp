@@ -1,16 +1,12 @@
 #include "orvex/x3d/io/Loader.h"
 
-#include <dlfcn.h>
-
-#include <string>
-
-#include "orvex/core/X3DOfstream.h"
 #include "orvex/core/detail/ThreadList.h"
 #include "orvex/kernel/MemReleaser.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/io/Creator.h"
 #include "orvex/x3d/io/FileValidator.h"
 #include "orvex/x3d/io/PugiLoader.h"
+#include "orvex/x3d/io/XercesLoader.h"
 
 namespace Orvex {
 
@@ -87,36 +83,9 @@ namespace X3D {
 
 namespace {
 
-using NewXercesLoader = X3DXmlLoader* (*)(Creator*);
-
-// The Xerces-C reader's library, opened once, beside this library (or where the dynamic
-// loader looks); never closed. Null, with a log line, when it cannot be opened.
-NewXercesLoader xercesEntry() {
-    static NewXercesLoader const entry = []() -> NewXercesLoader {
-        std::string path = ORVEX_XERCES_LIBRARY;
-        Dl_info self{};
-        if (dladdr(reinterpret_cast<void*>(&xercesEntry), &self) != 0 && self.dli_fname) {
-            std::string here = self.dli_fname;
-            std::size_t slash = here.rfind('/');
-            if (slash != std::string::npos) path = here.substr(0, slash + 1) + path;
-        }
-        void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_GLOBAL);
-        if (!library) library = dlopen(ORVEX_XERCES_LIBRARY, RTLD_NOW | RTLD_GLOBAL);
-        void* symbol = library ? dlsym(library, "orvexNewXercesLoader") : nullptr;
-        if (!symbol) {
-            char const* why = dlerror();
-            LogLine() << "warning: X3D::Loader: the Xerces-C reader cannot be loaded ("
-                      << (why ? why : ORVEX_XERCES_LIBRARY) << "); files are not read!";
-            return nullptr;
-        }
-        return reinterpret_cast<NewXercesLoader>(symbol);
-    }();
-    return entry;
-}
-
 // The standard loader's reader: the Xerces-C reader, made on the first load, so that a
-// standard loader that reads nothing (an inline loader makes one to start with) loads
-// none of Xerces-C's libraries.
+// standard loader that reads nothing (an inline loader makes one to start with) leaves
+// Xerces-C uninitialised: its start brings in its transcoder and message pages.
 class DeferredXercesLoader : public X3DXmlLoader {
   public:
     explicit DeferredXercesLoader(Creator* creator) : X3DXmlLoader(creator) {}
@@ -125,16 +94,7 @@ class DeferredXercesLoader : public X3DXmlLoader {
     ~DeferredXercesLoader() override { delete reader_; }
 
     Scene* load(char const* fileName, bool fileValidation) const override {
-        if (!reader_) {
-            NewXercesLoader entry = xercesEntry();
-            reader_ = entry ? entry(creator_) : nullptr;
-        }
-        if (!reader_) {
-            report_ = LoadReport();
-            report_.fatalError = true;
-            report_.message = "the Xerces-C reader cannot be loaded";
-            return nullptr;
-        }
+        if (!reader_) reader_ = new XercesLoader(creator_);
         reader_->setLossless(lossless_);
         reader_->setProgress(progress_);
         Scene* scene = reader_->load(fileName, fileValidation);
