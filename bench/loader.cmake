@@ -5,6 +5,8 @@ add_executable(orvex_bench_xerces_empty ${CMAKE_CURRENT_LIST_DIR}/xerces_empty.c
 target_link_libraries(orvex_bench_xerces_empty PRIVATE XercesC::XercesC orvex_flags)
 add_executable(orvex_bench_xerces_numbers ${CMAKE_CURRENT_LIST_DIR}/xerces_numbers.cpp)
 target_link_libraries(orvex_bench_xerces_numbers PRIVATE XercesC::XercesC orvex_flags)
+add_executable(orvex_bench_pugixml_dom ${CMAKE_CURRENT_LIST_DIR}/pugixml_dom.cpp)
+target_link_libraries(orvex_bench_pugixml_dom PRIVATE pugixml::pugixml orvex_flags)
 find_package(assimp CONFIG QUIET)
 if(assimp_FOUND)
     add_executable(orvex_bench_assimp_read ${CMAKE_CURRENT_LIST_DIR}/assimp_read.cpp)

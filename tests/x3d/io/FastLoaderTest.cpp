@@ -251,6 +251,68 @@ TEST(FastLoader, StopsAtTheFirstFaultWithTheFileAndLine) {
     }
 }
 
+// A large file's text is given back behind the walk: what the graph keeps of it (DEF names,
+// kept attributes, the node a late USE names) and the faults found at its end come out as
+// from a small file and as the Xerces-C reader gives them.
+TEST(FastLoader, ReadsLargeFilesAsSmallOnes) {
+    struct Case {
+        char const* name;
+        char const* tail;  // after the transforms
+        bool asXerces = true;
+    } const cases[] = {
+        {"whole", "<Shape USE='s0'/></Scene></X3D>"},
+        {"comment left open", "<Group>a<!-- open\n</Group></Scene></X3D>\n"},
+        {"CDATA section left open", "<Group>a<![CDATA[ b\n</Group></Scene>"},
+        {"second root element", "</Scene></X3D>\n<X3D/>"},
+        {"repeated attribute", "<Group DEF='a' DEF='b'/></Scene></X3D>"},
+        {"cut in a start tag", "<Group/>\n<Transf"},
+        {"invalid UTF-8", "<Group DEF='\xC3\x28'/></Scene>", false},
+    };
+    // One line of transforms, so that both sizes name the same lines.
+    auto file = [](int transforms, char const* tail) {
+        std::string xml = "<X3D><Scene><!-- c --><Shape DEF='s0'><Box/></Shape>";
+        for (int i = 0; i < transforms; ++i) {
+            std::string const n = std::to_string(i);
+            xml += "<Transform DEF='t" + n + "' translation='" + n + " 0 0' note='" + n +
+                   "'><Shape USE='s0'/></Transform>";
+        }
+        return xml + tail;
+    };
+    int const many = 3000;  // about 250 kB
+    for (bool lossless : {false, true}) {
+        X3D::FastLoader loader;
+        loader.setLossless(lossless);
+        for (Case const& c : cases) {
+            OrvexTest::writeFile("small.x3d", file(1, c.tail));
+            OrvexTest::writeFile("large.x3d", file(many, c.tail));
+            ASSERT_GT(std::filesystem::file_size("large.x3d"), 200000u);
+            X3D::Scene* small = loader.load("small.x3d", false);
+            LoadReport const expected = loader.getLastLoad();
+            X3D::Scene* large = loader.load("large.x3d", false);
+            LoadReport const& report = loader.getLastLoad();
+            EXPECT_EQ(report.fatalError, expected.fatalError) << c.name;
+            EXPECT_EQ(report.line, expected.line) << c.name;
+            EXPECT_EQ(report.message, expected.message) << c.name;
+            ASSERT_NE(large, nullptr) << c.name;
+            ASSERT_NE(small, nullptr) << c.name;
+            EXPECT_EQ(large->getChildList().size(), small->getChildList().size() + many - 1)
+                << c.name;
+            EXPECT_TRUE(hasNamed(large, "t2999")) << c.name;
+            if (c.asXerces) {
+                X3D::Loader xerces;
+                xerces.setLossless(lossless);
+                X3D::Scene* reference = xerces.load("large.x3d", false);
+                EXPECT_EQ(xerces.getLastLoad().line, report.line) << c.name;
+                ASSERT_NE(reference, nullptr) << c.name;
+                EXPECT_EQ(OrvexTest::graphDifference(reference, large), "") << c.name;
+                release(reference);
+            }
+            release(small);
+            release(large);
+        }
+    }
+}
+
 // What the file's text holds is read as an XML parser gives it: references expanded,
 // whitespace in values normalised, ISO-8859-1 converted to UTF-8, a byte order mark skipped.
 TEST(FastLoader, ReadsValuesAsTheXmlSays) {

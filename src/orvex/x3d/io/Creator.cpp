@@ -25,8 +25,9 @@ namespace X3D {
 
 // CreationFunction
 
-CreationFunction::CreationFunction(Method method, X3DComponentCreator const* creator)
-    : method_(method), creator_(creator) {}
+CreationFunction::CreationFunction(Method method, X3DComponentCreator const* creator,
+                                   bool imageTexture)
+    : method_(method), creator_(creator), imageTexture_(imageTexture) {}
 
 CreationFunction::~CreationFunction() = default;
 
@@ -54,7 +55,8 @@ X3DComponentCreator::~X3DComponentCreator() { clearDict(); }
 void X3DComponentCreator::copyDict(X3DComponentCreator const& other) {
     // Bound to this creator, so that no function outlives the creator it calls.
     for (auto const& entry : other.dict_)
-        dict_[entry.first] = new CreationFunction(entry.second->getMethod(), this);
+        dict_[entry.first] = new CreationFunction(entry.second->getMethod(), this,
+                                                  entry.second->makesImageTextures());
 }
 
 void X3DComponentCreator::clearDict() {
@@ -76,12 +78,13 @@ void X3DComponentCreator::storeNode(CreationFunction::Method method, X3DNode con
     SFType const* type = probe->getType();
     SFString typeName = type->getName();
     if (type->getComponent() == getComponent()) {
+        bool const texture = dynamic_cast<ImageTexture const*>(probe) != nullptr;
         auto it = dict_.find(typeName);
         if (it == dict_.end()) {
-            dict_[typeName] = new CreationFunction(method, this);
+            dict_[typeName] = new CreationFunction(method, this, texture);
         } else if (replace) {
             delete it->second;
-            it->second = new CreationFunction(method, this);
+            it->second = new CreationFunction(method, this, texture);
         }
         return;
     }
@@ -188,7 +191,7 @@ X3DNode* Creator::createIfKnown(SFString const& name) const {
     X3DNode* node = it->second->create();
     // A lossless load keeps every field it can: the wrapping flags of an image texture are
     // the one field a standard class leaves to the file.
-    if (lossless_)
+    if (lossless_ && it->second->makesImageTextures())
         if (auto* texture = dynamic_cast<ImageTexture*>(node)) texture->setWrapFromFile(true);
     return node;
 }

@@ -25,7 +25,8 @@ class CreationFunction : public X3DFunction {
   public:
     using Method = X3DNode* (X3DComponentCreator::*)() const;
 
-    CreationFunction(Method method, X3DComponentCreator const* creator);
+    /// `imageTexture`: the class defined with the function is an ImageTexture.
+    CreationFunction(Method method, X3DComponentCreator const* creator, bool imageTexture = false);
     CreationFunction(CreationFunction const&) = default;
     CreationFunction& operator=(CreationFunction const&) = default;
     ~CreationFunction() override;
@@ -34,10 +35,15 @@ class CreationFunction : public X3DFunction {
     X3DNode* create() const;
     X3DComponentCreator const* getComponent() const { return creator_; }
     Method getMethod() const { return method_; }
+    /// Whether the nodes made are ImageTextures, known when the class is defined, so that
+    /// a lossless load tests only those (a dynamic_cast per element costs more than the
+    /// rest of the creation).
+    bool makesImageTextures() const { return imageTexture_; }
 
   private:
     Method method_;
     X3DComponentCreator const* creator_;
+    bool imageTexture_;
 };
 
 /// The node classes of one component by element name; owns its creation functions.

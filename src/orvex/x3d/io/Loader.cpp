@@ -81,10 +81,37 @@ void X3DLoader::removeAllInstances() {
 
 namespace X3D {
 
+namespace {
+
+// The standard loader's reader: the Xerces-C reader, made on the first load, so that a
+// standard loader that reads nothing (an inline loader makes one to start with) leaves
+// Xerces-C uninitialised: its start brings in its transcoder and message pages.
+class DeferredXercesLoader : public X3DXmlLoader {
+  public:
+    explicit DeferredXercesLoader(Creator* creator) : X3DXmlLoader(creator) {}
+    DeferredXercesLoader(DeferredXercesLoader const&) = delete;
+    DeferredXercesLoader& operator=(DeferredXercesLoader const&) = delete;
+    ~DeferredXercesLoader() override { delete reader_; }
+
+    Scene* load(char const* fileName, bool fileValidation) const override {
+        if (!reader_) reader_ = new XercesLoader(creator_);
+        reader_->setLossless(lossless_);
+        reader_->setProgress(progress_);
+        Scene* scene = reader_->load(fileName, fileValidation);
+        report_ = reader_->getLastLoad();
+        return scene;
+    }
+
+  private:
+    mutable X3DXmlLoader* reader_ = nullptr;
+};
+
+}  // namespace
+
 Loader::Loader() {
     creator_ = new Creator();
     validator_ = new FileValidator();
-    xmlLoader_ = new XercesLoader(creator_);
+    xmlLoader_ = new DeferredXercesLoader(creator_);
     startWithDefaultProfile();
 }
 

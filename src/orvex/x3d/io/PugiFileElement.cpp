@@ -120,7 +120,8 @@ int PugiFileElement::getIndexAttribute(SFString const& name) const {
 }
 
 int PugiFileElement::findAttribute(char const* name) const {
-    // Node classes ask for every field they know: most names differ in the first byte.
+    if ((initials_ & initialBit(name)) == 0) return -1;
+    // Most names differ in the first byte.
     for (int i = 0; i < count_; ++i) {
         char const* n = attributes_[i].name;
         if (n[0] == name[0] && std::strcmp(n, name) == 0) return i;

@@ -1,6 +1,8 @@
 #ifndef ORVEX_X3D_IO_PUGIFILEELEMENT_H
 #define ORVEX_X3D_IO_PUGIFILEELEMENT_H
 
+#include <cstdint>
+
 #include "orvex/x3d/X3DFileElement.h"
 
 namespace Orvex {
@@ -22,7 +24,9 @@ class PugiFileElement : public X3DFileElement {
 
     /// The element `name` with `count` attributes, in file order; the array is not copied.
     PugiFileElement(char const* name, Attribute const* attributes, int count)
-        : name_(name), attributes_(attributes), count_(count) {}
+        : name_(name), attributes_(attributes), count_(count) {
+        for (int i = 0; i < count; ++i) initials_ |= initialBit(attributes[i].name);
+    }
     PugiFileElement(PugiFileElement const& other) = default;
     ~PugiFileElement() override;
 
@@ -40,9 +44,16 @@ class PugiFileElement : public X3DFileElement {
     static bool expandReferences(char const* text, SFString& out);
 
   private:
+    // Node classes ask for every field they know, and most are absent: a set of the
+    // names' first letters (folded into 32 bits) answers most of those asks at once.
+    static std::uint32_t initialBit(char const* name) {
+        return std::uint32_t{1} << (static_cast<unsigned char>(name[0]) & 31u);
+    }
+
     char const* name_;
     Attribute const* attributes_;
     int count_;
+    std::uint32_t initials_ = 0;
 };
 
 }  // namespace Orvex

@@ -1,6 +1,7 @@
 #include "orvex/x3d/io/PugiLoader.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,16 +67,72 @@ struct PieceReading {
     }
 };
 
+// The text of a file. A large one is mapped pages of its own, so that the pages the walk
+// has passed can be given back while the graph grows (`release`).
+class FileBuffer {
+  public:
+    FileBuffer() = default;
+    FileBuffer(FileBuffer const&) = delete;
+    FileBuffer& operator=(FileBuffer const&) = delete;
+    ~FileBuffer() { reset(); }
+
+    /// Room for `size` bytes (at least one); false when there is no memory.
+    bool allocate(std::size_t size) {
+        reset();
+        if (size >= mappedFrom) {
+            void* pages =
+                mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (pages != MAP_FAILED) {
+                data_ = static_cast<char*>(pages);
+                size_ = size;
+                released_ = data_;
+                return true;
+            }
+        }
+        data_ = new (std::nothrow) char[size ? size : 1];
+        return data_ != nullptr;
+    }
+    char* get() const { return data_; }
+    /// Gives back the whole pages before `end` (read back as zeros from then on); nothing
+    /// when the text is not mapped or `end` lies outside it.
+    void release(char const* end) {
+        if (size_ == 0 || end < data_ || end > data_ + size_) return;
+        auto const page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+        auto const last = reinterpret_cast<std::uintptr_t>(end) / page * page;
+        auto const first = reinterpret_cast<std::uintptr_t>(released_);
+        if (last <= first) return;
+        // Advice only: when refused, the pages stay.
+        if (madvise(released_, last - first, MADV_DONTNEED) == 0)
+            released_ = reinterpret_cast<char*>(last);
+    }
+    void reset() {
+        if (size_ != 0)
+            munmap(data_, size_);
+        else
+            delete[] data_;
+        data_ = nullptr;
+        size_ = 0;
+        released_ = nullptr;
+    }
+
+  private:
+    // Below this, the pages a walk could give back are not worth a mapping of their own.
+    static constexpr std::size_t mappedFrom = std::size_t{64} << 10;
+
+    char* data_ = nullptr;
+    std::size_t size_ = 0;      // of the mapping; 0: allocated with new[]
+    char* released_ = nullptr;  // pages before it are given back
+};
+
 // The whole file, or false with errno set.
-bool readWhole(char const* name, std::unique_ptr<char[]>& buffer, std::size_t& size) {
+bool readWhole(char const* name, FileBuffer& buffer, std::size_t& size) {
     int fd = open(name, O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat st;
     bool ok = fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
     if (ok) {
         size = static_cast<std::size_t>(st.st_size);
-        buffer.reset(new (std::nothrow) char[size ? size : 1]);
-        ok = buffer != nullptr;
+        ok = buffer.allocate(size);
         if (!ok) errno = ENOMEM;
     }
 #ifdef POSIX_FADV_SEQUENTIAL
@@ -389,12 +446,13 @@ class Reading {
     bool afterRoot_ = false;  // the root element has been read
     SFString scratch_;
     std::vector<PugiFileElement::Attribute> attributes_;  // of the element being read
+    FileBuffer buffer_;                                   // the file's text as read
 };
 
 unsigned long long Reading::lineAt(std::size_t offset) const {
     // The text was changed by the parse in place: count in the file once more, converted
     // as it was for the parse, so that offsets are the same.
-    std::unique_ptr<char[]> raw;
+    FileBuffer raw;
     std::size_t size = 0;
     if (!readWhole(bareName_, raw, size) || size < skipped_) return 0;
     char* text = raw.get() + skipped_;
@@ -530,8 +588,12 @@ void Reading::walk(pugi::xml_node top, pugi::xml_node stopAt) {
     for (;;) {
         if (node == stopAt || !checkElement(node)) return;
         SFString name(node.name());
-        if (progress_ && (++elements & 1023) == 0)
-            progress_->setProgress(static_cast<int>(offsetOf(node.name()) / 1024));
+        if ((++elements & 255) == 0) {
+            // The text before this element has been read: what the graph copied of it is
+            // its own, and the open elements' names are not looked at again.
+            buffer_.release(node.name());
+            if (progress_) progress_->setProgress(static_cast<int>(offsetOf(node.name()) / 1024));
+        }
         PugiFileElement element(node.name(), attributes_.data(),
                                 static_cast<int>(attributes_.size()));
         if (builder_.inSkipped() &&
@@ -557,11 +619,16 @@ void Reading::walk(pugi::xml_node top, pugi::xml_node stopAt) {
             if (node == top) return;
             pugi::xml_node next = elementFrom(node.next_sibling());
             if (failed_) return;
+            // A closed element is not looked at again. pugixml fills its pages in document
+            // order and frees a page once all it holds is removed, so the graph grows into
+            // the memory the walk leaves behind instead of on top of the whole document.
+            pugi::xml_node parent = node.parent();
+            parent.remove_child(node);
             if (next) {
                 node = next;
                 break;
             }
-            node = node.parent();
+            node = parent;
         }
     }
 }
@@ -576,7 +643,7 @@ bool Reading::leftOpen(std::size_t offset, char const* opening) const {
 
 bool Reading::run(char const* bareName) {
     bareName_ = bareName;
-    std::unique_ptr<char[]> buffer;
+    FileBuffer& buffer = buffer_;
     std::size_t size = 0;
     if (!readWhole(bareName, buffer, size)) {
         std::string why = std::strerror(errno);

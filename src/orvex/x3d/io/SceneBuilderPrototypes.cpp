@@ -74,6 +74,8 @@ bool SceneBuilder::recording() const { return !protos_->open.empty(); }
 
 bool SceneBuilder::startPrototype(SFString const& name, X3DFileElement const& element) {
     if (!expandsPrototypes() || !openHead_.empty() || stack_.size() < 2) return false;
+    // Asked for every element: the first letter answers for nearly all of them.
+    if (name[0] != 'P' && name[0] != 'E') return false;
     if (!detail::isDeclaration(name) && name != "ProtoInstance") return false;
     protos_->recorded.reset(new XmlElement{name, allAttributes(element), SFString(), {}});
     protos_->open.push_back(protos_->recorded.get());
