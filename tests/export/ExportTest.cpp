@@ -297,26 +297,27 @@ float f32(std::string const& b, std::size_t at) {
 TEST(MeshExport, OBJKeepsTextureCoordinatesNamesAndMaterials) {
     Loaded l(texturedQuad);
     ASSERT_TRUE(OBJExporter().write(l.scene, "quad.obj"));
-    std::string const obj = OrvexTest::readFile("quad.obj");
-    for (char const* line :
-         {"mtllib quad.mtl\n", "o Quad\n", "v 2 2 0\n", "vt 1 1\n", "vn 0 0 1\n",
-          "usemtl material1\n", "f 1/1/1 2/2/2 3/3/3\n", "f 1/1/1 3/3/3 4/4/4\n"})
-        EXPECT_NE(obj.find(line), std::string::npos) << line << "\n" << obj;
+    EXPECT_EQ(OrvexTest::readFile("quad.obj"),
+              "# Orvex OBJ export\nmtllib quad.mtl\no Quad\n"
+              "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+              "usemtl material1\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
     EXPECT_EQ(OrvexTest::readFile("quad.mtl"),
               "# Orvex OBJ export\nnewmtl material1\nKd 1 0.5 0\nKs 0 0 0\nKe 0 0 0\nNs 64\nd 1\n"
               "map_Kd tex.png\n");
 }
 
-TEST(MeshExport, OBJKeepsLinesAndNumbersVerticesThroughTheFile) {
+TEST(MeshExport, OBJNumbersVerticesThroughTheFileAndKeepsLines) {
     Loaded l(
         std::string(triangle) +
         "<Shape><IndexedLineSet coordIndex='0 1 2'><Coordinate point='0 0 0 1 0 0 1 1 0'/>"
         "</IndexedLineSet></Shape><Transform translation='0 0 1'><Shape USE='S'/></Transform>");
     ASSERT_TRUE(OBJExporter(OBJExporter::Options{false, true}).write(l.scene, "lines.obj"));
-    std::string const obj = OrvexTest::readFile("lines.obj");
-    EXPECT_EQ(obj.find("mtllib"), std::string::npos);
-    EXPECT_NE(obj.find("f 4//4 5//5 6//6\n"), std::string::npos) << obj;
-    EXPECT_NE(obj.find("l 7 8 9\n"), std::string::npos) << obj;
+    // The second use has its own positions but the normal of the first; the line's first
+    // two points are the triangle's.
+    EXPECT_EQ(OrvexTest::readFile("lines.obj"),
+              "# Orvex OBJ export\no S\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n"
+              "o S\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4//1 5//1 6//1\n"
+              "o lines1\nv 1 1 0\nl 1 2 7\n");
     EXPECT_FALSE(OrvexTest::fileExists("lines.mtl"));
 }
 

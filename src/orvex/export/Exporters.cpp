@@ -1,11 +1,14 @@
 #include "orvex/export/Exporters.h"
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <sstream>
+#include <utility>
+#include <vector>
 
 #include "orvex/core/X3DOfstream.h"
 #include "orvex/export/SceneMeshes.h"
@@ -15,33 +18,167 @@ namespace X3D {
 
 namespace {
 
+std::uint32_t bitsOf(float f) {
+    std::uint32_t v = 0;
+    std::memcpy(&v, &f, sizeof v);
+    return v;
+}
+
 // Little-endian bytes whatever the machine.
 void putU32(std::string& b, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<char>((v >> (8 * i)) & 0xffu));
+    char const bytes[4] = {static_cast<char>(v & 0xffu), static_cast<char>((v >> 8) & 0xffu),
+                           static_cast<char>((v >> 16) & 0xffu),
+                           static_cast<char>((v >> 24) & 0xffu)};
+    b.append(bytes, 4);
 }
 void putU16(std::string& b, std::uint16_t v) {
     b.push_back(static_cast<char>(v & 0xffu));
     b.push_back(static_cast<char>((v >> 8) & 0xffu));
 }
-void putF32(std::string& b, float f) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, &f, sizeof v);
-    putU32(b, v);
-}
+void putF32(std::string& b, float f) { putU32(b, bitsOf(f)); }
 unsigned char byteOf(float c) {
     float const v = std::round(std::min(1.0f, std::max(0.0f, c)) * 255.0f);
     return static_cast<unsigned char>(std::isfinite(v) ? v : 0.0f);
 }
 
-bool saveFile(std::string const& path, std::string const& bytes, char const* what) {
-    std::ofstream f(path, std::ios::binary);
-    if (f) f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (f) f.close();
-    if (!f) {
-        LogLine() << "warning: cannot write the " << what << " file " << path << "!";
-        return false;
+// The shortest decimal that reads back as the same float; what is not finite as 0.
+void putNumber(std::string& b, float v) {
+    char text[32];
+    auto const end = std::to_chars(text, text + sizeof text, std::isfinite(v) ? v : 0.0f).ptr;
+    b.append(text, end);
+}
+void putNumber(std::string& b, std::size_t v) {
+    char text[24];
+    b.append(text, std::to_chars(text, text + sizeof text, v).ptr);
+}
+void putNumbers(std::string& b, char const* tag, float x, float y, float z) {
+    b += tag;
+    for (float v : {x, y, z}) {
+        b += ' ';
+        putNumber(b, v);
     }
-    return true;
+}
+
+// A file written through a buffer that goes out in pieces: a large export never holds its
+// whole file in memory. One warning line when the file cannot be opened or written.
+class OutFile {
+  public:
+    OutFile(std::string path, char const* what) : path_(std::move(path)), what_(what) {
+        file_ = std::fopen(path_.c_str(), "wb");
+        if (!file_) fail();
+        buffer.reserve(chunk + chunk / 4);
+    }
+    ~OutFile() {
+        if (file_) std::fclose(file_);
+    }
+    OutFile(OutFile const&) = delete;
+    OutFile& operator=(OutFile const&) = delete;
+
+    bool isOpen() const { return file_ != nullptr; }
+    /// Writes the buffer out once it is large.
+    void spill() {
+        if (buffer.size() >= chunk) flush();
+    }
+    /// Writes the rest and closes the file; false (with its line) when anything failed.
+    bool close() {
+        if (!file_) return false;
+        flush();
+        bool const ok = !failed_ && std::fclose(file_) == 0;
+        file_ = nullptr;
+        if (!ok && !failed_) fail();
+        return ok;
+    }
+
+    std::string buffer;
+
+  private:
+    static constexpr std::size_t chunk = std::size_t(1) << 20;
+    std::string path_;
+    char const* what_;
+    std::FILE* file_ = nullptr;
+    bool failed_ = false;
+
+    void flush() {
+        if (!failed_ && !buffer.empty() &&
+            std::fwrite(buffer.data(), 1, buffer.size(), file_) != buffer.size())
+            fail();
+        buffer.clear();
+    }
+    void fail() {
+        if (failed_) return;
+        failed_ = true;
+        LogLine() << "warning: cannot write the " << what_ << " file " << path_ << "!";
+    }
+};
+
+// Numbers the distinct keys in the order they are first seen. Keys are bit patterns, so
+// that only values the file writes alike are shared (0 and -0 stay apart). Open addressing
+// with linear probing, at most half full.
+template <std::size_t N>
+class VertexTable {
+  public:
+    using Key = std::array<std::uint32_t, N>;
+
+    void clear() {
+        keys_.clear();
+        // A large table is dropped rather than cleared: the next mesh may be small.
+        if (slots_.size() > 4096)
+            slots_.assign(1024, 0);
+        else
+            std::fill(slots_.begin(), slots_.end(), 0);
+    }
+    /// The key's number, and whether this was its first time.
+    std::pair<std::uint32_t, bool> insert(Key const& key) {
+        if (2 * (keys_.size() + 1) > slots_.size()) grow();
+        std::size_t const mask = slots_.size() - 1;
+        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
+            std::uint32_t const s = slots_[i];
+            if (s == 0) {
+                keys_.push_back(key);
+                slots_[i] = static_cast<std::uint32_t>(keys_.size());
+                return {static_cast<std::uint32_t>(keys_.size() - 1), true};
+            }
+            if (keys_[s - 1] == key) return {s - 1, false};
+        }
+    }
+    std::size_t size() const { return keys_.size(); }
+    Key const& operator[](std::size_t i) const { return keys_[i]; }
+
+  private:
+    std::vector<Key> keys_;
+    std::vector<std::uint32_t> slots_;  // a key's number + 1, 0 when free
+
+    static std::size_t hash(Key const& key) {
+        std::uint64_t h = 0x9e3779b97f4a7c15ull;
+        for (std::uint32_t w : key) h = (h ^ w) * 0xff51afd7ed558ccdull;
+        h ^= h >> 33;
+        h *= 0xc4ceb9fe1a85ec53ull;
+        return static_cast<std::size_t>(h ^ (h >> 33));
+    }
+    void grow() {
+        std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        std::size_t const mask = slots.size() - 1;
+        for (std::size_t k = 0; k < keys_.size(); ++k) {
+            std::size_t i = hash(keys_[k]) & mask;
+            while (slots[i] != 0) i = (i + 1) & mask;
+            slots[i] = static_cast<std::uint32_t>(k + 1);
+        }
+        slots_.swap(slots);
+    }
+};
+
+// Which vertices of a mesh its triangles use: the others are not written.
+std::vector<char> usedVertices(ExportMesh const& m) {
+    std::vector<char> used(m.positions.size(), 0);
+    for (auto const& t : m.triangles)
+        for (std::uint32_t c : t) used[c] = 1;
+    return used;
+}
+
+SFColorRGBA colorOf(ExportMesh const& m, std::size_t k) {
+    return m.colors.empty() ? SFColorRGBA(m.material.diffuse.red, m.material.diffuse.green,
+                                          m.material.diffuse.blue, 1)
+                            : m.colors[k];
 }
 
 // One warning line for what a format leaves out.
@@ -59,13 +196,6 @@ void warnLeftOut(char const* format, SceneMeshes const& meshes) {
     LogLine() << "warning: " << format << " cannot hold " << list << "; they are left out!";
 }
 
-std::string fixed(float v) {
-    std::ostringstream s;
-    s.precision(7);
-    s << (std::isfinite(v) ? v : 0.0f);
-    return s.str();
-}
-
 std::string baseName(std::string const& path) {
     std::size_t const slash = path.find_last_of('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
@@ -78,87 +208,161 @@ std::string withoutExtension(std::string const& path) {
     return path.substr(0, dot);
 }
 
+void putMaterial(std::string& mtl, std::string const& name, ExportMesh const& m) {
+    ExportMaterial const& a = m.material;
+    mtl += "newmtl " + name + "\n";
+    putNumbers(mtl, "Kd", a.diffuse.red, a.diffuse.green, a.diffuse.blue);
+    putNumbers(mtl, "\nKs", a.specular.red, a.specular.green, a.specular.blue);
+    putNumbers(mtl, "\nKe", a.emissive.red, a.emissive.green, a.emissive.blue);
+    // X3D's shininess 0..1 stands for an exponent up to 128.
+    mtl += "\nNs ";
+    putNumber(mtl, a.shininess * 128.0f);
+    mtl += "\nd ";
+    putNumber(mtl, 1.0f - a.transparency);
+    mtl += "\n";
+    if (!m.textureUrl.empty()) mtl += "map_Kd " + m.textureUrl + "\n";
+}
+
+// OBJ numbers positions, texture coordinates and normals apart, from 1 through the file.
+// A position's key holds its colour when colours are written, and marks the vertices of
+// lines, which are written without one.
+class OBJVertices {
+  public:
+    explicit OBJVertices(bool colors) : colors_(colors) {}
+
+    /// The file's number of the position, its line written when it is new.
+    std::size_t position(std::string& b, SFVec3f const& p, SFColorRGBA const* c) {
+        VertexTable<7>::Key key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), 0, 0, 0, 0};
+        if (colors_) {
+            if (c) {
+                key[3] = bitsOf(c->red);
+                key[4] = bitsOf(c->green);
+                key[5] = bitsOf(c->blue);
+            } else {
+                key[6] = 1;
+            }
+        }
+        auto const [n, fresh] = v_.insert(key);
+        if (fresh) {
+            putNumbers(b, "v", p.x, p.y, p.z);
+            if (colors_ && c) putNumbers(b, "", c->red, c->green, c->blue);
+            b += '\n';
+        }
+        return n + std::size_t(1);
+    }
+    std::size_t texCoord(std::string& b, SFVec2f const& t) {
+        auto const [n, fresh] = vt_.insert({bitsOf(t.x), bitsOf(t.y)});
+        if (fresh) {
+            b += "vt ";
+            putNumber(b, t.x);
+            b += ' ';
+            putNumber(b, t.y);
+            b += '\n';
+        }
+        return n + std::size_t(1);
+    }
+    std::size_t normal(std::string& b, SFVec3f const& n) {
+        auto const [i, fresh] = vn_.insert({bitsOf(n.x), bitsOf(n.y), bitsOf(n.z)});
+        if (fresh) {
+            putNumbers(b, "vn", n.x, n.y, n.z);
+            b += '\n';
+        }
+        return i + std::size_t(1);
+    }
+
+  private:
+    bool colors_;
+    VertexTable<7> v_;
+    VertexTable<2> vt_;
+    VertexTable<3> vn_;
+};
+
 }  // namespace
 
 bool OBJExporter::write(Scene* scene, std::string const& path) const {
     SceneMeshes meshes;
     if (!extractSceneMeshes(scene, meshes)) return false;
+    OutFile obj(path, "OBJ");
+    if (!obj.isOpen()) return false;
     std::string const mtlPath = withoutExtension(path) + ".mtl";
-    bool const colors = options_.vertexColors && meshes.hasColors();
-    std::ostringstream obj, mtl;
-    obj << "# Orvex OBJ export\n";
+    std::string mtl;
+    std::string& b = obj.buffer;
+    b += "# Orvex OBJ export\n";
     if (options_.materials) {
-        obj << "mtllib " << baseName(mtlPath) << "\n";
-        mtl << "# Orvex OBJ export\n";
+        b += "mtllib " + baseName(mtlPath) + "\n";
+        mtl += "# Orvex OBJ export\n";
     }
-    std::size_t v = 1, vt = 1, vn = 1;
+    OBJVertices vertices(options_.vertexColors && meshes.hasColors());
+    // Per vertex of a mesh: the file's numbers of its position, texture coordinate, normal.
+    std::vector<std::size_t> v, vt, vn;
     for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
         ExportMesh const& m = meshes.meshes[i];
-        std::string const name = exportName(m.names, "shape" + std::to_string(i + 1));
-        obj << "o " << name << "\n";
-        for (std::size_t k = 0; k < m.positions.size(); ++k) {
-            SFVec3f const& p = m.positions[k];
-            obj << "v " << fixed(p.x) << ' ' << fixed(p.y) << ' ' << fixed(p.z);
-            if (colors) {
-                SFColorRGBA const c =
-                    m.colors.empty() ? SFColorRGBA(m.material.diffuse.red, m.material.diffuse.green,
-                                                   m.material.diffuse.blue, 1)
-                                     : m.colors[k];
-                obj << ' ' << fixed(c.red) << ' ' << fixed(c.green) << ' ' << fixed(c.blue);
-            }
-            obj << "\n";
+        b += "o " + exportName(m.names, "shape" + std::to_string(i + 1)) + "\n";
+        std::vector<char> const used = usedVertices(m);
+        std::size_t const n = m.positions.size();
+        bool const hasVt = !m.texCoords.empty();
+        v.assign(n, 0);
+        vt.assign(hasVt ? n : 0, 0);
+        vn.assign(n, 0);
+        // Each kind in its own block, as OBJ files are usually laid out.
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!used[k]) continue;
+            SFColorRGBA const c = colorOf(m, k);
+            v[k] = vertices.position(b, m.positions[k], &c);
+            obj.spill();
         }
-        for (SFVec2f const& t : m.texCoords)
-            obj << "vt " << fixed(t.x) << ' ' << fixed(t.y) << "\n";
-        for (SFVec3f const& n : m.normals)
-            obj << "vn " << fixed(n.x) << ' ' << fixed(n.y) << ' ' << fixed(n.z) << "\n";
+        for (std::size_t k = 0; hasVt && k < n; ++k) {
+            if (!used[k]) continue;
+            vt[k] = vertices.texCoord(b, m.texCoords[k]);
+            obj.spill();
+        }
+        for (std::size_t k = 0; k < n; ++k) {
+            if (!used[k]) continue;
+            vn[k] = vertices.normal(b, m.normals[k]);
+            obj.spill();
+        }
         if (options_.materials) {
             std::string const material = "material" + std::to_string(i + 1);
-            ExportMaterial const& a = m.material;
-            obj << "usemtl " << material << "\n";
-            mtl << "newmtl " << material << "\n"
-                << "Kd " << fixed(a.diffuse.red) << ' ' << fixed(a.diffuse.green) << ' '
-                << fixed(a.diffuse.blue) << "\n"
-                << "Ks " << fixed(a.specular.red) << ' ' << fixed(a.specular.green) << ' '
-                << fixed(a.specular.blue) << "\n"
-                << "Ke " << fixed(a.emissive.red) << ' ' << fixed(a.emissive.green) << ' '
-                << fixed(a.emissive.blue)
-                << "\n"
-                // X3D's shininess 0..1 stands for an exponent up to 128.
-                << "Ns " << fixed(a.shininess * 128.0f) << "\n"
-                << "d " << fixed(1.0f - a.transparency) << "\n";
-            if (!m.textureUrl.empty()) mtl << "map_Kd " << m.textureUrl << "\n";
+            b += "usemtl " + material + "\n";
+            putMaterial(mtl, material, m);
         }
-        bool const hasVt = !m.texCoords.empty();
         for (auto const& t : m.triangles) {
-            obj << "f";
+            b += 'f';
             for (std::uint32_t c : t) {
-                obj << ' ' << v + c << '/';
-                if (hasVt) obj << vt + c;
-                obj << '/' << vn + c;
+                b += ' ';
+                putNumber(b, v[c]);
+                b += '/';
+                if (hasVt) putNumber(b, vt[c]);
+                b += '/';
+                putNumber(b, vn[c]);
             }
-            obj << "\n";
+            b += '\n';
+            obj.spill();
         }
-        v += m.positions.size();
-        vn += m.normals.size();
-        vt += m.texCoords.size();
     }
     for (std::size_t i = 0; i < meshes.lines.size(); ++i) {
         ExportLines const& l = meshes.lines[i];
-        obj << "o "
-            << exportName(l.names, (l.isPoints ? "points" : "lines") + std::to_string(i + 1))
-            << "\n";
-        for (SFVec3f const& p : l.positions)
-            obj << "v " << fixed(p.x) << ' ' << fixed(p.y) << ' ' << fixed(p.z) << "\n";
+        b += "o " + exportName(l.names, (l.isPoints ? "points" : "lines") + std::to_string(i + 1)) +
+             "\n";
+        v.resize(l.positions.size());
+        for (std::size_t k = 0; k < l.positions.size(); ++k)
+            v[k] = vertices.position(b, l.positions[k], nullptr);
         for (auto const& s : l.strips) {
-            obj << (l.isPoints ? "p" : "l");
-            for (std::uint32_t c : s) obj << ' ' << v + c;
-            obj << "\n";
+            b += l.isPoints ? 'p' : 'l';
+            for (std::uint32_t c : s) {
+                b += ' ';
+                putNumber(b, v[c]);
+            }
+            b += '\n';
+            obj.spill();
         }
-        v += l.positions.size();
     }
-    if (!saveFile(path, obj.str(), "OBJ")) return false;
-    return !options_.materials || saveFile(mtlPath, mtl.str(), "material");
+    if (!obj.close()) return false;
+    if (!options_.materials) return true;
+    OutFile file(mtlPath, "material");
+    if (!file.isOpen()) return false;
+    file.buffer = std::move(mtl);
+    return file.close();
 }
 
 bool PLYExporter::write(Scene* scene, std::string const& path) const {
@@ -167,58 +371,82 @@ bool PLYExporter::write(Scene* scene, std::string const& path) const {
     warnLeftOut("PLY", meshes);
     bool const colors = options_.colors && meshes.hasColors();
     bool const texCoords = options_.texCoords && meshes.hasTexCoords();
-    std::size_t vertices = 0;
-    for (ExportMesh const& m : meshes.meshes) vertices += m.positions.size();
-    std::ostringstream header;
-    header << "ply\nformat binary_little_endian 1.0\ncomment Orvex PLY export\n"
-           << "element vertex " << vertices << "\n"
-           << "property float x\nproperty float y\nproperty float z\n"
-           << "property float nx\nproperty float ny\nproperty float nz\n";
-    if (colors) header << "property uchar red\nproperty uchar green\nproperty uchar blue\n";
-    if (texCoords) header << "property float s\nproperty float t\n";
-    header << "element face " << meshes.triangleCount() << "\n"
-           << "property list uchar int vertex_indices\nend_header\n";
-    std::string bytes = header.str();
-    for (ExportMesh const& m : meshes.meshes) {
+    // The vertices of each mesh, equal ones once, go into one list before the header,
+    // which gives their count; then each mesh's numbers of its vertices give its faces.
+    std::string vertexBytes;
+    std::vector<std::vector<std::uint32_t>> numbers(meshes.meshes.size());
+    VertexTable<9> table;
+    std::uint32_t base = 0;
+    for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
+        ExportMesh const& m = meshes.meshes[i];
+        std::vector<char> const used = usedVertices(m);
+        std::vector<std::uint32_t>& number = numbers[i];
+        number.assign(m.positions.size(), 0);
+        table.clear();
         for (std::size_t k = 0; k < m.positions.size(); ++k) {
-            putF32(bytes, m.positions[k].x);
-            putF32(bytes, m.positions[k].y);
-            putF32(bytes, m.positions[k].z);
-            putF32(bytes, m.normals[k].x);
-            putF32(bytes, m.normals[k].y);
-            putF32(bytes, m.normals[k].z);
+            if (!used[k]) continue;
+            SFVec3f const &p = m.positions[k], &n = m.normals[k];
+            VertexTable<9>::Key key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z),
+                                    bitsOf(n.x), bitsOf(n.y), bitsOf(n.z),
+                                    0,           0,           0};
             if (colors) {
-                SFColorRGBA const c =
-                    m.colors.empty() ? SFColorRGBA(m.material.diffuse.red, m.material.diffuse.green,
-                                                   m.material.diffuse.blue, 1)
-                                     : m.colors[k];
-                bytes.push_back(static_cast<char>(byteOf(c.red)));
-                bytes.push_back(static_cast<char>(byteOf(c.green)));
-                bytes.push_back(static_cast<char>(byteOf(c.blue)));
+                SFColorRGBA const c = colorOf(m, k);
+                key[6] = std::uint32_t(byteOf(c.red)) | std::uint32_t(byteOf(c.green)) << 8 |
+                         std::uint32_t(byteOf(c.blue)) << 16;
+            }
+            if (texCoords && !m.texCoords.empty()) {
+                key[7] = bitsOf(m.texCoords[k].x);
+                key[8] = bitsOf(m.texCoords[k].y);
+            }
+            auto const [index, fresh] = table.insert(key);
+            number[k] = base + index;
+            if (!fresh) continue;
+            for (int w = 0; w < 6; ++w) putU32(vertexBytes, key[static_cast<std::size_t>(w)]);
+            if (colors) {
+                char const rgb[3] = {static_cast<char>(key[6] & 0xffu),
+                                     static_cast<char>((key[6] >> 8) & 0xffu),
+                                     static_cast<char>((key[6] >> 16) & 0xffu)};
+                vertexBytes.append(rgb, 3);
             }
             if (texCoords) {
-                SFVec2f const t = m.texCoords.empty() ? SFVec2f(0, 0) : m.texCoords[k];
-                putF32(bytes, t.x);
-                putF32(bytes, t.y);
+                putU32(vertexBytes, key[7]);
+                putU32(vertexBytes, key[8]);
             }
         }
+        base += static_cast<std::uint32_t>(table.size());
     }
-    std::uint32_t base = 0;
-    for (ExportMesh const& m : meshes.meshes) {
-        for (auto const& t : m.triangles) {
-            bytes.push_back(3);
-            for (std::uint32_t c : t) putU32(bytes, base + c);
+    OutFile ply(path, "PLY");
+    if (!ply.isOpen()) return false;
+    std::string& b = ply.buffer;
+    b += "ply\nformat binary_little_endian 1.0\ncomment Orvex PLY export\nelement vertex ";
+    putNumber(b, static_cast<std::size_t>(base));
+    b += "\nproperty float x\nproperty float y\nproperty float z\n"
+         "property float nx\nproperty float ny\nproperty float nz\n";
+    if (colors) b += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+    if (texCoords) b += "property float s\nproperty float t\n";
+    b += "element face ";
+    putNumber(b, meshes.triangleCount());
+    b += "\nproperty list uchar int vertex_indices\nend_header\n";
+    b += vertexBytes;
+    std::string().swap(vertexBytes);
+    for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
+        for (auto const& t : meshes.meshes[i].triangles) {
+            b.push_back(3);
+            for (std::uint32_t c : t) putU32(b, numbers[i][c]);
+            ply.spill();
         }
-        base += static_cast<std::uint32_t>(m.positions.size());
     }
-    return saveFile(path, bytes, "PLY");
+    return ply.close();
 }
 
 bool STLExporter::write(Scene* scene, std::string const& path) const {
     SceneMeshes meshes;
     if (!extractSceneMeshes(scene, meshes)) return false;
     warnLeftOut("STL", meshes);
-    std::string bytes = options_.header.substr(0, 80);
+    OutFile stl(path, "STL");
+    if (!stl.isOpen()) return false;
+    std::string& bytes = stl.buffer;
+    bytes = options_.header.substr(0, 80);
     // A header starting "solid" would pass for the text form of the format.
     if (bytes.compare(0, 5, "solid") == 0) bytes[0] = 'S';
     bytes.resize(80, ' ');
@@ -238,9 +466,10 @@ bool STLExporter::write(Scene* scene, std::string const& path) const {
                 putF32(bytes, p->z);
             }
             putU16(bytes, 0);
+            stl.spill();
         }
     }
-    return saveFile(path, bytes, "STL");
+    return stl.close();
 }
 
 }  // namespace X3D
