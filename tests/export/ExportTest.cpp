@@ -502,6 +502,38 @@ TEST(MeshExport, CornersWithEqualValuesShareOneVertex) {
     }
 }
 
+TEST(MeshExport, PLYDataNeverStartsWithALineFeed) {
+    // 0.02 as a float starts with the byte 0x0a, which some readers skip after the header.
+    struct Case {
+        char const* points;
+        float slack;  // on the values read back
+    } const cases[] = {
+        // Another vertex goes first.
+        {"0.02 0 0 1 0 0 1 1 0 0.02 1 0", 0},
+        // Every x starts so: the first moves by one unit in its last place.
+        {"-0.02 0 0 0.02 0 0 0.02 1 0 -0.02 1 0", 2e-9f},
+    };
+    for (Case const& c : cases) {
+        Loaded l(std::string("<Shape><IndexedFaceSet coordIndex='0 1 2 -1 0 2 3'><Coordinate "
+                             "point='") +
+                 c.points + "'/></IndexedFaceSet></Shape>");
+        ASSERT_TRUE(PLYExporter().write(l.scene, "feed.ply"));
+        std::string const b = OrvexTest::readFile("feed.ply");
+        EXPECT_NE(b[b.find("end_header\n") + 11], '\n') << c.points;
+        SceneMeshes m;
+        ASSERT_TRUE(extractSceneMeshes(l.scene, m));
+        std::vector<Corner> const expected = extractedCorners(m);
+        PLYRead const ply = readPLY(b);
+        EXPECT_EQ(ply.vertices, 4u) << c.points;
+        ASSERT_EQ(ply.corners.size(), expected.size()) << c.points;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_NEAR(ply.corners[k].p.x, expected[k].p.x, c.slack) << c.points << " " << k;
+            EXPECT_EQ(ply.corners[k].p.y, expected[k].p.y) << c.points << " " << k;
+            EXPECT_EQ(ply.corners[k].n, expected[k].n) << c.points << " " << k;
+        }
+    }
+}
+
 TEST(MeshExport, STLHoldsTrianglesAndLeavesLinesOutWithOneWarning) {
     Loaded l(std::string("<Transform translation='0 0 2'>") + triangle +
              "</Transform><Shape><IndexedLineSet coordIndex='0 1'><Coordinate point='0 0 0 1 0 0'/>"

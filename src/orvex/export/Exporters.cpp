@@ -277,6 +277,26 @@ class OBJVertices {
     VertexTable<3> vn_;
 };
 
+// Some readers (assimp up to at least 5.2) skip a line feed right after the header even
+// when the data is binary, and then read every value one byte off. When the first vertex
+// starts with that byte, another one that does not takes its place; when all do (every x
+// ends in the same byte), the first x moves by one unit in its last place.
+void avoidLineFeedFirst(std::string& vertexBytes, std::size_t stride,
+                        std::vector<std::vector<std::uint32_t>>& numbers) {
+    if (vertexBytes.empty() || vertexBytes[0] != '\n') return;
+    std::size_t j = 1;
+    while (j * stride < vertexBytes.size() && vertexBytes[j * stride] == '\n') ++j;
+    if (j * stride >= vertexBytes.size()) {
+        vertexBytes[0] = '\n' ^ 1;
+        return;
+    }
+    std::swap_ranges(vertexBytes.begin(), vertexBytes.begin() + static_cast<long>(stride),
+                     vertexBytes.begin() + static_cast<long>(j * stride));
+    auto const other = static_cast<std::uint32_t>(j);
+    for (std::vector<std::uint32_t>& mesh : numbers)
+        for (std::uint32_t& n : mesh) n = n == 0 ? other : n == other ? 0 : n;
+}
+
 }  // namespace
 
 bool OBJExporter::write(Scene* scene, std::string const& path) const {
@@ -415,6 +435,7 @@ bool PLYExporter::write(Scene* scene, std::string const& path) const {
         }
         base += static_cast<std::uint32_t>(table.size());
     }
+    avoidLineFeedFirst(vertexBytes, 24 + (colors ? 3 : 0) + (texCoords ? 8 : 0), numbers);
     OutFile ply(path, "PLY");
     if (!ply.isOpen()) return false;
     std::string& b = ply.buffer;
