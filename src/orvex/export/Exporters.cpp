@@ -111,60 +111,86 @@ class OutFile {
     }
 };
 
-// Numbers the distinct keys in the order they are first seen. Keys are bit patterns, so
-// that only values the file writes alike are shared (0 and -0 stay apart). Open addressing
-// with linear probing, at most half full.
 template <std::size_t N>
-class VertexTable {
-  public:
-    using Key = std::array<std::uint32_t, N>;
+using Key = std::array<std::uint32_t, N>;
 
+template <std::size_t N>
+std::uint32_t hashOf(Key<N> const& key) {
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (std::uint32_t w : key) h = (h ^ w) * 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return static_cast<std::uint32_t>(h ^ (h >> 33));
+}
+
+// Numbers distinct values in the order they are first seen; the caller keeps the values
+// and tells whether a number stands for the one sought. Each slot holds a number and the
+// value's hash: a probe reads a value only when the hashes agree, and growing never reads
+// one. Open addressing with linear probing, at most half full.
+class VertexNumbers {
+  public:
     void clear() {
-        keys_.clear();
+        size_ = 0;
         // A large table is dropped rather than cleared: the next mesh may be small.
         if (slots_.size() > 4096)
-            slots_.assign(1024, 0);
+            slots_.assign(1024, Slot{});
         else
-            std::fill(slots_.begin(), slots_.end(), 0);
+            std::fill(slots_.begin(), slots_.end(), Slot{});
     }
-    /// The key's number, and whether this was its first time.
-    std::pair<std::uint32_t, bool> insert(Key const& key) {
-        if (2 * (keys_.size() + 1) > slots_.size()) grow();
+    std::uint32_t size() const { return size_; }
+
+    /// The number of the value with this hash for which `same(number)` holds, and false;
+    /// or, when there is none, a new number and true.
+    template <class Same>
+    std::pair<std::uint32_t, bool> insert(std::uint32_t hash, Same const& same) {
+        if (2 * (std::size_t(size_) + 1) > slots_.size()) grow();
         std::size_t const mask = slots_.size() - 1;
-        for (std::size_t i = hash(key) & mask;; i = (i + 1) & mask) {
-            std::uint32_t const s = slots_[i];
-            if (s == 0) {
-                keys_.push_back(key);
-                slots_[i] = static_cast<std::uint32_t>(keys_.size());
-                return {static_cast<std::uint32_t>(keys_.size() - 1), true};
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot& s = slots_[i];
+            if (s.number == 0) {
+                s = Slot{++size_, hash};
+                return {size_ - 1, true};
             }
-            if (keys_[s - 1] == key) return {s - 1, false};
+            if (s.hash == hash && same(s.number - 1)) return {s.number - 1, false};
         }
     }
-    std::size_t size() const { return keys_.size(); }
-    Key const& operator[](std::size_t i) const { return keys_[i]; }
 
   private:
-    std::vector<Key> keys_;
-    std::vector<std::uint32_t> slots_;  // a key's number + 1, 0 when free
+    struct Slot {
+        std::uint32_t number = 0;  // the value's number + 1, 0 when free
+        std::uint32_t hash = 0;
+    };
+    std::vector<Slot> slots_;
+    std::uint32_t size_ = 0;
 
-    static std::size_t hash(Key const& key) {
-        std::uint64_t h = 0x9e3779b97f4a7c15ull;
-        for (std::uint32_t w : key) h = (h ^ w) * 0xff51afd7ed558ccdull;
-        h ^= h >> 33;
-        h *= 0xc4ceb9fe1a85ec53ull;
-        return static_cast<std::size_t>(h ^ (h >> 33));
-    }
     void grow() {
-        std::vector<std::uint32_t> slots(std::max<std::size_t>(1024, 2 * slots_.size()), 0);
+        std::vector<Slot> slots(std::max<std::size_t>(1024, 2 * slots_.size()));
         std::size_t const mask = slots.size() - 1;
-        for (std::size_t k = 0; k < keys_.size(); ++k) {
-            std::size_t i = hash(keys_[k]) & mask;
-            while (slots[i] != 0) i = (i + 1) & mask;
-            slots[i] = static_cast<std::uint32_t>(k + 1);
+        for (Slot const& s : slots_) {
+            if (s.number == 0) continue;
+            std::size_t i = s.hash & mask;
+            while (slots[i].number != 0) i = (i + 1) & mask;
+            slots[i] = s;
         }
         slots_.swap(slots);
     }
+};
+
+// Distinct keys with their numbers, the keys kept here.
+template <std::size_t N>
+class VertexTable {
+  public:
+    /// The key's number, and whether this was its first time.
+    std::pair<std::uint32_t, bool> insert(Key<N> const& key) {
+        auto const found =
+            numbers_.insert(hashOf(key), [&](std::uint32_t n) { return keys_[n] == key; });
+        if (found.second) keys_.push_back(key);
+        return found;
+    }
+
+  private:
+    VertexNumbers numbers_;
+    std::vector<Key<N>> keys_;
 };
 
 // Which vertices of a mesh its triangles use: the others are not written.
@@ -232,7 +258,7 @@ class OBJVertices {
 
     /// The file's number of the position, its line written when it is new.
     std::size_t position(std::string& b, SFVec3f const& p, SFColorRGBA const* c) {
-        VertexTable<7>::Key key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), 0, 0, 0, 0};
+        Key<7> key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), 0, 0, 0, 0};
         if (colors_) {
             if (c) {
                 key[3] = bitsOf(c->red);
@@ -277,24 +303,61 @@ class OBJVertices {
     VertexTable<3> vn_;
 };
 
+// The columns of a PLY vertex: position, normal, then colour bytes and texture
+// coordinate when the file has them.
+struct PLYVertex {
+    bool colors, texCoords;
+
+    /// The vertex's written values: the colour as its three bytes, zeros for what is not
+    /// written.
+    Key<9> key(ExportMesh const& m, std::size_t k) const {
+        SFVec3f const &p = m.positions[k], &n = m.normals[k];
+        Key<9> key{
+            bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), bitsOf(n.x), bitsOf(n.y), bitsOf(n.z), 0, 0, 0};
+        if (colors) {
+            SFColorRGBA const c = colorOf(m, k);
+            key[6] = std::uint32_t(byteOf(c.red)) | std::uint32_t(byteOf(c.green)) << 8 |
+                     std::uint32_t(byteOf(c.blue)) << 16;
+        }
+        if (texCoords && !m.texCoords.empty()) {
+            key[7] = bitsOf(m.texCoords[k].x);
+            key[8] = bitsOf(m.texCoords[k].y);
+        }
+        return key;
+    }
+    void put(std::string& b, ExportMesh const& m, std::size_t k) const {
+        Key<9> const v = key(m, k);
+        for (std::size_t w = 0; w < 6; ++w) putU32(b, v[w]);
+        if (colors) {
+            char const rgb[3] = {static_cast<char>(v[6] & 0xffu),
+                                 static_cast<char>((v[6] >> 8) & 0xffu),
+                                 static_cast<char>((v[6] >> 16) & 0xffu)};
+            b.append(rgb, 3);
+        }
+        if (texCoords) {
+            putU32(b, v[7]);
+            putU32(b, v[8]);
+        }
+    }
+};
+
 // Some readers (assimp up to at least 5.2) skip a line feed right after the header even
 // when the data is binary, and then read every value one byte off. When the first vertex
-// starts with that byte, another one that does not takes its place; when all do (every x
-// ends in the same byte), the first x moves by one unit in its last place.
-void avoidLineFeedFirst(std::string& vertexBytes, std::size_t stride,
-                        std::vector<std::vector<std::uint32_t>>& numbers) {
-    if (vertexBytes.empty() || vertexBytes[0] != '\n') return;
-    std::size_t j = 1;
-    while (j * stride < vertexBytes.size() && vertexBytes[j * stride] == '\n') ++j;
-    if (j * stride >= vertexBytes.size()) {
-        vertexBytes[0] = '\n' ^ 1;
-        return;
-    }
-    std::swap_ranges(vertexBytes.begin(), vertexBytes.begin() + static_cast<long>(stride),
-                     vertexBytes.begin() + static_cast<long>(j * stride));
-    auto const other = static_cast<std::uint32_t>(j);
-    for (std::vector<std::uint32_t>& mesh : numbers)
-        for (std::uint32_t& n : mesh) n = n == 0 ? other : n == other ? 0 : n;
+// starts with that byte, another one of its mesh that does not takes its place. When all
+// do (every x ends in the same byte), true: the first x is to move by one unit in its last
+// place.
+bool avoidLineFeedFirst(ExportMesh const& m, std::vector<std::uint32_t>& first,
+                        std::vector<std::uint32_t>& number) {
+    auto startsWithLineFeed = [&](std::uint32_t k) {
+        return (bitsOf(m.positions[k].x) & 0xffu) == '\n';
+    };
+    if (first.empty() || !startsWithLineFeed(first[0])) return false;
+    auto const j = static_cast<std::uint32_t>(
+        std::find_if_not(first.begin(), first.end(), startsWithLineFeed) - first.begin());
+    if (j == first.size()) return true;
+    std::swap(first[0], first[j]);
+    for (std::uint32_t& n : number) n = n == 0 ? j : n == j ? 0 : n;
+    return false;
 }
 
 }  // namespace
@@ -389,53 +452,32 @@ bool PLYExporter::write(Scene* scene, std::string const& path) const {
     SceneMeshes meshes;
     if (!extractSceneMeshes(scene, meshes)) return false;
     warnLeftOut("PLY", meshes);
-    bool const colors = options_.colors && meshes.hasColors();
-    bool const texCoords = options_.texCoords && meshes.hasTexCoords();
-    // The vertices of each mesh, equal ones once, go into one list before the header,
-    // which gives their count; then each mesh's numbers of its vertices give its faces.
-    std::string vertexBytes;
+    PLYVertex const columns{options_.colors && meshes.hasColors(),
+                            options_.texCoords && meshes.hasTexCoords()};
+    // First each mesh's vertices are numbered, equal ones once, which gives the count the
+    // header needs; then the first vertex of each number is written, then the faces.
     std::vector<std::vector<std::uint32_t>> numbers(meshes.meshes.size());
-    VertexTable<9> table;
+    std::vector<std::vector<std::uint32_t>> firsts(meshes.meshes.size());
+    VertexNumbers table;
     std::uint32_t base = 0;
     for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
         ExportMesh const& m = meshes.meshes[i];
         std::vector<char> const used = usedVertices(m);
         std::vector<std::uint32_t>& number = numbers[i];
+        std::vector<std::uint32_t>& first = firsts[i];
         number.assign(m.positions.size(), 0);
         table.clear();
         for (std::size_t k = 0; k < m.positions.size(); ++k) {
             if (!used[k]) continue;
-            SFVec3f const &p = m.positions[k], &n = m.normals[k];
-            VertexTable<9>::Key key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z),
-                                    bitsOf(n.x), bitsOf(n.y), bitsOf(n.z),
-                                    0,           0,           0};
-            if (colors) {
-                SFColorRGBA const c = colorOf(m, k);
-                key[6] = std::uint32_t(byteOf(c.red)) | std::uint32_t(byteOf(c.green)) << 8 |
-                         std::uint32_t(byteOf(c.blue)) << 16;
-            }
-            if (texCoords && !m.texCoords.empty()) {
-                key[7] = bitsOf(m.texCoords[k].x);
-                key[8] = bitsOf(m.texCoords[k].y);
-            }
-            auto const [index, fresh] = table.insert(key);
-            number[k] = base + index;
-            if (!fresh) continue;
-            for (int w = 0; w < 6; ++w) putU32(vertexBytes, key[static_cast<std::size_t>(w)]);
-            if (colors) {
-                char const rgb[3] = {static_cast<char>(key[6] & 0xffu),
-                                     static_cast<char>((key[6] >> 8) & 0xffu),
-                                     static_cast<char>((key[6] >> 16) & 0xffu)};
-                vertexBytes.append(rgb, 3);
-            }
-            if (texCoords) {
-                putU32(vertexBytes, key[7]);
-                putU32(vertexBytes, key[8]);
-            }
+            Key<9> const key = columns.key(m, k);
+            auto const [n, fresh] = table.insert(
+                hashOf(key), [&](std::uint32_t j) { return columns.key(m, first[j]) == key; });
+            if (fresh) first.push_back(static_cast<std::uint32_t>(k));
+            number[k] = base + n;
         }
-        base += static_cast<std::uint32_t>(table.size());
+        base += table.size();
     }
-    avoidLineFeedFirst(vertexBytes, 24 + (colors ? 3 : 0) + (texCoords ? 8 : 0), numbers);
+    bool nudge = !firsts.empty() && avoidLineFeedFirst(meshes.meshes[0], firsts[0], numbers[0]);
     OutFile ply(path, "PLY");
     if (!ply.isOpen()) return false;
     std::string& b = ply.buffer;
@@ -443,13 +485,21 @@ bool PLYExporter::write(Scene* scene, std::string const& path) const {
     putNumber(b, static_cast<std::size_t>(base));
     b += "\nproperty float x\nproperty float y\nproperty float z\n"
          "property float nx\nproperty float ny\nproperty float nz\n";
-    if (colors) b += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
-    if (texCoords) b += "property float s\nproperty float t\n";
+    if (columns.colors) b += "property uchar red\nproperty uchar green\nproperty uchar blue\n";
+    if (columns.texCoords) b += "property float s\nproperty float t\n";
     b += "element face ";
     putNumber(b, meshes.triangleCount());
     b += "\nproperty list uchar int vertex_indices\nend_header\n";
-    b += vertexBytes;
-    std::string().swap(vertexBytes);
+    std::size_t const data = b.size();
+    for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
+        for (std::uint32_t k : firsts[i]) {
+            columns.put(b, meshes.meshes[i], k);
+            if (nudge && b.size() > data) b[data] ^= 1;  // the first x's lowest byte
+            nudge = false;
+            ply.spill();
+        }
+        std::vector<std::uint32_t>().swap(firsts[i]);
+    }
     for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
         for (auto const& t : meshes.meshes[i].triangles) {
             b.push_back(3);
