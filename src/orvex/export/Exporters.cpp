@@ -138,6 +138,10 @@ class VertexNumbers {
             std::fill(slots_.begin(), slots_.end(), Slot{});
     }
     std::uint32_t size() const { return size_; }
+    /// Asks for the slot of a hash to be brought into the cache.
+    void prefetch(std::uint32_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
 
     /// The number of the value with this hash for which `same(number)` holds, and false;
     /// or, when there is none, a new number and true.
@@ -467,13 +471,24 @@ bool PLYExporter::write(Scene* scene, std::string const& path) const {
         std::vector<std::uint32_t>& first = firsts[i];
         number.assign(m.positions.size(), 0);
         table.clear();
-        for (std::size_t k = 0; k < m.positions.size(); ++k) {
-            if (!used[k]) continue;
-            Key<9> const key = columns.key(m, k);
-            auto const [n, fresh] = table.insert(
-                hashOf(key), [&](std::uint32_t j) { return columns.key(m, first[j]) == key; });
-            if (fresh) first.push_back(static_cast<std::uint32_t>(k));
-            number[k] = base + n;
+        // In blocks whose hashes are known ahead, so that the table's slots can be fetched
+        // from memory before they are needed.
+        constexpr std::size_t block = 256, ahead = 16;
+        std::array<std::uint32_t, block> hashes{};
+        for (std::size_t k0 = 0; k0 < m.positions.size(); k0 += block) {
+            std::size_t const end = std::min(m.positions.size(), k0 + block);
+            for (std::size_t k = k0; k < end; ++k)
+                if (used[k]) hashes[k - k0] = hashOf(columns.key(m, k));
+            for (std::size_t k = k0; k < end; ++k) {
+                if (k + ahead < end) table.prefetch(hashes[k + ahead - k0]);
+                if (!used[k]) continue;
+                Key<9> const key = columns.key(m, k);
+                auto const [n, fresh] = table.insert(hashes[k - k0], [&](std::uint32_t j) {
+                    return columns.key(m, first[j]) == key;
+                });
+                if (fresh) first.push_back(static_cast<std::uint32_t>(k));
+                number[k] = base + n;
+            }
         }
         base += table.size();
     }
