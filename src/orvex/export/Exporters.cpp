@@ -185,12 +185,12 @@ template <std::size_t N>
 class VertexTable {
   public:
     /// The key's number, and whether this was its first time.
-    std::pair<std::uint32_t, bool> insert(Key<N> const& key) {
-        auto const found =
-            numbers_.insert(hashOf(key), [&](std::uint32_t n) { return keys_[n] == key; });
+    std::pair<std::uint32_t, bool> insert(Key<N> const& key, std::uint32_t hash) {
+        auto const found = numbers_.insert(hash, [&](std::uint32_t n) { return keys_[n] == key; });
         if (found.second) keys_.push_back(key);
         return found;
     }
+    void prefetch(std::uint32_t hash) const { numbers_.prefetch(hash); }
 
   private:
     VertexNumbers numbers_;
@@ -253,59 +253,31 @@ void putMaterial(std::string& mtl, std::string const& name, ExportMesh const& m)
     if (!m.textureUrl.empty()) mtl += "map_Kd " + m.textureUrl + "\n";
 }
 
-// OBJ numbers positions, texture coordinates and normals apart, from 1 through the file.
-// A position's key holds its colour when colours are written, and marks the vertices of
-// lines, which are written without one.
-class OBJVertices {
-  public:
-    explicit OBJVertices(bool colors) : colors_(colors) {}
-
-    /// The file's number of the position, its line written when it is new.
-    std::size_t position(std::string& b, SFVec3f const& p, SFColorRGBA const* c) {
-        Key<7> key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), 0, 0, 0, 0};
-        if (colors_) {
-            if (c) {
-                key[3] = bitsOf(c->red);
-                key[4] = bitsOf(c->green);
-                key[5] = bitsOf(c->blue);
-            } else {
-                key[6] = 1;
-            }
+// Numbers the used vertices of a mesh by one of their values, in blocks whose hashes are
+// known ahead so that the table's slots are fetched from memory before they are needed.
+// `put` writes a value's line the first time it is seen.
+template <std::size_t N, class KeyOf, class Put>
+void numberVertices(VertexTable<N>& table, std::vector<char> const& used, KeyOf const& keyOf,
+                    Put const& put, std::vector<std::uint32_t>& numbers, OutFile& out) {
+    constexpr std::size_t block = 256, ahead = 16;
+    std::array<std::uint32_t, block> hashes{};
+    std::size_t const n = used.size();
+    numbers.assign(n, 0);
+    for (std::size_t k0 = 0; k0 < n; k0 += block) {
+        std::size_t const end = std::min(n, k0 + block);
+        for (std::size_t k = k0; k < end; ++k)
+            if (used[k]) hashes[k - k0] = hashOf(keyOf(k));
+        for (std::size_t k = k0; k < end; ++k) {
+            if (k + ahead < end) table.prefetch(hashes[k + ahead - k0]);
+            if (!used[k]) continue;
+            Key<N> const key = keyOf(k);
+            auto const [number, fresh] = table.insert(key, hashes[k - k0]);
+            if (fresh) put(out.buffer, k);
+            numbers[k] = number + 1;  // OBJ counts from 1
         }
-        auto const [n, fresh] = v_.insert(key);
-        if (fresh) {
-            putNumbers(b, "v", p.x, p.y, p.z);
-            if (colors_ && c) putNumbers(b, "", c->red, c->green, c->blue);
-            b += '\n';
-        }
-        return n + std::size_t(1);
+        out.spill();
     }
-    std::size_t texCoord(std::string& b, SFVec2f const& t) {
-        auto const [n, fresh] = vt_.insert({bitsOf(t.x), bitsOf(t.y)});
-        if (fresh) {
-            b += "vt ";
-            putNumber(b, t.x);
-            b += ' ';
-            putNumber(b, t.y);
-            b += '\n';
-        }
-        return n + std::size_t(1);
-    }
-    std::size_t normal(std::string& b, SFVec3f const& n) {
-        auto const [i, fresh] = vn_.insert({bitsOf(n.x), bitsOf(n.y), bitsOf(n.z)});
-        if (fresh) {
-            putNumbers(b, "vn", n.x, n.y, n.z);
-            b += '\n';
-        }
-        return i + std::size_t(1);
-    }
-
-  private:
-    bool colors_;
-    VertexTable<7> v_;
-    VertexTable<2> vt_;
-    VertexTable<3> vn_;
-};
+}
 
 // The columns of a PLY vertex: position, normal, then colour bytes and texture
 // coordinate when the file has them.
@@ -379,35 +351,70 @@ bool OBJExporter::write(Scene* scene, std::string const& path) const {
         b += "mtllib " + baseName(mtlPath) + "\n";
         mtl += "# Orvex OBJ export\n";
     }
-    OBJVertices vertices(options_.vertexColors && meshes.hasColors());
+    // Positions, texture coordinates and normals are numbered apart, through the file. A
+    // position's key holds its colour when colours are written, and marks the vertices of
+    // lines, which are written without one.
+    bool const colors = options_.vertexColors && meshes.hasColors();
+    VertexTable<7> positions;
+    VertexTable<2> texCoords;
+    VertexTable<3> normals;
     // Per vertex of a mesh: the file's numbers of its position, texture coordinate, normal.
-    std::vector<std::size_t> v, vt, vn;
+    std::vector<std::uint32_t> v, vt, vn;
     for (std::size_t i = 0; i < meshes.meshes.size(); ++i) {
         ExportMesh const& m = meshes.meshes[i];
         b += "o " + exportName(m.names, "shape" + std::to_string(i + 1)) + "\n";
         std::vector<char> const used = usedVertices(m);
-        std::size_t const n = m.positions.size();
         bool const hasVt = !m.texCoords.empty();
-        v.assign(n, 0);
-        vt.assign(hasVt ? n : 0, 0);
-        vn.assign(n, 0);
         // Each kind in its own block, as OBJ files are usually laid out.
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!used[k]) continue;
-            SFColorRGBA const c = colorOf(m, k);
-            v[k] = vertices.position(b, m.positions[k], &c);
-            obj.spill();
-        }
-        for (std::size_t k = 0; hasVt && k < n; ++k) {
-            if (!used[k]) continue;
-            vt[k] = vertices.texCoord(b, m.texCoords[k]);
-            obj.spill();
-        }
-        for (std::size_t k = 0; k < n; ++k) {
-            if (!used[k]) continue;
-            vn[k] = vertices.normal(b, m.normals[k]);
-            obj.spill();
-        }
+        numberVertices(
+            positions, used,
+            [&](std::size_t k) {
+                SFVec3f const& p = m.positions[k];
+                Key<7> key{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), 0, 0, 0, 0};
+                if (colors) {
+                    SFColorRGBA const c = colorOf(m, k);
+                    key[3] = bitsOf(c.red);
+                    key[4] = bitsOf(c.green);
+                    key[5] = bitsOf(c.blue);
+                }
+                return key;
+            },
+            [&](std::string& out, std::size_t k) {
+                SFVec3f const& p = m.positions[k];
+                putNumbers(out, "v", p.x, p.y, p.z);
+                if (colors) {
+                    SFColorRGBA const c = colorOf(m, k);
+                    putNumbers(out, "", c.red, c.green, c.blue);
+                }
+                out += '\n';
+            },
+            v, obj);
+        if (hasVt)
+            numberVertices(
+                texCoords, used,
+                [&](std::size_t k) {
+                    return Key<2>{bitsOf(m.texCoords[k].x), bitsOf(m.texCoords[k].y)};
+                },
+                [&](std::string& out, std::size_t k) {
+                    out += "vt ";
+                    putNumber(out, m.texCoords[k].x);
+                    out += ' ';
+                    putNumber(out, m.texCoords[k].y);
+                    out += '\n';
+                },
+                vt, obj);
+        numberVertices(
+            normals, used,
+            [&](std::size_t k) {
+                SFVec3f const& n = m.normals[k];
+                return Key<3>{bitsOf(n.x), bitsOf(n.y), bitsOf(n.z)};
+            },
+            [&](std::string& out, std::size_t k) {
+                SFVec3f const& n = m.normals[k];
+                putNumbers(out, "vn", n.x, n.y, n.z);
+                out += '\n';
+            },
+            vn, obj);
         if (options_.materials) {
             std::string const material = "material" + std::to_string(i + 1);
             b += "usemtl " + material + "\n";
@@ -417,11 +424,11 @@ bool OBJExporter::write(Scene* scene, std::string const& path) const {
             b += 'f';
             for (std::uint32_t c : t) {
                 b += ' ';
-                putNumber(b, v[c]);
+                putNumber(b, std::size_t(v[c]));
                 b += '/';
-                if (hasVt) putNumber(b, vt[c]);
+                if (hasVt) putNumber(b, std::size_t(vt[c]));
                 b += '/';
-                putNumber(b, vn[c]);
+                putNumber(b, std::size_t(vn[c]));
             }
             b += '\n';
             obj.spill();
@@ -431,14 +438,24 @@ bool OBJExporter::write(Scene* scene, std::string const& path) const {
         ExportLines const& l = meshes.lines[i];
         b += "o " + exportName(l.names, (l.isPoints ? "points" : "lines") + std::to_string(i + 1)) +
              "\n";
-        v.resize(l.positions.size());
-        for (std::size_t k = 0; k < l.positions.size(); ++k)
-            v[k] = vertices.position(b, l.positions[k], nullptr);
+        std::vector<char> const all(l.positions.size(), 1);
+        numberVertices(
+            positions, all,
+            [&](std::size_t k) {
+                SFVec3f const& p = l.positions[k];
+                return Key<7>{bitsOf(p.x), bitsOf(p.y), bitsOf(p.z), 0, 0, 0, colors ? 1u : 0u};
+            },
+            [&](std::string& out, std::size_t k) {
+                SFVec3f const& p = l.positions[k];
+                putNumbers(out, "v", p.x, p.y, p.z);
+                out += '\n';
+            },
+            v, obj);
         for (auto const& s : l.strips) {
             b += l.isPoints ? 'p' : 'l';
             for (std::uint32_t c : s) {
                 b += ' ';
-                putNumber(b, v[c]);
+                putNumber(b, std::size_t(v[c]));
             }
             b += '\n';
             obj.spill();
