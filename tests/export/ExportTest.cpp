@@ -465,6 +465,7 @@ TEST(MeshExport, CornersWithEqualValuesShareOneVertex) {
     struct Case {
         std::string body;
         std::size_t ply, v, vt, vn;
+        std::string colors = {};  // lines the OBJ file holds
     } const cases[] = {
         {flat, 4, 4, 0, 1},
         // A crease keeps both normals at the edge's ends; smoothed, they are one.
@@ -480,7 +481,7 @@ TEST(MeshExport, CornersWithEqualValuesShareOneVertex) {
         // A colour per face parts the edge's ends, in OBJ too (it is part of `v`).
         {"<Shape><IndexedFaceSet colorPerVertex='false' coordIndex='0 1 2 -1 0 2 3'>" + quad +
              "<Color color='1 0 0 0 0 1'/></IndexedFaceSet></Shape>",
-         6, 6, 0, 1},
+         6, 6, 0, 1, "v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 1 1 0 1 0 0\nv 0 0 0 0 0 1\nv 1 1 0 0 0 1\n"},
         // A shape used twice: PLY numbers each mesh apart, OBJ the whole file (one normal).
         {flat + "<Transform translation='0 0 1'><Shape USE='Q'/></Transform>", 8, 8, 0, 1},
     };
@@ -496,6 +497,10 @@ TEST(MeshExport, CornersWithEqualValuesShareOneVertex) {
         EXPECT_EQ(obj.vt, c.vt) << c.body;
         EXPECT_EQ(obj.vn, c.vn) << c.body;
         EXPECT_TRUE(obj.corners == expected) << c.body;
+        if (!c.colors.empty()) {
+            EXPECT_NE(OrvexTest::readFile("shared.obj").find(c.colors), std::string::npos)
+                << c.body;
+        }
         PLYRead const ply = readPLY(OrvexTest::readFile("shared.ply"));
         EXPECT_EQ(ply.vertices, c.ply) << c.body;
         EXPECT_TRUE(ply.corners == expected) << c.body;

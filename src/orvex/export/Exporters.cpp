@@ -83,10 +83,10 @@ class OutFile {
     bool close() {
         if (!file_) return false;
         flush();
-        bool const ok = !failed_ && std::fclose(file_) == 0;
+        bool const closed = std::fclose(file_) == 0;
         file_ = nullptr;
-        if (!ok && !failed_) fail();
-        return ok;
+        if (!closed) fail();
+        return !failed_;
     }
 
     std::string buffer;
@@ -126,7 +126,8 @@ std::uint32_t hashOf(Key<N> const& key) {
 // Numbers distinct values in the order they are first seen; the caller keeps the values
 // and tells whether a number stands for the one sought. Each slot holds a number and the
 // value's hash: a probe reads a value only when the hashes agree, and growing never reads
-// one. Open addressing with linear probing, at most half full.
+// one. Open addressing with linear probing, at most three quarters full (the hashes
+// in the slots keep the probes short).
 class VertexNumbers {
   public:
     void clear() {
@@ -147,7 +148,7 @@ class VertexNumbers {
     /// or, when there is none, a new number and true.
     template <class Same>
     std::pair<std::uint32_t, bool> insert(std::uint32_t hash, Same const& same) {
-        if (2 * (std::size_t(size_) + 1) > slots_.size()) grow();
+        if (4 * (std::size_t(size_) + 1) > 3 * slots_.size()) grow();
         std::size_t const mask = slots_.size() - 1;
         for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
             Slot& s = slots_[i];
