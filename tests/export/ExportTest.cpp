@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "orvex/orvex.h"
 #include "support/TestSupport.h"
@@ -297,26 +299,27 @@ float f32(std::string const& b, std::size_t at) {
 TEST(MeshExport, OBJKeepsTextureCoordinatesNamesAndMaterials) {
     Loaded l(texturedQuad);
     ASSERT_TRUE(OBJExporter().write(l.scene, "quad.obj"));
-    std::string const obj = OrvexTest::readFile("quad.obj");
-    for (char const* line :
-         {"mtllib quad.mtl\n", "o Quad\n", "v 2 2 0\n", "vt 1 1\n", "vn 0 0 1\n",
-          "usemtl material1\n", "f 1/1/1 2/2/2 3/3/3\n", "f 1/1/1 3/3/3 4/4/4\n"})
-        EXPECT_NE(obj.find(line), std::string::npos) << line << "\n" << obj;
+    EXPECT_EQ(OrvexTest::readFile("quad.obj"),
+              "# Orvex OBJ export\nmtllib quad.mtl\no Quad\n"
+              "v 0 0 0\nv 2 0 0\nv 2 2 0\nv 0 2 0\nvt 0 0\nvt 1 0\nvt 1 1\nvt 0 1\nvn 0 0 1\n"
+              "usemtl material1\nf 1/1/1 2/2/1 3/3/1\nf 1/1/1 3/3/1 4/4/1\n");
     EXPECT_EQ(OrvexTest::readFile("quad.mtl"),
               "# Orvex OBJ export\nnewmtl material1\nKd 1 0.5 0\nKs 0 0 0\nKe 0 0 0\nNs 64\nd 1\n"
               "map_Kd tex.png\n");
 }
 
-TEST(MeshExport, OBJKeepsLinesAndNumbersVerticesThroughTheFile) {
+TEST(MeshExport, OBJNumbersVerticesThroughTheFileAndKeepsLines) {
     Loaded l(
         std::string(triangle) +
         "<Shape><IndexedLineSet coordIndex='0 1 2'><Coordinate point='0 0 0 1 0 0 1 1 0'/>"
         "</IndexedLineSet></Shape><Transform translation='0 0 1'><Shape USE='S'/></Transform>");
     ASSERT_TRUE(OBJExporter(OBJExporter::Options{false, true}).write(l.scene, "lines.obj"));
-    std::string const obj = OrvexTest::readFile("lines.obj");
-    EXPECT_EQ(obj.find("mtllib"), std::string::npos);
-    EXPECT_NE(obj.find("f 4//4 5//5 6//6\n"), std::string::npos) << obj;
-    EXPECT_NE(obj.find("l 7 8 9\n"), std::string::npos) << obj;
+    // The second use has its own positions but the normal of the first; the line's first
+    // two points are the triangle's.
+    EXPECT_EQ(OrvexTest::readFile("lines.obj"),
+              "# Orvex OBJ export\no S\nv 0 0 0\nv 1 0 0\nv 0 1 0\nvn 0 0 1\nf 1//1 2//1 3//1\n"
+              "o S\nv 0 0 1\nv 1 0 1\nv 0 1 1\nf 4//1 5//1 6//1\n"
+              "o lines1\nv 1 1 0\nl 1 2 7\n");
     EXPECT_FALSE(OrvexTest::fileExists("lines.mtl"));
 }
 
@@ -364,6 +367,176 @@ TEST(MeshExport, PLYColoursComeFromTheColourNodeOrTheMaterial) {
     std::size_t const vertex = 6 * 4 + 3;
     EXPECT_EQ(b.substr(body + 24, 3), std::string("\xff\x00\x00", 3));
     EXPECT_EQ(b.substr(body + 3 * vertex + 24, 3), std::string("\x00\x00\xff", 3));
+}
+
+// A triangle corner as a file gives it back.
+struct Corner {
+    SFVec3f p, n;
+    SFVec2f t;
+    bool operator==(Corner const& o) const {
+        return p == o.p && n == o.n && t.x == o.t.x && t.y == o.t.y;
+    }
+};
+
+std::vector<Corner> extractedCorners(SceneMeshes const& m) {
+    std::vector<Corner> corners;
+    for (ExportMesh const& mesh : m.meshes)
+        for (auto const& t : mesh.triangles)
+            for (std::uint32_t c : t)
+                corners.push_back({mesh.positions[c], mesh.normals[c],
+                                   mesh.texCoords.empty() ? SFVec2f(0, 0) : mesh.texCoords[c]});
+    return corners;
+}
+
+// The OBJ file's v, vt and vn lines, and its triangles' corners through them.
+struct OBJRead {
+    std::size_t v = 0, vt = 0, vn = 0;
+    std::vector<Corner> corners;
+};
+OBJRead readOBJ(std::string const& text) {
+    OBJRead r;
+    std::vector<SFVec3f> v, vn;
+    std::vector<SFVec2f> vt;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string tag;
+        in >> tag;
+        float x = 0, y = 0, z = 0;
+        if (tag == "v" && in >> x >> y >> z) v.emplace_back(x, y, z);
+        if (tag == "vt" && in >> x >> y) vt.emplace_back(x, y);
+        if (tag == "vn" && in >> x >> y >> z) vn.emplace_back(x, y, z);
+        if (tag != "f") continue;
+        for (std::string corner; in >> corner;) {
+            std::size_t const a = corner.find('/'), b = corner.rfind('/');
+            std::size_t const iv = std::stoul(corner.substr(0, a)),
+                              ivn = std::stoul(corner.substr(b + 1));
+            std::string const t = corner.substr(a + 1, b - a - 1);
+            Corner c{v.at(iv - 1), vn.at(ivn - 1), SFVec2f(0, 0)};
+            if (!t.empty()) c.t = vt.at(std::stoul(t) - 1);
+            r.corners.push_back(c);
+        }
+    }
+    r.v = v.size();
+    r.vt = vt.size();
+    r.vn = vn.size();
+    return r;
+}
+
+// The PLY file's vertex count, and its triangles' corners (x y z nx ny nz, then red green
+// blue as bytes and s t when there).
+struct PLYRead {
+    std::size_t vertices = 0;
+    std::vector<Corner> corners;
+};
+PLYRead readPLY(std::string const& b) {
+    PLYRead r;
+    std::size_t const body = b.find("end_header\n") + 11;
+    std::istringstream header(b.substr(0, body));
+    std::size_t faces = 0, stride = 0, st = 0;
+    for (std::string line; std::getline(header, line);) {
+        if (line.rfind("element vertex ", 0) == 0) r.vertices = std::stoul(line.substr(15));
+        if (line.rfind("element face ", 0) == 0) faces = std::stoul(line.substr(13));
+        if (line == "property float s") st = stride;
+        if (line.rfind("property float", 0) == 0) stride += 4;
+        if (line.rfind("property uchar", 0) == 0) stride += 1;
+    }
+    auto corner = [&](std::size_t k) {
+        std::size_t const at = body + k * stride;
+        Corner c{SFVec3f(f32(b, at), f32(b, at + 4), f32(b, at + 8)),
+                 SFVec3f(f32(b, at + 12), f32(b, at + 16), f32(b, at + 20)), SFVec2f(0, 0)};
+        if (st) c.t = SFVec2f(f32(b, at + st), f32(b, at + st + 4));
+        return c;
+    };
+    std::size_t const list = body + r.vertices * stride;
+    for (std::size_t f = 0; f < faces; ++f)
+        for (std::size_t k = 0; k < 3; ++k)
+            r.corners.push_back(corner(u32(b, list + 13 * f + 1 + 4 * k)));
+    EXPECT_EQ(b.size(), list + 13 * faces);
+    return r;
+}
+
+TEST(MeshExport, CornersWithEqualValuesShareOneVertex) {
+    // Two triangles in one plane, or folded by 90 degrees at the edge from 0 to 2.
+    std::string const quad = "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 0'/>";
+    std::string const fold = "<Coordinate point='0 0 0 1 0 0 1 1 0 0 1 -1'/>";
+    std::string const flat = "<Shape DEF='Q'><IndexedFaceSet coordIndex='0 1 2 -1 0 2 3'>" + quad +
+                             "</IndexedFaceSet></Shape>";
+    struct Case {
+        std::string body;
+        std::size_t ply, v, vt, vn;
+        std::string colors = {};  // lines the OBJ file holds
+    } const cases[] = {
+        {flat, 4, 4, 0, 1},
+        // A crease keeps both normals at the edge's ends; smoothed, they are one.
+        {"<Shape><IndexedFaceSet coordIndex='0 1 2 -1 0 2 3'>" + fold + "</IndexedFaceSet></Shape>",
+         6, 4, 0, 2},
+        {"<Shape><IndexedFaceSet creaseAngle='2' coordIndex='0 1 2 -1 0 2 3'>" + fold +
+             "</IndexedFaceSet></Shape>",
+         4, 4, 0, 3},
+        // A seam: the two faces give corner 0 different texture coordinates.
+        {"<Shape><IndexedFaceSet coordIndex='0 1 2 -1 0 2 3' texCoordIndex='0 1 2 -1 4 2 3'>" +
+             quad + "<TextureCoordinate point='0 0 1 0 1 1 0 1 0.5 0.5'/></IndexedFaceSet></Shape>",
+         5, 4, 5, 1},
+        // A colour per face parts the edge's ends, in OBJ too (it is part of `v`).
+        {"<Shape><IndexedFaceSet colorPerVertex='false' coordIndex='0 1 2 -1 0 2 3'>" + quad +
+             "<Color color='1 0 0 0 0 1'/></IndexedFaceSet></Shape>",
+         6, 6, 0, 1, "v 0 0 0 1 0 0\nv 1 0 0 1 0 0\nv 1 1 0 1 0 0\nv 0 0 0 0 0 1\nv 1 1 0 0 0 1\n"},
+        // A shape used twice: PLY numbers each mesh apart, OBJ the whole file (one normal).
+        {flat + "<Transform translation='0 0 1'><Shape USE='Q'/></Transform>", 8, 8, 0, 1},
+    };
+    for (Case const& c : cases) {
+        Loaded l(c.body);
+        SceneMeshes m;
+        ASSERT_TRUE(extractSceneMeshes(l.scene, m));
+        std::vector<Corner> const expected = extractedCorners(m);
+        ASSERT_TRUE(OBJExporter().write(l.scene, "shared.obj"));
+        ASSERT_TRUE(PLYExporter().write(l.scene, "shared.ply"));
+        OBJRead const obj = readOBJ(OrvexTest::readFile("shared.obj"));
+        EXPECT_EQ(obj.v, c.v) << c.body;
+        EXPECT_EQ(obj.vt, c.vt) << c.body;
+        EXPECT_EQ(obj.vn, c.vn) << c.body;
+        EXPECT_TRUE(obj.corners == expected) << c.body;
+        if (!c.colors.empty()) {
+            EXPECT_NE(OrvexTest::readFile("shared.obj").find(c.colors), std::string::npos)
+                << c.body;
+        }
+        PLYRead const ply = readPLY(OrvexTest::readFile("shared.ply"));
+        EXPECT_EQ(ply.vertices, c.ply) << c.body;
+        EXPECT_TRUE(ply.corners == expected) << c.body;
+    }
+}
+
+TEST(MeshExport, PLYDataNeverStartsWithALineFeed) {
+    // 0.02 as a float starts with the byte 0x0a, which some readers skip after the header.
+    struct Case {
+        char const* points;
+        float slack;  // on the values read back
+    } const cases[] = {
+        // Another vertex goes first.
+        {"0.02 0 0 1 0 0 1 1 0 0.02 1 0", 0},
+        // Every x starts so: the first moves by one unit in its last place.
+        {"-0.02 0 0 0.02 0 0 0.02 1 0 -0.02 1 0", 2e-9f},
+    };
+    for (Case const& c : cases) {
+        Loaded l(std::string("<Shape><IndexedFaceSet coordIndex='0 1 2 -1 0 2 3'><Coordinate "
+                             "point='") +
+                 c.points + "'/></IndexedFaceSet></Shape>");
+        ASSERT_TRUE(PLYExporter().write(l.scene, "feed.ply"));
+        std::string const b = OrvexTest::readFile("feed.ply");
+        EXPECT_NE(b[b.find("end_header\n") + 11], '\n') << c.points;
+        SceneMeshes m;
+        ASSERT_TRUE(extractSceneMeshes(l.scene, m));
+        std::vector<Corner> const expected = extractedCorners(m);
+        PLYRead const ply = readPLY(b);
+        EXPECT_EQ(ply.vertices, 4u) << c.points;
+        ASSERT_EQ(ply.corners.size(), expected.size()) << c.points;
+        for (std::size_t k = 0; k < expected.size(); ++k) {
+            EXPECT_NEAR(ply.corners[k].p.x, expected[k].p.x, c.slack) << c.points << " " << k;
+            EXPECT_EQ(ply.corners[k].p.y, expected[k].p.y) << c.points << " " << k;
+            EXPECT_EQ(ply.corners[k].n, expected[k].n) << c.points << " " << k;
+        }
+    }
 }
 
 TEST(MeshExport, STLHoldsTrianglesAndLeavesLinesOutWithOneWarning) {

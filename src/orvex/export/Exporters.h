@@ -12,7 +12,9 @@ namespace X3D {
 
 class Scene;
 
-/// Wavefront OBJ with a material library (.mtl) beside it, named after the file.
+/// Wavefront OBJ with a material library (.mtl) beside it, named after the file. Equal
+/// positions (with their colours), texture coordinates and normals are each written once
+/// in the file and shared by the faces and lines that use them.
 class OBJExporter {
   public:
     struct Options {
@@ -30,7 +32,9 @@ class OBJExporter {
     Options options_;
 };
 
-/// Binary little-endian PLY: one vertex list and one face list for the whole scene.
+/// Binary little-endian PLY: one vertex list and one face list for the whole scene. The
+/// corners of a mesh with equal values (position, normal, colour, texture coordinate) are
+/// one vertex.
 class PLYExporter {
   public:
     struct Options {
