@@ -27,24 +27,15 @@ struct Report {
     std::string text;
 };
 
-std::string runCommand(std::string const& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        out.append(buffer, n);
-    return out;
-}
-
 bool haveAssimp() {
-    return runCommand("assimp version 2>/dev/null").find("ssimp") != std::string::npos;
+    return OrvexTest::commandOutput("assimp version 2>/dev/null").find("ssimp") !=
+           std::string::npos;
 }
 
 Report readBack(std::string const& file) {
     Report r;
     // Raw: assimp's clean-up steps would count degenerate triangles apart.
-    std::istringstream lines(runCommand("assimp info '" + file + "' -r 2>&1"));
+    std::istringstream lines(OrvexTest::commandOutput("assimp info '" + file + "' -r 2>&1"));
     int boxes = 0;
     for (std::string line; std::getline(lines, line);) {
         if (line.empty() || line.back() == '%') continue;  // its progress lines

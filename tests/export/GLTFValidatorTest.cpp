@@ -20,16 +20,6 @@ namespace {
 using namespace Orvex;
 using namespace Orvex::X3D;
 
-std::string runCommand(std::string const& command) {
-    std::string out;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return out;
-    char buffer[4096];
-    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe.get())) > 0;)
-        out.append(buffer, n);
-    return out;
-}
-
 bool keepImage(tinygltf::Image*, int, std::string*, std::string*, int, int, unsigned char const*,
                int, void*) {
     return true;
@@ -102,7 +92,7 @@ TEST(GLTFValidator, CorpusFilesHaveNoErrors) {
     std::string command =
         quoted(node) + " " + quoted(ORVEX_GLTF_VALIDATE_SCRIPT) + " " + quoted(validator);
     for (std::string const& out : outputs) command += " " + quoted(out);
-    std::istringstream lines(runCommand(command + " 2>&1"));
+    std::istringstream lines(OrvexTest::commandOutput(command + " 2>&1"));
     std::size_t reports = 0;
     std::map<std::string, int> warnings;
     for (std::string line; std::getline(lines, line);) {

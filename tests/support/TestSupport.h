@@ -19,6 +19,8 @@ void clearLog();
 std::string readFile(std::string const& path);
 /// Writes a file, replacing it.
 void writeFile(std::string const& path, std::string const& text);
+/// What the shell command prints on its standard output (empty when it cannot be run).
+std::string commandOutput(std::string const& command);
 /// True when the file exists.
 bool fileExists(std::string const& path);
 /// A fresh, empty directory below the working directory.
