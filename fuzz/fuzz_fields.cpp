@@ -10,6 +10,7 @@
 #include <string>
 
 #include "orvex/core/MFTypes.h"
+#include "orvex/core/Profile.h"
 #include "orvex/core/SFTypes.h"
 #include "orvex/core/detail/NumberScanner.h"
 
@@ -61,6 +62,14 @@ void sameAsStream(SFString const& text, std::u16string const& wide) {
     }
 }
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    // Threads that share the coverage counters make big lists many times slower to read
+    // under the fuzzer than one thread; the split reading is compared with the one-thread
+    // reading by the tests.
+    setParsingThreads(1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(uint8_t const* data, size_t size) {
     SFString const text(reinterpret_cast<char const*>(data), size);

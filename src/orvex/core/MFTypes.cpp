@@ -13,6 +13,7 @@
 
 #include "orvex/core/detail/NumberScanner.h"
 #include "orvex/core/detail/NumberText.h"
+#include "orvex/core/detail/ParsingPool.h"
 
 namespace Orvex {
 
@@ -257,8 +258,9 @@ void appendList(SFString& s, std::size_t n, std::size_t bound, Put put) {
     } else {
         s.reserve(s.size() + n * bound);
     }
-    unsigned int const pieces =
-        std::min(std::max(std::thread::hardware_concurrency(), 1U), maxPieces);
+    // The threads the application allows for number lists (setParsingThreads) and the
+    // processors allow.
+    unsigned int const pieces = std::min(std::max(detail::parsingThreads(), 1U), maxPieces);
     std::size_t const step = std::max<std::size_t>(pieceText / bound, 1);
     // Two sets of pieces: one round's text is handed on while the next round is formatted.
     std::vector<SFString> texts(std::size_t{2} * pieces);

@@ -45,6 +45,7 @@ struct Profile {
 /// indices), the calling thread counted: 0, the default, takes as many as the processors
 /// the process may run on, at most 8; 1 reads every list on the calling thread. Lists read
 /// the same whatever the setting; small lists are always read on the calling thread.
+/// Saving formats its big lists on at most 4 of these threads (1: on the calling thread).
 /// Process-wide, safe to call from any thread; applies to the lists read after it.
 void setParsingThreads(unsigned threads);
 unsigned getParsingThreads();
