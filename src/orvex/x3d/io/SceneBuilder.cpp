@@ -21,6 +21,7 @@ SceneBuilder::SceneBuilder(Creator* creator)
       defs_(new detail::DefTable()),
       scopeDefs_(defs_.get()),
       open_(new detail::NodeSet()),
+      references_(new detail::ReferenceCounts()),
       protos_(new detail::Prototypes()) {}
 
 SceneBuilder::~SceneBuilder() = default;
@@ -76,6 +77,7 @@ void SceneBuilder::startDocument() {
     scopeDefs_ = defs_.get();
     protos_->clear();
     open_->clear();
+    references_->clear();
     created_.clear();
     depthWarned_ = false;
     stopped_ = false;
@@ -106,6 +108,7 @@ void SceneBuilder::endDocument() {
     defs_->clear();
     protos_->clear();
     open_->clear();
+    references_->clear();
 }
 
 bool SceneBuilder::skipElement(SFString const& name) {
@@ -274,7 +277,8 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
             parent->setChildField(field, child);
         }
         // A reference names its field itself; the node's own attributes cannot say it.
-        if (lossless_ && shared) parent->addKeptLinkField(current, field);
+        if (lossless_ && shared)
+            parent->keepLinkField(current, references_->count(parent, current), field);
     }
     // Named once placed: a child skipped above must not be found by a later USE.
     if (defIndex != -1 && current) {

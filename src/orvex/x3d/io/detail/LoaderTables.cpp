@@ -133,6 +133,41 @@ void NodeSet::clear() {
     size_ = 0;
 }
 
+std::size_t ReferenceCounts::slotOf(X3DNode const* parent, X3DNode const* child) const {
+    std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(parent)) ^
+                        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(child)) *
+                         0x9e3779b97f4a7c15ULL);
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 32;
+    std::size_t const mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(key) & mask;
+    while (slots_[i].parent && (slots_[i].parent != parent || slots_[i].child != child))
+        i = (i + 1) & mask;
+    return i;
+}
+
+std::size_t ReferenceCounts::count(X3DNode const* parent, X3DNode const* child) {
+    // At most half full, so that probes stay short.
+    if (2 * (size_ + 1) > slots_.size()) {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size(), Slot{nullptr, nullptr, 0});
+        old.swap(slots_);
+        for (Slot const& s : old)
+            if (s.parent) slots_[slotOf(s.parent, s.child)] = s;
+    }
+    Slot& slot = slots_[slotOf(parent, child)];
+    if (!slot.parent) {
+        slot = Slot{parent, child, 0};
+        ++size_;
+    }
+    return slot.count++;
+}
+
+void ReferenceCounts::clear() {
+    std::vector<Slot>().swap(slots_);
+    size_ = 0;
+}
+
 }  // namespace detail
 }  // namespace X3D
 }  // namespace Orvex

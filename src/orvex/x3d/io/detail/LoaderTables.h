@@ -67,6 +67,29 @@ class NodeSet {
     std::size_t size_ = 0;
 };
 
+/// How many references (USE) each parent node has made to each node so far, for one
+/// document: a lossless load stores the containerField of a reference only when it names
+/// one, under the reference's number among the parent's references to that node.
+class ReferenceCounts {
+  public:
+    /// The number of `parent`'s references to `child` counted before this one, which is
+    /// counted.
+    std::size_t count(X3DNode const* parent, X3DNode const* child);
+    /// Forgets every count and releases the storage.
+    void clear();
+
+  private:
+    struct Slot {
+        X3DNode const* parent;  // null: empty
+        X3DNode const* child;
+        std::size_t count;
+    };
+    std::size_t slotOf(X3DNode const* parent, X3DNode const* child) const;
+
+    std::vector<Slot> slots_;
+    std::size_t size_ = 0;
+};
+
 }  // namespace detail
 }  // namespace X3D
 }  // namespace Orvex
