@@ -210,9 +210,10 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     // The DEF table is written once the node is loaded; fetch its slot meanwhile.
     int defIndex = element.findAttribute("DEF");
     SFString def;
+    std::uint32_t defHash = 0;
     if (defIndex != -1) {
         def = element.getAttribute(defIndex);
-        defs.prefetch(def);
+        defHash = defs.prefetch(def);
     }
     // A containerField that names no field of the parent's class: the child goes where
     // its class puts it, as if the attribute were not there.
@@ -283,7 +284,7 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     // Named once placed: a child skipped above must not be found by a later USE.
     if (defIndex != -1 && current) {
         current->setName(def);
-        defs.set(def, current);
+        defs.set(def, defHash, current);
     }
     // Read inside a skipped element: it still counts as skipped where it stands.
     if (!held_.empty()) ++skipped_[name];

@@ -31,8 +31,10 @@ std::size_t DefTable::slotOf(char const* name, std::uint32_t hash) const {
     }
 }
 
-void DefTable::prefetch(SFString const& name) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hashName(name.c_str()) & (slots_.size() - 1)]);
+std::uint32_t DefTable::prefetch(SFString const& name) const {
+    std::uint32_t const hash = hashName(name.c_str());
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    return hash;
 }
 
 X3DNode* DefTable::find(SFString const& name) const {
@@ -42,11 +44,12 @@ X3DNode* DefTable::find(SFString const& name) const {
     return s.name == 0 ? nullptr : s.node;
 }
 
-void DefTable::set(SFString const& name, X3DNode* node) {
+void DefTable::set(SFString const& name, X3DNode* node) { set(name, hashName(name.c_str()), node); }
+
+void DefTable::set(SFString const& name, std::uint32_t hash, X3DNode* node) {
     // At most three quarters full, so that every probe ends at an empty slot soon.
     if (4 * (size_ + 1) > 3 * slots_.size()) grow();
     char const* text = name.c_str();
-    std::uint32_t hash = hashName(text);
     Slot& s = slots_[slotOf(text, hash)];
     if (s.name == 0) {
         // Offsets are 32 bits wide; that many bytes of names would not fit in memory anyway.

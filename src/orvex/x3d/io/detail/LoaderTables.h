@@ -23,10 +23,13 @@ namespace detail {
 class DefTable {
   public:
     X3DNode* find(SFString const& name) const;
-    /// Starts loading the slot of `name` into the cache, ahead of `set`.
-    void prefetch(SFString const& name) const;
+    /// Starts loading the slot of `name` into the cache, ahead of `set`; returns the
+    /// name's hash for it.
+    std::uint32_t prefetch(SFString const& name) const;
     /// Stores `node` (not null) under `name`, replacing an earlier node of that name.
     void set(SFString const& name, X3DNode* node);
+    /// The same with the hash that `prefetch` returned for `name`.
+    void set(SFString const& name, std::uint32_t hash, X3DNode* node);
     /// Forgets every name and releases the storage.
     void clear();
 
