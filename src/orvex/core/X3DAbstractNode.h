@@ -90,8 +90,9 @@ class X3DAbstractNode {
     void defineTypeName(SFString const& name, SFString const& componentName = SFString(),
                         SFString const& sceneGraphName = SFString());
     /// The same for C strings, the way constructors declare them (faster). Names given
-    /// as constant arrays (literals) cannot change, so a repeated declaration is known by
-    /// their addresses alone; other texts are compared as well.
+    /// as constant arrays cannot change, so a repeated declaration is known by their
+    /// addresses alone; such arrays must be literals or static (as every node class
+    /// gives them), not local arrays. Other texts are compared as well.
     template <class Name, class Component = char const (&)[1], class SceneGraph = char const (&)[1],
               class = std::enable_if_t<detail::isCText<Name>() && detail::isCText<Component>() &&
                                        detail::isCText<SceneGraph>()>>
