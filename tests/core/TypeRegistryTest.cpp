@@ -72,6 +72,13 @@ class BufferNode : public X3DAbstractNode {
   public:
     BufferNode() { defineTypeName(declaredName, "Test"); }
 };
+// The same buffer seen through a pointer, and a component name in a writable buffer.
+char const* declaredText = declaredName;
+char componentName[16] = "Test";
+class PointerNode : public X3DAbstractNode {
+  public:
+    PointerNode() { defineTypeName(declaredText, componentName); }
+};
 
 class ExtraComponent : public X3DComponent {
   public:
@@ -243,4 +250,15 @@ TEST(TypeRegistry, ADeclarationFromTheSameAddressFollowsTheTextBehindIt) {
     EXPECT_EQ(b.getTypeName(), "BufferNodeB");
     EXPECT_EQ(a3.getTypeName(), "BufferNodeA");
     EXPECT_EQ(a1.getType()->getReferenceCount(), 3);
+
+    PointerNode pa;
+    EXPECT_EQ(pa.getTypeName(), "BufferNodeA");
+    EXPECT_EQ(pa.getType()->getComponentName(), "Test");
+    std::snprintf(declaredName, sizeof declaredName, "BufferNodeC");
+    std::snprintf(componentName, sizeof componentName, "Other");
+    PointerNode pc;
+    EXPECT_EQ(pc.getTypeName(), "BufferNodeC");
+    EXPECT_EQ(pc.getType()->getComponentName(), "Other");
+    std::snprintf(declaredName, sizeof declaredName, "BufferNodeA");
+    std::snprintf(componentName, sizeof componentName, "Test");
 }

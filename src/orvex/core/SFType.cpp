@@ -98,6 +98,7 @@ struct CachedDeclaration {
     char const* component;
     char const* sceneGraph;
     SFType* type;
+    bool fixed;  // made from constant texts
 };
 std::array<CachedDeclaration, 256> declarationCache{};
 
@@ -312,7 +313,7 @@ void SFType::defineTypeName(SFType** type, SFString const& name, SFString const&
 }
 
 void SFType::defineTypeName(SFType** type, char const* name, char const* componentName,
-                            char const* sceneGraphName) {
+                            char const* sceneGraphName, bool fixed) {
     // One lock for the whole declaration: the cached type must not die between the
     // look-up and the new reference.
     RegistryGuard hold(registryMutex());
@@ -320,6 +321,13 @@ void SFType::defineTypeName(SFType** type, char const* name, char const* compone
     CachedDeclaration& cached = declarationCache[declarationSlot(current, name)];
     if (cached.type && cached.parent == current && cached.name == name &&
         cached.component == componentName && cached.sceneGraph == sceneGraphName) {
+        // Constant texts at the same addresses are the same texts, and the base type is
+        // the one the entry was made for.
+        if (fixed && cached.fixed) {
+            ++cached.type->referenceCount_;  // the lock is held already
+            *type = cached.type;
+            return;
+        }
         // The addresses match; the texts behind them may have changed.
         SFComponent const* component = cached.type->component_;
         char const* wantedComponent =
@@ -336,7 +344,7 @@ void SFType::defineTypeName(SFType** type, char const* name, char const* compone
         }
     }
     defineTypeName(type, SFString(name), SFString(componentName), SFString(sceneGraphName));
-    cached = CachedDeclaration{current, name, componentName, sceneGraphName, *type};
+    cached = CachedDeclaration{current, name, componentName, sceneGraphName, *type, fixed};
 }
 
 SFType* SFType::findDeclared(SFType const* parent, SFString const& name,

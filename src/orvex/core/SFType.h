@@ -156,8 +156,9 @@ class SFType {
                                SFString const& sceneGraphName);
     /// The same for names given as C strings, as node constructors give them: a repeated
     /// declaration is answered from a small cache, without building or hashing strings.
+    /// `fixed`: the texts are constant arrays, so the same addresses mean the same texts.
     static void defineTypeName(SFType** type, char const* name, char const* componentName,
-                               char const* sceneGraphName);
+                               char const* sceneGraphName, bool fixed = false);
     void setParent(SFType* parent);
     void addOneReference();
     void addOneReferenceRecursive();

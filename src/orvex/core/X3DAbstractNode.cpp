@@ -57,10 +57,9 @@ void X3DAbstractNode::defineTypeName(SFString const& name, SFString const& compo
     SFType::defineTypeName(&type_, name, componentName, sceneGraphName);
 }
 
-void X3DAbstractNode::defineTypeName(char const* name, char const* componentName,
-                                     char const* sceneGraphName) {
-    SFType::defineTypeName(&type_, name ? name : "", componentName ? componentName : "",
-                           sceneGraphName ? sceneGraphName : "");
+void X3DAbstractNode::declareTypeName(char const* name, char const* componentName,
+                                      char const* sceneGraphName, bool fixed) {
+    SFType::defineTypeName(&type_, name, componentName, sceneGraphName, fixed);
 }
 
 void X3DAbstractNode::addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child) {

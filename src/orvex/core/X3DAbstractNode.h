@@ -14,6 +14,22 @@ namespace Orvex {
 class SFType;
 class X3DAbstractNode;
 
+namespace detail {
+// The arguments a type declaration takes as C strings.
+template <class T>
+constexpr bool isCText() {
+    using D = std::decay_t<T>;
+    return std::is_same<D, char const*>::value || std::is_same<D, char*>::value ||
+           std::is_same<D, std::nullptr_t>::value;
+}
+// A constant array: a literal, or a constexpr array of a class.
+template <class T>
+constexpr bool isFixedText() {
+    using R = std::remove_reference_t<T>;
+    return std::is_array<R>::value && std::is_const<std::remove_extent_t<R>>::value;
+}
+}  // namespace detail
+
 /// A list of nodes: child lists and parent lists.
 using MFAbstractNode = std::vector<X3DAbstractNode*>;
 
@@ -73,9 +89,19 @@ class X3DAbstractNode {
     /// Declares the type of the calling constructor level.
     void defineTypeName(SFString const& name, SFString const& componentName = SFString(),
                         SFString const& sceneGraphName = SFString());
-    /// The same for literal names, the way constructors declare them (faster).
-    void defineTypeName(char const* name, char const* componentName = "",
-                        char const* sceneGraphName = "");
+    /// The same for C strings, the way constructors declare them (faster). Names given
+    /// as constant arrays cannot change, so a repeated declaration is known by their
+    /// addresses alone; such arrays must be literals or static (as every node class
+    /// gives them), not local arrays. Other texts are compared as well.
+    template <class Name, class Component = char const (&)[1], class SceneGraph = char const (&)[1],
+              class = std::enable_if_t<detail::isCText<Name>() && detail::isCText<Component>() &&
+                                       detail::isCText<SceneGraph>()>>
+    void defineTypeName(Name&& name, Component&& componentName = "",
+                        SceneGraph&& sceneGraphName = "") {
+        declareTypeName(textOf(name), textOf(componentName), textOf(sceneGraphName),
+                        detail::isFixedText<Name>() && detail::isFixedText<Component>() &&
+                            detail::isFixedText<SceneGraph>());
+    }
 
     /// Records `parent` in the child's parent list; nothing when either is null.
     static void addParentToChild(X3DAbstractNode* parent, X3DAbstractNode* child);
@@ -122,6 +148,11 @@ class X3DAbstractNode {
     }
 
   private:
+    static char const* textOf(char const* text) { return text ? text : ""; }
+    static char const* textOf(std::nullptr_t) { return ""; }
+    void declareTypeName(char const* name, char const* componentName, char const* sceneGraphName,
+                         bool fixed);
+
     // The slot operations of every scene graph link children and refuse them like the
     // classes' own operations.
     template <class Node, std::size_t N>

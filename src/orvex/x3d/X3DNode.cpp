@@ -74,13 +74,21 @@ MFNode X3DNode::getKeptChildren() const { return kept_ ? kept_->children.toList(
 
 SFString const* X3DNode::getKeptLinkField(X3DNode const* child, std::size_t occurrence) const {
     if (!kept_) return nullptr;
-    for (auto const& link : kept_->linkFields)
-        if (link.first == child && occurrence-- == 0) return &link.second;
+    for (LinkField const& link : kept_->linkFields)
+        if (link.child == child && link.occurrence == occurrence) return &link.field;
     return nullptr;
 }
 
 void X3DNode::addKeptLinkField(X3DNode const* child, SFString const& field) {
-    kept().linkFields.emplace_back(child, field);
+    std::size_t next = 0;
+    if (kept_)
+        for (LinkField const& link : kept_->linkFields)
+            if (link.child == child) next = std::max(next, link.occurrence + 1);
+    kept().linkFields.push_back(LinkField{child, next, field});
+}
+
+void X3DNode::keepLinkField(X3DNode const* child, std::size_t occurrence, SFString const& field) {
+    if (!field.empty()) kept().linkFields.push_back(LinkField{child, occurrence, field});
 }
 
 bool X3DNode::hasChildField(SFString const&) const { return false; }

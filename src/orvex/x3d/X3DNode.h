@@ -89,6 +89,9 @@ class X3DNode : public X3DAbstractNode {
     SFString const* getKeptLinkField(X3DNode const* child, std::size_t occurrence) const;
     /// Appends the field of the next reference to `child`.
     void addKeptLinkField(X3DNode const* child, SFString const& field);
+    /// Keeps the field of reference number `occurrence` to `child`; an empty field, which
+    /// a save treats as none, is not stored.
+    void keepLinkField(X3DNode const* child, std::size_t occurrence, SFString const& field);
 
     /// What the file wrote in this node's place, when the node is the expansion of a
     /// prototype's instance or a placeholder (an `OpaqueNode` without content) of a
@@ -141,10 +144,15 @@ class X3DNode : public X3DAbstractNode {
     // removeFromList, unlinkList and listChildren come from X3DAbstractNode.
 
   private:
+    struct LinkField {
+        X3DNode const* child;
+        std::size_t occurrence;  // among the references to the child
+        SFString field;
+    };
     struct Kept {
         MFAttribute attributes;
         ChildList children;
-        std::vector<std::pair<X3DNode const*, SFString>> linkFields;
+        std::vector<LinkField> linkFields;
     };
     Kept& kept();
 

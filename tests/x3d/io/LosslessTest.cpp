@@ -670,6 +670,52 @@ TEST(Lossless, ReferencesThatCannotLinkStayReferences) {
     OrvexTest::release(scene);
 }
 
+// A reference's containerField is kept under its number among the parent's references to
+// that node: references that name none store nothing, yet the later ones keep their place.
+TEST(Lossless, ReferenceFieldsKeepTheirPlaceAmongReferencesThatNameNone) {
+    X3D::Scene* scene = loadLossless(R"(<X3D><Scene><Shape DEF="S"/><Shape DEF="T"/>
+<Group DEF="G"><Shape USE="S"/><Shape USE="T" containerField="children"/>
+<Shape USE="S" containerField="children"/><Shape USE="S"/></Group>
+<Group DEF="H"><Shape USE="S" containerField="children"/><Shape USE="S"/></Group></Scene></X3D>)");
+    ASSERT_NE(scene, nullptr);
+    std::string const text = save(scene, true);
+    EXPECT_TRUE(contains(text,
+                         "<Group DEF=\"G\">\n"
+                         "      <Shape USE=\"S\"/>\n"
+                         "      <Shape USE=\"T\" containerField=\"children\"/>\n"
+                         "      <Shape USE=\"S\" containerField=\"children\"/>\n"
+                         "      <Shape USE=\"S\"/>\n"
+                         "    </Group>"))
+        << text;
+    EXPECT_TRUE(contains(text,
+                         "<Group DEF=\"H\">\n"
+                         "      <Shape USE=\"S\" containerField=\"children\"/>\n"
+                         "      <Shape USE=\"S\"/>\n"
+                         "    </Group>"))
+        << text;
+    // Nothing is kept for references that name no field.
+    auto* s = OrvexTest::named<X3D::Shape>(scene, "S");
+    auto* g = OrvexTest::named<X3D::Group>(scene, "G");
+    ASSERT_TRUE(s && g);
+    EXPECT_EQ(g->getKeptLinkField(s, 0), nullptr);
+    ASSERT_NE(g->getKeptLinkField(s, 1), nullptr);
+    EXPECT_EQ(*g->getKeptLinkField(s, 1), "children");
+    EXPECT_EQ(g->getKeptLinkField(s, 2), nullptr);
+    OrvexTest::release(scene);
+
+    // Appending numbers the references in turn, empty fields included.
+    X3D::Group parent;
+    X3D::Shape child, other;
+    parent.addKeptLinkField(&child, "");
+    parent.addKeptLinkField(&other, "a");
+    parent.addKeptLinkField(&child, "b");
+    ASSERT_NE(parent.getKeptLinkField(&child, 0), nullptr);
+    EXPECT_EQ(*parent.getKeptLinkField(&child, 0), "");
+    EXPECT_EQ(*parent.getKeptLinkField(&child, 1), "b");
+    EXPECT_EQ(*parent.getKeptLinkField(&other, 0), "a");
+    EXPECT_EQ(parent.getKeptLinkField(&other, 1), nullptr);
+}
+
 // Kept elements nest no deeper than nodes may: a walk, a copy or a save of them recurses.
 TEST(Lossless, DeeplyNestedKeptElementsAreCut) {
     int const depth = 30000;

@@ -73,27 +73,34 @@ CreationFunction* X3DComponentCreator::getCreationFunctionOf(SFString const& nam
     return it == dict_.end() ? nullptr : it->second;
 }
 
-void X3DComponentCreator::storeNode(CreationFunction::Method method, X3DNode const* probe,
-                                    bool replace) {
+X3DComponentCreator::NodeClass X3DComponentCreator::describe(X3DNode const* probe) {
     SFType const* type = probe->getType();
-    SFString typeName = type->getName();
-    if (type->getComponent() == getComponent()) {
-        bool const texture = dynamic_cast<ImageTexture const*>(probe) != nullptr;
+    return NodeClass{type->getName(), type->getComponentName(), type->getSceneGraphName(),
+                     dynamic_cast<ImageTexture const*>(probe) != nullptr};
+}
+
+void X3DComponentCreator::storeNode(CreationFunction::Method method, NodeClass const& node,
+                                    bool replace) {
+    SFComponent const* component = getComponent();
+    SFString const& typeName = node.typeName;
+    // Components are registered once per name pair, so equal names are the same component.
+    if (component && component->getName() == node.componentName &&
+        component->getSceneGraphName() == node.sceneGraphName) {
         auto it = dict_.find(typeName);
         if (it == dict_.end()) {
-            dict_[typeName] = new CreationFunction(method, this, texture);
+            dict_[typeName] = new CreationFunction(method, this, node.imageTexture);
         } else if (replace) {
             delete it->second;
-            it->second = new CreationFunction(method, this, texture);
+            it->second = new CreationFunction(method, this, node.imageTexture);
         }
         return;
     }
-    SFString mine = getComponent() ? getComponent()->getSceneGraphName() : SFString();
-    SFString theirs = type->getSceneGraphName();
+    SFString mine = component ? component->getSceneGraphName() : SFString();
+    SFString const& theirs = node.sceneGraphName;
     LogLine() << "warning: defineNode for " << typeName << " which doesn't belong to the "
               << getName() << " component"
               << (mine.empty() ? SFString() : " of the " + mine + " scene graph") << ",";
-    LogLine() << "         but to the " << type->getComponentName() << " component"
+    LogLine() << "         but to the " << node.componentName << " component"
               << (theirs.empty() ? SFString() : " of the " + theirs + " scene graph");
 }
 

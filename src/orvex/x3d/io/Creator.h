@@ -73,22 +73,14 @@ class X3DComponentCreator : public X3DComponent {
     }
     template <class T>
     void defineNode(CreationFunction::Method method) {
-        beginFunctionDefinition();
-        X3DNode* probe = new T();
-        storeNode(method, probe);
-        delete probe;
-        endFunctionDefinition();
+        storeNode(method, classOf<T>());
     }
 
     /// As defineNode, in place of the class defined so far under T's type name: for a
     /// subclass that keeps the type of its base and reads more of the file.
     template <class T>
     void replaceNode() {
-        beginFunctionDefinition();
-        X3DNode* probe = new T();
-        storeNode(&X3DComponentCreator::makeNode<T>, probe, true);
-        delete probe;
-        endFunctionDefinition();
+        storeNode(&X3DComponentCreator::makeNode<T>, classOf<T>(), true);
     }
 
     template <class T>
@@ -97,7 +89,31 @@ class X3DComponentCreator : public X3DComponent {
     }
 
   private:
-    void storeNode(CreationFunction::Method method, X3DNode const* probe, bool replace = false);
+    /// What a creator needs to know of a node class, read from one node made for it.
+    struct NodeClass {
+        SFString typeName;
+        SFString componentName;
+        SFString sceneGraphName;
+        bool imageTexture;
+    };
+    static NodeClass describe(X3DNode const* probe);
+    /// Made once per class and process: every creator defines every class again, and a
+    /// node made and destroyed for each costs more than the rest of the definition.
+    template <class T>
+    static NodeClass const& classOf() {
+        // The registry lock first, then the initialisation's guard, in every thread: a
+        // thread holding the lock never waits on a guard held by one waiting for it.
+        beginFunctionDefinition();
+        static NodeClass const described = [] {
+            X3DNode* probe = new T();
+            NodeClass result = describe(probe);
+            delete probe;
+            return result;
+        }();
+        endFunctionDefinition();
+        return described;
+    }
+    void storeNode(CreationFunction::Method method, NodeClass const& node, bool replace = false);
     void copyDict(X3DComponentCreator const& other);
     void clearDict();
 

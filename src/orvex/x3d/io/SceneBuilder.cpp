@@ -21,6 +21,7 @@ SceneBuilder::SceneBuilder(Creator* creator)
       defs_(new detail::DefTable()),
       scopeDefs_(defs_.get()),
       open_(new detail::NodeSet()),
+      references_(new detail::ReferenceCounts()),
       protos_(new detail::Prototypes()) {}
 
 SceneBuilder::~SceneBuilder() = default;
@@ -76,6 +77,7 @@ void SceneBuilder::startDocument() {
     scopeDefs_ = defs_.get();
     protos_->clear();
     open_->clear();
+    references_->clear();
     created_.clear();
     depthWarned_ = false;
     stopped_ = false;
@@ -106,6 +108,7 @@ void SceneBuilder::endDocument() {
     defs_->clear();
     protos_->clear();
     open_->clear();
+    references_->clear();
 }
 
 bool SceneBuilder::skipElement(SFString const& name) {
@@ -207,9 +210,10 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
     // The DEF table is written once the node is loaded; fetch its slot meanwhile.
     int defIndex = element.findAttribute("DEF");
     SFString def;
+    std::uint32_t defHash = 0;
     if (defIndex != -1) {
         def = element.getAttribute(defIndex);
-        defs.prefetch(def);
+        defHash = defs.prefetch(def);
     }
     // A containerField that names no field of the parent's class: the child goes where
     // its class puts it, as if the attribute were not there.
@@ -274,12 +278,13 @@ void SceneBuilder::startElement(SFString const& name, X3DFileElement const& elem
             parent->setChildField(field, child);
         }
         // A reference names its field itself; the node's own attributes cannot say it.
-        if (lossless_ && shared) parent->addKeptLinkField(current, field);
+        if (lossless_ && shared)
+            parent->keepLinkField(current, references_->count(parent, current), field);
     }
     // Named once placed: a child skipped above must not be found by a later USE.
     if (defIndex != -1 && current) {
         current->setName(def);
-        defs.set(def, current);
+        defs.set(def, defHash, current);
     }
     // Read inside a skipped element: it still counts as skipped where it stands.
     if (!held_.empty()) ++skipped_[name];

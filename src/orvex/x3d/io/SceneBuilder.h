@@ -20,6 +20,7 @@ class Creator;
 namespace detail {
 class DefTable;
 class NodeSet;
+class ReferenceCounts;
 struct Prototypes;
 struct ProtoContext;
 }  // namespace detail
@@ -173,6 +174,7 @@ class SceneBuilder {
     std::unique_ptr<detail::DefTable> defs_;
     detail::DefTable* scopeDefs_;  // the names in scope: the document's or a body's
     std::unique_ptr<detail::NodeSet> open_;
+    std::unique_ptr<detail::ReferenceCounts> references_;  // lossless: USE links so far
     bool started_ = false;
     bool depthWarned_ = false;
     bool stopped_ = false;

@@ -31,8 +31,10 @@ std::size_t DefTable::slotOf(char const* name, std::uint32_t hash) const {
     }
 }
 
-void DefTable::prefetch(SFString const& name) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hashName(name.c_str()) & (slots_.size() - 1)]);
+std::uint32_t DefTable::prefetch(SFString const& name) const {
+    std::uint32_t const hash = hashName(name.c_str());
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    return hash;
 }
 
 X3DNode* DefTable::find(SFString const& name) const {
@@ -42,11 +44,12 @@ X3DNode* DefTable::find(SFString const& name) const {
     return s.name == 0 ? nullptr : s.node;
 }
 
-void DefTable::set(SFString const& name, X3DNode* node) {
+void DefTable::set(SFString const& name, X3DNode* node) { set(name, hashName(name.c_str()), node); }
+
+void DefTable::set(SFString const& name, std::uint32_t hash, X3DNode* node) {
     // At most three quarters full, so that every probe ends at an empty slot soon.
     if (4 * (size_ + 1) > 3 * slots_.size()) grow();
     char const* text = name.c_str();
-    std::uint32_t hash = hashName(text);
     Slot& s = slots_[slotOf(text, hash)];
     if (s.name == 0) {
         // Offsets are 32 bits wide; that many bytes of names would not fit in memory anyway.
@@ -130,6 +133,41 @@ void NodeSet::erase(X3DNode const* node) {
 
 void NodeSet::clear() {
     std::vector<X3DNode*>().swap(slots_);
+    size_ = 0;
+}
+
+std::size_t ReferenceCounts::slotOf(X3DNode const* parent, X3DNode const* child) const {
+    std::uint64_t key = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(parent)) ^
+                        (static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(child)) *
+                         0x9e3779b97f4a7c15ULL);
+    key ^= key >> 29;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 32;
+    std::size_t const mask = slots_.size() - 1;
+    std::size_t i = static_cast<std::size_t>(key) & mask;
+    while (slots_[i].parent && (slots_[i].parent != parent || slots_[i].child != child))
+        i = (i + 1) & mask;
+    return i;
+}
+
+std::size_t ReferenceCounts::count(X3DNode const* parent, X3DNode const* child) {
+    // At most half full, so that probes stay short.
+    if (2 * (size_ + 1) > slots_.size()) {
+        std::vector<Slot> old(slots_.empty() ? 64 : 2 * slots_.size(), Slot{nullptr, nullptr, 0});
+        old.swap(slots_);
+        for (Slot const& s : old)
+            if (s.parent) slots_[slotOf(s.parent, s.child)] = s;
+    }
+    Slot& slot = slots_[slotOf(parent, child)];
+    if (!slot.parent) {
+        slot = Slot{parent, child, 0};
+        ++size_;
+    }
+    return slot.count++;
+}
+
+void ReferenceCounts::clear() {
+    std::vector<Slot>().swap(slots_);
     size_ = 0;
 }
 

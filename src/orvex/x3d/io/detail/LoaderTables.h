@@ -23,10 +23,13 @@ namespace detail {
 class DefTable {
   public:
     X3DNode* find(SFString const& name) const;
-    /// Starts loading the slot of `name` into the cache, ahead of `set`.
-    void prefetch(SFString const& name) const;
+    /// Starts loading the slot of `name` into the cache, ahead of `set`; returns the
+    /// name's hash for it.
+    std::uint32_t prefetch(SFString const& name) const;
     /// Stores `node` (not null) under `name`, replacing an earlier node of that name.
     void set(SFString const& name, X3DNode* node);
+    /// The same with the hash that `prefetch` returned for `name`.
+    void set(SFString const& name, std::uint32_t hash, X3DNode* node);
     /// Forgets every name and releases the storage.
     void clear();
 
@@ -64,6 +67,29 @@ class NodeSet {
     std::size_t slotOf(X3DNode const* node) const;
 
     std::vector<X3DNode*> slots_;  // null: empty
+    std::size_t size_ = 0;
+};
+
+/// How many references (USE) each parent node has made to each node so far, for one
+/// document: a lossless load stores the containerField of a reference only when it names
+/// one, under the reference's number among the parent's references to that node.
+class ReferenceCounts {
+  public:
+    /// The number of `parent`'s references to `child` counted before this one, which is
+    /// counted.
+    std::size_t count(X3DNode const* parent, X3DNode const* child);
+    /// Forgets every count and releases the storage.
+    void clear();
+
+  private:
+    struct Slot {
+        X3DNode const* parent;  // null: empty
+        X3DNode const* child;
+        std::size_t count;
+    };
+    std::size_t slotOf(X3DNode const* parent, X3DNode const* child) const;
+
+    std::vector<Slot> slots_;
     std::size_t size_ = 0;
 };
 
