@@ -21,6 +21,7 @@
 #include "orvex/x3d/io/SceneSaver.h"
 #include "support/GraphCompare.h"
 #include "support/MemoryFileElement.h"
+#include "support/Readers.h"
 #include "support/TestSupport.h"
 #include "x3d/NodeTestSupport.h"
 
@@ -31,6 +32,7 @@ using OrvexTest::loadAndWrite;
 using OrvexTest::make;
 using OrvexTest::MemoryFileElement;
 using OrvexTest::named;
+using OrvexTest::profileWith;
 using OrvexTest::written;
 
 TEST(ExtendedAppearance, TypesAndDefaults) {
@@ -253,13 +255,6 @@ char const* const fixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 char const* const extendedNames[] = {"TwoSidedMaterial", "MultiTexture", "MultiTextureCoordinate"};
 
-Profile with(bool lossless, bool extendedNodes) {
-    Profile p;
-    p.lossless = lossless;
-    p.extendedNodes = extendedNodes;
-    return p;
-}
-
 Scene* loadFixture(X3DLoader& loader, std::string const& text = fixture) {
     OrvexTest::writeFile("appearance.x3d", text);
     return loader.load("appearance.x3d", false);
@@ -288,7 +283,7 @@ TEST(ExtendedAppearance, FilesLoadWithBothFieldSetsAndSaveWhole) {
         for (int reader = 0; reader < 2; ++reader) {
             std::unique_ptr<X3DLoader> loader(reader == 0 ? static_cast<X3DLoader*>(new Loader())
                                                           : new FastLoader());
-            loader->setProfile(with(lossless, true));
+            loader->setProfile(profileWith(lossless, true));
             OrvexTest::clearLog();
             Scene* scene = loadFixture(*loader);
             ASSERT_NE(scene, nullptr);
@@ -365,7 +360,7 @@ TEST(ExtendedAppearance, SwitchedOffTheStandardClassesReadAsBefore) {
     EXPECT_EQ(written(*fill), " fillStyle = \"SOLID\" hatchStyle = \"3\"");
     OrvexTest::release(scene);
 
-    loader.setProfile(with(true, false));
+    loader.setProfile(profileWith(true, false));
     scene = loadFixture(loader);
     ASSERT_NE(scene, nullptr);
     line = named<LineProperties>(scene, "line");

@@ -22,6 +22,7 @@
 #include "orvex/x3d/processors/BBoxUpdater.h"
 #include "support/GraphCompare.h"
 #include "support/MemoryFileElement.h"
+#include "support/Readers.h"
 #include "support/TestSupport.h"
 #include "x3d/NodeTestSupport.h"
 
@@ -32,18 +33,11 @@ using OrvexTest::loadAndWrite;
 using OrvexTest::make;
 using OrvexTest::MemoryFileElement;
 using OrvexTest::named;
+using OrvexTest::Reader;
+using OrvexTest::readers;
 using OrvexTest::written;
 
 namespace {
-
-struct Reader {
-    char const* name;
-    std::function<std::unique_ptr<X3DLoader>()> make;
-};
-std::vector<Reader> const readers = {
-    {"xerces", [] { return std::unique_ptr<X3DLoader>(new Loader()); }},
-    {"fast", [] { return std::unique_ptr<X3DLoader>(new FastLoader()); }},
-};
 
 Profile extended(bool lossless = false) {
     Profile p;

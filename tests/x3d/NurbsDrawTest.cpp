@@ -23,20 +23,15 @@
 #include "orvex/x3d/io/Loader.h"
 #include "orvex/x3d/io/SceneSaver.h"
 #include "support/GraphCompare.h"
+#include "support/Readers.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::named;
+using OrvexTest::profileWith;
 
 namespace {
-
-Profile with(bool lossless, bool extendedNodes) {
-    Profile p;
-    p.lossless = lossless;
-    p.extendedNodes = extendedNodes;
-    return p;
-}
 
 /// A scene body loaded with the extended node types, released at the end.
 class Loaded {
@@ -45,7 +40,7 @@ class Loaded {
                     std::string const& file = "nurbs.x3d") {
         OrvexTest::writeFile(file, OrvexTest::scene(body));
         Loader loader;
-        loader.setProfile(with(lossless, true));
+        loader.setProfile(profileWith(lossless, true));
         scene_ = loader.load(file.c_str(), false);
         EXPECT_NE(scene_, nullptr);
     }
@@ -603,7 +598,7 @@ TEST(NurbsPatchLoading, SavedPlainAndLosslessAndReadBack) {
         EXPECT_EQ(text.find("controlPoint=\"0.25 0.25") != std::string::npos, lossless) << text;
 
         Loader loader;
-        loader.setProfile(with(lossless, true));
+        loader.setProfile(profileWith(lossless, true));
         Scene* second = loader.load("first.x3d", false);
         ASSERT_NE(second, nullptr);
         EXPECT_EQ(OrvexTest::graphDifference(first.scene(), second), "");
@@ -733,7 +728,7 @@ TEST(NurbsPatchLoading, CorpusFilesRoundTrip) {
         for (bool lossless : {false, true}) {
             SCOPED_TRACE(e.file + (lossless ? " lossless" : " plain"));
             Loader loader;
-            loader.setProfile(with(lossless, true));
+            loader.setProfile(profileWith(lossless, true));
             Scene* first = loader.load(path.c_str(), false);
             ASSERT_NE(first, nullptr);
             SceneSaver saver;

@@ -15,29 +15,17 @@
 #include "orvex/x3d/Grouping.h"
 #include "orvex/x3d/Shape.h"
 #include "orvex/x3d/io/Loader.h"
+#include "support/Readers.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::named;
+using OrvexTest::profileWith;
+using OrvexTest::Reader;
+using OrvexTest::readers;
 
 namespace {
-
-struct Reader {
-    char const* name;
-    std::function<std::unique_ptr<X3DLoader>()> make;
-};
-std::vector<Reader> const readers = {
-    {"xerces", [] { return std::unique_ptr<X3DLoader>(new Loader()); }},
-    {"fast", [] { return std::unique_ptr<X3DLoader>(new FastLoader()); }},
-};
-
-Profile with(bool lossless, bool extendedNodes) {
-    Profile p;
-    p.lossless = lossless;
-    p.extendedNodes = extendedNodes;
-    return p;
-}
 
 Scene* load(X3DLoader& loader, std::string const& body) {
     OrvexTest::writeFile("defs.x3d", OrvexTest::scene(body));
@@ -74,7 +62,7 @@ TEST(DefinitionsInsideElementsNotInterpreted, LaterUseGetsTheNode) {
         for (bool lossless : {true, false}) {
             SCOPED_TRACE(std::string(reader.name) + (lossless ? " lossless" : " skipping"));
             std::unique_ptr<X3DLoader> loader = reader.make();
-            loader->setProfile(with(lossless, true));
+            loader->setProfile(profileWith(lossless, true));
             OrvexTest::clearLog();
             Scene* scene = load(*loader, humanoid);
             ASSERT_NE(scene, nullptr);
@@ -153,7 +141,7 @@ TEST(DefinitionsInsideElementsNotInterpreted, NestedSkippingResumes) {
     for (Reader const& reader : readers) {
         SCOPED_TRACE(reader.name);
         std::unique_ptr<X3DLoader> loader = reader.make();
-        loader->setProfile(with(false, true));
+        loader->setProfile(profileWith(false, true));
         OrvexTest::clearLog();
         Scene* scene = load(*loader, body);
         ASSERT_NE(scene, nullptr);

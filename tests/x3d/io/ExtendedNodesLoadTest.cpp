@@ -22,11 +22,15 @@
 #include "orvex/x3d/io/Loader.h"
 #include "orvex/x3d/io/SceneSaver.h"
 #include "support/GraphCompare.h"
+#include "support/Readers.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::named;
+using OrvexTest::profileWith;
+using OrvexTest::Reader;
+using OrvexTest::readers;
 
 namespace {
 
@@ -48,22 +52,6 @@ char const* const fixture = R"(<?xml version="1.0" encoding="UTF-8"?>
 
 char const* const extendedNames[] = {"NavigationInfo", "Viewpoint", "OrthoViewpoint", "Background",
                                      "Fog"};
-
-Profile with(bool lossless, bool extendedNodes) {
-    Profile p;
-    p.lossless = lossless;
-    p.extendedNodes = extendedNodes;
-    return p;
-}
-
-struct Reader {
-    char const* name;
-    std::function<std::unique_ptr<X3DLoader>()> make;
-};
-std::vector<Reader> const readers = {
-    {"xerces", [] { return std::unique_ptr<X3DLoader>(new Loader()); }},
-    {"fast", [] { return std::unique_ptr<X3DLoader>(new FastLoader()); }},
-};
 
 Scene* loadFixture(X3DLoader& loader, std::string const& file = "views.x3d") {
     OrvexTest::writeFile(file, fixture);
@@ -113,7 +101,7 @@ TEST(ExtendedNodesLoading, StandardProfileLeavesThemUnimplemented) {
         OrvexTest::release(scene);
 
         // Lossless alone keeps them opaque, as any element without a class.
-        loader->setProfile(with(true, false));
+        loader->setProfile(profileWith(true, false));
         scene = loadFixture(*loader);
         ASSERT_NE(scene, nullptr);
         ASSERT_EQ(scene->getChildren().size(), 6u);
@@ -130,7 +118,7 @@ TEST(ExtendedNodesLoading, ProfileCreatesThemThroughBothReaders) {
     for (Reader const& reader : readers) {
         SCOPED_TRACE(reader.name);
         std::unique_ptr<X3DLoader> loader = reader.make();
-        loader->setProfile(with(false, true));
+        loader->setProfile(profileWith(false, true));
         OrvexTest::clearLog();
         Scene* scene = loadFixture(*loader);
         ASSERT_NE(scene, nullptr);
@@ -184,7 +172,7 @@ TEST(ExtendedNodesLoading, SavedPlainAndLosslessAndReadBack) {
     for (bool lossless : {false, true}) {
         SCOPED_TRACE(lossless ? "lossless" : "plain");
         FastLoader loader;
-        loader.setProfile(with(lossless, true));
+        loader.setProfile(profileWith(lossless, true));
         Scene* scene = loadFixture(loader);
         ASSERT_NE(scene, nullptr);
         std::string const first = saved(scene, lossless, "first.x3d");
@@ -228,7 +216,7 @@ TEST(ExtendedNodesLoading, LosslessLoadReadsTextureWrapping) {
         SCOPED_TRACE(reader.name);
         std::unique_ptr<X3DLoader> loader = reader.make();
         for (bool lossless : {false, true}) {
-            loader->setProfile(with(lossless, false));
+            loader->setProfile(profileWith(lossless, false));
             Scene* scene = loadFixture(*loader);
             ASSERT_NE(scene, nullptr);
             auto* wood = named<ImageTexture>(scene, "wood");
@@ -250,7 +238,7 @@ TEST(ExtendedNodesLoading, InlinedFilesGetTheProfile) {
     for (bool fast : {false, true}) {
         SCOPED_TRACE(fast ? "fast" : "xerces");
         Loader loader;
-        loader.setProfile(with(false, true));
+        loader.setProfile(profileWith(false, true));
         Scene* scene = loader.load((dir + "/main.x3d").c_str(), false);
         ASSERT_NE(scene, nullptr);
         InlineLoader inliner;
@@ -270,7 +258,7 @@ TEST(ExtendedNodesLoading, InlinedFilesGetTheProfile) {
 
     // An inline loader left with the standard profile reads the inlined file the standard way.
     Loader loader;
-    loader.setProfile(with(false, true));
+    loader.setProfile(profileWith(false, true));
     Scene* scene = loader.load((dir + "/main.x3d").c_str(), false);
     ASSERT_NE(scene, nullptr);
     InlineLoader inliner;
@@ -289,7 +277,7 @@ TEST(ExtendedNodesLoading, CorpusFilesWithThemRoundTrip) {
     for (Reader const& reader : readers) {
         SCOPED_TRACE(reader.name);
         std::unique_ptr<X3DLoader> loader = reader.make();
-        loader->setProfile(with(false, true));
+        loader->setProfile(profileWith(false, true));
         std::size_t files = 0;
         for (OrvexTest::CorpusEntry const& e : OrvexTest::corpusManifest()) {
             bool const holds =

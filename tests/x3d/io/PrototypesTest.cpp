@@ -18,29 +18,17 @@
 #include "orvex/x3d/io/SceneSaver.h"
 #include "orvex/x3d/processors/BBoxUpdater.h"
 #include "support/GraphCompare.h"
+#include "support/Readers.h"
 #include "support/TestSupport.h"
 
 using namespace Orvex;
 using namespace Orvex::X3D;
 using OrvexTest::named;
+using OrvexTest::profileWith;
+using OrvexTest::Reader;
+using OrvexTest::readers;
 
 namespace {
-
-struct Reader {
-    char const* name;
-    std::function<std::unique_ptr<X3DLoader>()> make;
-};
-std::vector<Reader> const readers = {
-    {"xerces", [] { return std::unique_ptr<X3DLoader>(new Loader()); }},
-    {"fast", [] { return std::unique_ptr<X3DLoader>(new FastLoader()); }},
-};
-
-Profile with(bool lossless, bool extendedNodes) {
-    Profile p;
-    p.lossless = lossless;
-    p.extendedNodes = extendedNodes;
-    return p;
-}
 
 bool logHas(std::string const& part) {
     for (std::string const& line : OrvexTest::logLines())
@@ -228,7 +216,7 @@ TEST(Prototypes, InstancesAreExpanded) {
             for (Case const& c : cases) {
                 SCOPED_TRACE(std::string(reader.name) + (lossless ? " lossless: " : ": ") + c.name);
                 std::unique_ptr<X3DLoader> loader = reader.make();
-                loader->setProfile(with(lossless, true));
+                loader->setProfile(profileWith(lossless, true));
                 OrvexTest::clearLog();
                 Scene* scene = load(*loader, "protos.x3d", c.body);
                 ASSERT_NE(scene, nullptr);
@@ -258,7 +246,7 @@ TEST(Prototypes, SavesWriteThePrototypesBack) {
         for (bool lossless : {true, false}) {
             SCOPED_TRACE(std::string(reader.name) + (lossless ? " lossless" : " plain"));
             std::unique_ptr<X3DLoader> loader = reader.make();
-            loader->setProfile(with(lossless, true));
+            loader->setProfile(profileWith(lossless, true));
             // The box of the second instance is used after it.
             Scene* scene = load(*loader, "protos.x3d",
                                 std::string(cases[1].body) + cases[2].body +
