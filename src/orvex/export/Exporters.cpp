@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/AtomicFile.h"
 #include "orvex/export/SceneMeshes.h"
 
 namespace Orvex {
@@ -60,32 +61,29 @@ void putNumbers(std::string& b, char const* tag, float x, float y, float z) {
 }
 
 // A file written through a buffer that goes out in pieces: a large export never holds its
-// whole file in memory. One warning line when the file cannot be opened or written.
+// whole file in memory. Written whole or not at all (a failed export leaves an older file
+// as it was); one warning line when the file cannot be opened or written.
 class OutFile {
   public:
-    OutFile(std::string path, char const* what) : path_(std::move(path)), what_(what) {
-        file_ = std::fopen(path_.c_str(), "wb");
-        if (!file_) fail();
+    OutFile(std::string path, char const* what)
+        : path_(std::move(path)), what_(what), file_(path_) {
+        if (!file_.isOpen()) fail();
         buffer.reserve(chunk + chunk / 4);
-    }
-    ~OutFile() {
-        if (file_) std::fclose(file_);
     }
     OutFile(OutFile const&) = delete;
     OutFile& operator=(OutFile const&) = delete;
 
-    bool isOpen() const { return file_ != nullptr; }
+    bool isOpen() const { return file_.isOpen(); }
     /// Writes the buffer out once it is large.
     void spill() {
         if (buffer.size() >= chunk) flush();
     }
-    /// Writes the rest and closes the file; false (with its line) when anything failed.
+    /// Writes the rest and puts the file in place; false (with its line) when anything
+    /// failed.
     bool close() {
-        if (!file_) return false;
+        if (failed_) return false;
         flush();
-        bool const closed = std::fclose(file_) == 0;
-        file_ = nullptr;
-        if (!closed) fail();
+        if (!failed_ && !file_.commit()) fail();
         return !failed_;
     }
 
@@ -93,20 +91,25 @@ class OutFile {
 
   private:
     static constexpr std::size_t chunk = std::size_t(1) << 20;
+    // The disk gets the pages every this many chunks, so that the final sync is short.
+    static constexpr std::size_t writebackEvery = 16;
     std::string path_;
     char const* what_;
-    std::FILE* file_ = nullptr;
+    detail::AtomicFile file_;
+    std::size_t flushes_ = 0;
     bool failed_ = false;
 
     void flush() {
         if (!failed_ && !buffer.empty() &&
-            std::fwrite(buffer.data(), 1, buffer.size(), file_) != buffer.size())
+            std::fwrite(buffer.data(), 1, buffer.size(), file_.file()) != buffer.size())
             fail();
         buffer.clear();
+        if (!failed_ && ++flushes_ % writebackEvery == 0) file_.startWriteback();
     }
     void fail() {
         if (failed_) return;
         failed_ = true;
+        file_.abandon();
         LogLine() << "warning: cannot write the " << what_ << " file " << path_ << "!";
     }
 };

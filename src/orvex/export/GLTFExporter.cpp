@@ -13,6 +13,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <set>
 #include <sstream>
@@ -22,6 +23,7 @@
 
 #include "orvex/core/SFMatrix34f.h"
 #include "orvex/core/X3DOfstream.h"
+#include "orvex/core/detail/AtomicFile.h"
 #include "orvex/export/SceneMeshes.h"
 #include "orvex/x3d/Core.h"
 #include "orvex/x3d/Grouping.h"
@@ -82,7 +84,7 @@ struct VertexHash {
 // .bin file for a .gltf, so the big arrays are never held twice.
 class BinSink {
   public:
-    explicit BinSink(std::ofstream* file) : file_(file) {}
+    explicit BinSink(std::ostream* file) : file_(file) {}
     std::size_t size() const { return size_; }
     std::string& memory() { return memory_; }
     void put(void const* data, std::size_t n) {
@@ -98,7 +100,7 @@ class BinSink {
     }
 
   private:
-    std::ofstream* file_;
+    std::ostream* file_;
     std::string memory_;
     std::size_t size_ = 0;
 };
@@ -879,9 +881,9 @@ int Writer::texture(ImageTexture* t, bool& alpha) {
             bool const same =
                 realpath(file.c_str(), a) && realpath(target.c_str(), b) && std::strcmp(a, b) == 0;
             if (!same) {
-                std::ofstream out(target, std::ios::binary);
-                if (out) out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-                if (!out) {
+                Orvex::detail::AtomicFile out(target);
+                out.stream().write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+                if (!out.commit()) {
                     LogLine() << "warning: cannot write the texture " << target
                               << "; its shapes are exported without it!";
                     return -1;
@@ -992,30 +994,25 @@ bool GLTFExporter::write(Scene* scene, std::string const& path) const {
     try {
         std::string const stem = path.substr(0, path.size() - ext.size());
         std::string const binName = baseNameOf(stem) + ".bin";
-        std::ofstream binFile;
+        // Each file is written whole or not at all; the .bin is put in place before the
+        // file that names it.
+        std::string const binPath = directoryOf(path) + binName;
+        std::unique_ptr<Orvex::detail::AtomicFile> binFile;
         if (!binary) {
-            binFile.open(directoryOf(path) + binName, std::ios::binary);
-            if (!binFile) {
-                LogLine() << "warning: cannot write the glTF buffer file "
-                          << directoryOf(path) + binName << "!";
+            binFile = std::make_unique<Orvex::detail::AtomicFile>(binPath);
+            if (!binFile->isOpen()) {
+                LogLine() << "warning: cannot write the glTF buffer file " << binPath << "!";
                 return false;
             }
         }
-        BinSink bin(binary ? nullptr : &binFile);
+        BinSink bin(binFile ? &binFile->stream() : nullptr);
         Writer writer(scene, options_, path, binary, bin);
         writer.build();
-        if (!binary) {
-            binFile.close();
-            if (!binFile) {
-                LogLine() << "warning: cannot write the glTF buffer file " << binName << "!";
-                return false;
-            }
-            if (bin.size() == 0) std::remove((directoryOf(path) + binName).c_str());
-        }
         std::string const json =
             modelJson(writer, bin.size(), binary ? "" : binName, !binary && options_.prettyJson);
-        std::ofstream out(path, std::ios::binary);
-        if (binary && out) {
+        Orvex::detail::AtomicFile file(path);
+        std::ostream& out = file.stream();
+        if (binary) {
             std::size_t const jsonPadded = (json.size() + 3) / 4 * 4;
             std::size_t const binPadded = (bin.size() + 3) / 4 * 4;
             std::size_t const total = 12 + 8 + jsonPadded + (bin.size() ? 8 + binPadded : 0);
@@ -1036,11 +1033,16 @@ bool GLTFExporter::write(Scene* scene, std::string const& path) const {
                 out.write(bin.memory().data(), static_cast<std::streamsize>(bin.size()));
                 out.write("\0\0\0", static_cast<std::streamsize>(binPadded - bin.size()));
             }
-        } else if (out) {
+        } else {
             out.write(json.data(), static_cast<std::streamsize>(json.size()));
+            if (bin.size() == 0) {
+                binFile->abandon();
+            } else if (!binFile->commit()) {
+                LogLine() << "warning: cannot write the glTF buffer file " << binPath << "!";
+                return false;
+            }
         }
-        if (out) out.close();
-        if (!out || json.empty()) {
+        if (json.empty() || !file.commit()) {
             LogLine() << "warning: cannot write the glTF file " << path << "!";
             return false;
         }
