@@ -182,26 +182,6 @@ bool pngHasAlpha(std::string const& bytes) {
 }
 
 // The X3D values of a shape's material, with X3D's defaults without one.
-struct MaterialValues {
-    SFColor diffuse{0.8f, 0.8f, 0.8f};
-    SFColor emissive{0, 0, 0};
-    float shininess = 0.2f;
-    float transparency = 0;
-    bool given = false;
-};
-
-MaterialValues materialOf(X3DNode const* node) {
-    MaterialValues v;
-    if (auto const* m = dynamic_cast<Material const*>(node)) {
-        v = {m->getDiffuseColor(), m->getEmissiveColor(), m->getShininess(), m->getTransparency(),
-             true};
-    } else if (auto const* t = dynamic_cast<TwoSidedMaterial const*>(node)) {
-        v = {t->getDiffuseColor(), t->getEmissiveColor(), t->getShininess(), t->getTransparency(),
-             true};
-    }
-    return v;
-}
-
 double clamp01(double v) { return std::isfinite(v) ? std::min(1.0, std::max(0.0, v)) : 0.0; }
 
 class Writer {
@@ -751,7 +731,7 @@ int Writer::material(X3DShapeNode* s, LocalGeometry const& g, bool lines, bool& 
     bool const solid = g.solid;
     MaterialKey const key(materialNode, image, transform, solid, translucentColors, lines);
     auto const found = materials_.find(key);
-    MaterialValues const v = materialOf(materialNode);
+    ExportMaterial const v = exportMaterialOf(materialNode);
     auto const* tt = dynamic_cast<TextureTransform const*>(transform);
     GLTFTextureTransform gt;
     bake = tt && !gltfTextureTransform(tt->getCenter(), tt->getRotation(), tt->getScale(),

@@ -510,13 +510,7 @@ class Extractor {
         material_ = ExportMaterial();
         textureUrl_.clear();
         if (auto const* a = dynamic_cast<Appearance const*>(shape.getAppearance())) {
-            if (auto const* m = dynamic_cast<Material const*>(a->getMaterial())) {
-                material_ = {m->getDiffuseColor(), m->getSpecularColor(), m->getEmissiveColor(),
-                             m->getShininess(),    m->getTransparency(),  true};
-            } else if (auto const* m2 = dynamic_cast<TwoSidedMaterial const*>(a->getMaterial())) {
-                material_ = {m2->getDiffuseColor(), m2->getSpecularColor(), m2->getEmissiveColor(),
-                             m2->getShininess(),    m2->getTransparency(),  true};
-            }
+            material_ = exportMaterialOf(a->getMaterial());
             if (auto const* t = dynamic_cast<ImageTexture const*>(a->getTexture()))
                 if (!t->getUrl().empty()) textureUrl_ = t->getUrl().front();
         }
@@ -603,6 +597,16 @@ bool SceneMeshes::hasMaterials() const {
     for (ExportMesh const& m : meshes)
         if (m.material.given) return true;
     return false;
+}
+
+ExportMaterial exportMaterialOf(X3DNode const* material) {
+    if (auto const* m = dynamic_cast<Material const*>(material))
+        return {m->getDiffuseColor(), m->getSpecularColor(), m->getEmissiveColor(),
+                m->getShininess(),    m->getTransparency(),  true};
+    if (auto const* t = dynamic_cast<TwoSidedMaterial const*>(material))
+        return {t->getDiffuseColor(), t->getSpecularColor(), t->getEmissiveColor(),
+                t->getShininess(),    t->getTransparency(),  true};
+    return ExportMaterial();
 }
 
 bool extractSceneMeshes(Scene* scene, SceneMeshes& out) {

@@ -30,6 +30,10 @@ struct ExportMaterial {
     bool given = false;
 };
 
+/// The values of a Material or TwoSidedMaterial node (its front side); X3D's defaults,
+/// with `given` false, for any other node or none.
+ExportMaterial exportMaterialOf(X3DNode const* material);
+
 /// The triangles of one use of a shape, in world space. Each vertex has a position and a
 /// unit normal; colours and texture coordinates are either empty or one per vertex.
 struct ExportMesh {
